@@ -1,0 +1,38 @@
+// process_message: every received line, from packet test to the DX tracker.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/clock.h"
+#include "common/options.h"
+#include "dx/dx_tracker.h"
+#include "dx/spot_sender.h"
+#include "log/trace.h"
+#include "settings/settings.h"
+
+namespace quorvane::aprs {
+
+// Parses each line, learns the sender's position and hands the station heard directly to the
+// DX tracker. Keeps nothing between lines but the device's login callsign.
+class MessageProcessor {
+public:
+    MessageProcessor(const Options& options, const Clock& clock, log::Trace& trace,
+                     settings::Settings& settings, dx::DxTracker& tracker, dx::SpotSender& spots);
+
+    void process_message(std::string_view line);
+
+    // The callsign the connected device logged in with (server mode); empty when none.
+    void set_device_callsign(std::string callsign) { device_callsign_ = std::move(callsign); }
+
+private:
+    const Options& options_;
+    const Clock& clock_;
+    log::Trace& trace_;
+    settings::Settings& settings_;
+    dx::DxTracker& tracker_;
+    dx::SpotSender& spots_;
+    std::string device_callsign_;
+};
+
+}  // namespace quorvane::aprs

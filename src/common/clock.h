@@ -1,0 +1,32 @@
+// Where the system takes the local time from: the wall clock, or one a test or a replay sets.
+#pragma once
+
+#include "common/datetime.h"
+
+namespace quorvane {
+
+// The source of "now" for every component.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual LocalDateTime now() const = 0;
+};
+
+// The local wall clock, with milliseconds.
+class SystemClock final : public Clock {
+public:
+    LocalDateTime now() const override;
+};
+
+// A clock that shows what it was last set to: tests and replays move it by hand.
+class ManualClock final : public Clock {
+public:
+    explicit ManualClock(LocalDateTime start = {}) : now_(start) {}
+    LocalDateTime now() const override { return now_; }
+    void set(const LocalDateTime& t) { now_ = t; }
+
+private:
+    LocalDateTime now_;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,122 @@
+#include "common/datetime.h"
+
+#include <cstdio>
+#include <ctime>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+
+namespace quorvane {
+namespace {
+
+// The user's LC_TIME locale; std::locale("") throws when LANG names a locale that is not
+// installed, and then the classic one serves.
+const std::locale& user_time_locale() {
+    static const std::locale locale = [] {
+        try {
+            return std::locale("");
+        } catch (const std::exception&) {
+            return std::locale::classic();
+        }
+    }();
+    return locale;
+}
+
+std::tm to_tm(const LocalDateTime& t) {
+    std::tm tm{};
+    tm.tm_year = t.year - 1900;
+    tm.tm_mon = t.month - 1;
+    tm.tm_mday = t.day;
+    tm.tm_hour = t.hour;
+    tm.tm_min = t.minute;
+    tm.tm_sec = t.second;
+    // Weekday, so that locales whose date forms name the day print the right one.
+    tm.tm_wday = static_cast<int>(((days_from_civil(t.year, t.month, t.day) % 7) + 11) % 7);
+    tm.tm_isdst = -1;
+    return tm;
+}
+
+std::string format_with_locale(const LocalDateTime& t, const char* format) {
+    std::ostringstream out;
+    out.imbue(user_time_locale());
+    const std::tm tm = to_tm(t);
+    out << std::put_time(&tm, format);
+    return out.str();
+}
+
+int read_digits(std::string_view text, size_t pos, size_t count, bool& ok) {
+    int value = 0;
+    for (size_t i = pos; i < pos + count; ++i) {
+        if (i >= text.size() || text[i] < '0' || text[i] > '9') {
+            ok = false;
+            return 0;
+        }
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+}  // namespace
+
+std::string trace_stamp(const LocalDateTime& t) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d.%03d ", t.day, t.month, t.year,
+                  t.hour, t.minute, t.second, t.millisecond);
+    return buf;
+}
+
+std::string pane_time_text(const LocalDateTime& t) {
+    char day[8];
+    std::snprintf(day, sizeof day, "%02d/", t.day);
+    char rest[40];
+    std::snprintf(rest, sizeof rest, "/%04d %02d:%02d:%02d", t.year, t.hour, t.minute, t.second);
+    return day + format_with_locale(t, "%b") + rest;
+}
+
+std::string general_time_text(const LocalDateTime& t) { return format_with_locale(t, "%x %X"); }
+
+std::int64_t days_from_civil(int year, int month, int day) {
+    // Howard Hinnant's algorithm.
+    const int y = year - (month <= 2 ? 1 : 0);
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = static_cast<unsigned>((153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1);
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return static_cast<std::int64_t>(era) * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+std::int64_t minutes_crossed(const LocalDateTime& from, const LocalDateTime& to) {
+    auto minute_number = [](const LocalDateTime& t) {
+        return days_from_civil(t.year, t.month, t.day) * 1440 + t.hour * 60 + t.minute;
+    };
+    return minute_number(to) - minute_number(from);
+}
+
+std::optional<LocalDateTime> parse_local_date_time(std::string_view text) {
+    // yyyy-mm-ddThh:mm:ss[.fff]
+    if (text.size() < 19 || text[4] != '-' || text[7] != '-' || (text[10] != 'T' && text[10] != ' ') ||
+        text[13] != ':' || text[16] != ':') {
+        return std::nullopt;
+    }
+    bool ok = true;
+    LocalDateTime t;
+    t.year = read_digits(text, 0, 4, ok);
+    t.month = read_digits(text, 5, 2, ok);
+    t.day = read_digits(text, 8, 2, ok);
+    t.hour = read_digits(text, 11, 2, ok);
+    t.minute = read_digits(text, 14, 2, ok);
+    t.second = read_digits(text, 17, 2, ok);
+    if (text.size() > 19) {
+        if (text[19] != '.' || text.size() > 23 || text.size() == 20) return std::nullopt;
+        const size_t digits = text.size() - 20;
+        t.millisecond = read_digits(text, 20, digits, ok);
+        for (size_t i = digits; i < 3; ++i) t.millisecond *= 10;
+    }
+    if (!ok || t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 ||
+        t.minute > 59 || t.second > 60) {
+        return std::nullopt;
+    }
+    return t;
+}
+
+}  // namespace quorvane

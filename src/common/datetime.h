@@ -1,0 +1,43 @@
+// Local date-times and the texts the system writes them as.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorvane {
+
+// A local calendar time with milliseconds, as the user's clock shows it.
+struct LocalDateTime {
+    int year = 1970;
+    int month = 1;  // 1..12
+    int day = 1;    // 1..31
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int millisecond = 0;
+
+    auto operator<=>(const LocalDateTime&) const = default;
+};
+
+// The trace stamp "dd/MM/yyyy hh:nn:ss.mmm " (with its trailing blank).
+std::string trace_stamp(const LocalDateTime& t);
+
+// The pane form "dd/MMM/yyyy hh:nn:ss", the month abbreviated in the user's LC_TIME language.
+std::string pane_time_text(const LocalDateTime& t);
+
+// The general date-time text: the locale's short date, a blank, then its long time.
+std::string general_time_text(const LocalDateTime& t);
+
+// Minute boundaries crossed from `from` to `to`: both cut to the whole minute, then subtracted.
+std::int64_t minutes_crossed(const LocalDateTime& from, const LocalDateTime& to);
+
+// Days since 1970-01-01 of a calendar date (proleptic Gregorian).
+std::int64_t days_from_civil(int year, int month, int day);
+
+// Reads "yyyy-mm-ddThh:mm:ss" or "yyyy-mm-dd hh:mm:ss", optionally followed by ".fff".
+std::optional<LocalDateTime> parse_local_date_time(std::string_view text);
+
+}  // namespace quorvane

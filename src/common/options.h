@@ -1,0 +1,56 @@
+// The working option values (what the window's fields hold) and the table of their INI keys.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quorvane {
+
+// The fields of the options frame. Every component reads them here at the moment of use.
+struct Options {
+    std::string callsign;     // TBCallsign
+    std::string locator;      // TBLocator
+    std::string qrg;          // TBQRG, MHz as typed
+    std::string ip_address;   // TBIP
+    std::string port;         // TBUdpPort
+    std::string conn_string;  // TBConnString
+    bool server = false;              // CBServer: simulate an APRS server
+    bool monitor_on_startup = false;  // CBAutoMon
+    bool trace = false;               // CBTrace: write Trace.txt
+};
+
+// Where the spot datagrams go: a setting the window does not show.
+struct SpotDestination {
+    std::string host;
+    std::uint16_t port = 7350;
+};
+
+// One option key of [OPTIONS] with its first-run value and the value read when it is missing.
+struct OptionKey {
+    std::string_view key;
+    std::string_view first_run_value;
+    std::string_view missing_value;
+};
+
+// The nine keys in the order the first run writes them.
+inline constexpr std::array<OptionKey, 9> kOptionKeys{{
+    {"Server", "0", "?"},
+    {"IpAddress", "127.0.0.1", "?"},
+    {"IpPort", "1448", "?"},
+    {"ConnString", "", ""},
+    {"MonitorOnStarup", "0", "?"},
+    {"Trace", "0", "?"},
+    {"MyStationId", "", "?"},
+    {"MyLocator", "", "?"},
+    {"MyQRG", "", "?"},
+}};
+
+// The value read when `key` is missing ("?" for all but ConnString).
+std::string_view missing_value_of(std::string_view key);
+
+// A flag value is on when its first character is "1".
+inline bool flag_is_on(std::string_view value) { return !value.empty() && value.front() == '1'; }
+
+}  // namespace quorvane

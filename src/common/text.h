@@ -1,0 +1,27 @@
+// Text rules shared by every layer: ASCII case, blanks, and numbers read from the start of a text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorvane {
+
+// Upper-cases the ASCII letters a-z; every other byte stays as it is.
+std::string to_upper_ascii(std::string_view text);
+
+// True when both texts are equal after ASCII upper-casing.
+bool equals_ignore_case(std::string_view a, std::string_view b);
+
+// Removes blanks (spaces and tabs) from both ends.
+std::string_view trim_blanks(std::string_view text);
+
+// Reads a decimal number from the start of a text: blanks, an optional sign, digits and at most
+// one "." (whatever the locale), stopping at the first character that cannot continue it.
+// A text with no digits at its start reads as 0.
+double read_leading_number(std::string_view text);
+
+// True when the whole text, blanks at either end aside, is an optional sign, digits with at most
+// one decimal point, and optionally an exponent (e or E, optional sign, digits). "" is not.
+bool is_number_text(std::string_view text);
+
+}  // namespace quorvane

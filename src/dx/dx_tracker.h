@@ -1,0 +1,73 @@
+// The DX station tracker: best DX, the DX pane, the table of DX stations and when to spot.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "common/clock.h"
+#include "common/options.h"
+#include "dx/spot_sender.h"
+#include "log/pane.h"
+#include "log/trace.h"
+
+namespace quorvane::dx {
+
+// One reception handed to the tracker: the station heard directly, its locator and distance.
+struct Reception {
+    std::string callsign;
+    std::string locator;
+    std::int16_t km = 0;
+    LocalDateTime time;
+};
+
+class DxTracker {
+public:
+    static constexpr int kMaxEntries = 32768;
+    static constexpr std::string_view kInitialCaption = "....";
+    static constexpr std::string_view kResetCaption = "...";
+
+    using CaptionObserver = std::function<void(const std::string& caption)>;
+    using ReceptionObserver = std::function<void(const Reception&)>;
+
+    DxTracker(const Options& options, const Clock& clock, log::Trace& trace, log::Pane& dx_pane,
+              SpotSender& spots);
+
+    void track_dx(std::int16_t km, std::string_view callsign, std::string_view locator);
+    // First index whose callsign equals `callsign` exactly, or -1.
+    int find_station(std::string_view callsign) const;
+
+    double best_dx_km() const { return best_dx_km_; }
+    const std::string& best_dx_caption() const { return caption_; }
+    // CBResetDx: best_dx_km := 0 and the caption "..."; the table and pane stay.
+    void reset_best();
+
+    int entry_count() const { return static_cast<int>(callsigns_.size()); }
+    const std::string& entry_callsign(int index) const { return callsigns_[index]; }
+    const LocalDateTime& entry_time(int index) const { return times_[index]; }
+
+    void set_caption_observer(CaptionObserver observer) { caption_observer_ = std::move(observer); }
+    // Told of every reception track_dx receives (the receptions map listens here).
+    void set_reception_observer(ReceptionObserver observer) {
+        reception_observer_ = std::move(observer);
+    }
+
+private:
+    const Options& options_;
+    const Clock& clock_;
+    log::Trace& trace_;
+    log::Pane& dx_pane_;
+    SpotSender& spots_;
+    double best_dx_km_ = 0;
+    std::string caption_{kInitialCaption};
+    std::vector<std::string> callsigns_;
+    std::vector<LocalDateTime> times_;
+    std::unordered_map<std::string, int> index_of_;  // callsign -> first live index
+    CaptionObserver caption_observer_;
+    ReceptionObserver reception_observer_;
+};
+
+}  // namespace quorvane::dx

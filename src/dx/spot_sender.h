@@ -1,0 +1,64 @@
+// Counts and sends the spots of DX receptions, and keeps the spot counter caption.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "common/clock.h"
+#include "common/options.h"
+#include "dx/datagram_sink.h"
+#include "log/pane.h"
+#include "log/trace.h"
+
+namespace quorvane::dx {
+
+// The receive frequency in kHz as the datagram carries it: 144.800 -> "144800".
+std::string qrg_text(std::string_view qrg_field);
+
+// The spot sender: `send_spot`, `spot_count`, `spots_since` and the LNumSpots caption.
+class SpotSender {
+public:
+    static constexpr std::string_view kStartCaption =
+        "Spots won't be sent immediately. Wait while the program checks consistency of data";
+    static constexpr std::string_view kWaitingCaption =
+        "Waiting for the first reception above 400 km";
+
+    using CaptionObserver = std::function<void(const std::string& caption)>;
+
+    // `sink` may be null: then spots are counted, traced and shown but not sent.
+    SpotSender(const Options& options, const Clock& clock, log::Trace& trace,
+               log::Pane& spots_pane, DatagramSink* sink);
+
+    void send_spot(std::string_view callsign, std::string_view locator, std::int16_t km);
+
+    // Startup: spots_since := now, spot_count := 0 (the caption keeps its start text).
+    void start_counting();
+    // CBResetSpots: spot_count := 0, spots_since := now, caption := "".
+    void reset();
+    // Every received line: the waiting notice once more than 15 minute boundaries have passed
+    // since spots_since and the caption still begins with "Spots".
+    void show_waiting_if_due();
+
+    std::int32_t spot_count() const { return spot_count_; }
+    const LocalDateTime& spots_since() const { return spots_since_; }
+    const std::string& caption() const { return caption_; }
+    void set_caption_observer(CaptionObserver observer) { caption_observer_ = std::move(observer); }
+    void set_sink(DatagramSink* sink);
+
+private:
+    void set_caption(std::string caption);
+
+    const Options& options_;
+    const Clock& clock_;
+    log::Trace& trace_;
+    log::Pane& spots_pane_;
+    DatagramSink* sink_;
+    std::int32_t spot_count_ = 0;
+    LocalDateTime spots_since_;
+    std::string caption_{kStartCaption};
+    CaptionObserver caption_observer_;
+};
+
+}  // namespace quorvane::dx

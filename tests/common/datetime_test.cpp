@@ -1,0 +1,60 @@
+#include "common/datetime.h"
+
+#include <gtest/gtest.h>
+
+#include "common/clock.h"
+
+namespace quorvane {
+namespace {
+
+TEST(DateTimeTexts, TraceStampPaneFormAndGeneralText) {
+    const LocalDateTime t{2026, 3, 5, 14, 7, 9, 7};
+    EXPECT_EQ(trace_stamp(t), "05/03/2026 14:07:09.007 ");
+    EXPECT_EQ(trace_stamp({2026, 3, 5, 14, 7, 9, 45}), "05/03/2026 14:07:09.045 ");
+    EXPECT_EQ(pane_time_text(t), "05/Mar/2026 14:07:09");
+    // The C locale's short date and long time.
+    EXPECT_EQ(general_time_text(t), "03/05/26 14:07:09");
+}
+
+TEST(MinutesCrossed, CountsMinuteBoundaries) {
+    struct Case {
+        LocalDateTime from, to;
+        long expected;
+    };
+    const Case cases[] = {
+        {{2026, 12, 15, 10, 0, 59}, {2026, 12, 15, 10, 16, 0}, 16},
+        {{2026, 12, 15, 10, 0, 0}, {2026, 12, 15, 10, 15, 59}, 15},
+        {{2026, 12, 15, 10, 0, 59}, {2026, 12, 15, 10, 15, 59}, 15},
+        {{2026, 12, 31, 23, 59, 0}, {2027, 1, 1, 0, 1, 0}, 2},
+        {{2028, 2, 28, 23, 50, 0}, {2028, 2, 29, 0, 5, 0}, 15},
+        {{2026, 12, 15, 10, 5, 0}, {2026, 12, 15, 10, 0, 0}, -5},
+    };
+    for (const Case& c : cases) EXPECT_EQ(minutes_crossed(c.from, c.to), c.expected);
+}
+
+TEST(ParseLocalDateTime, ReadsBothStampFormsAndRefusesOthers) {
+    EXPECT_EQ(parse_local_date_time("2026-12-15T10:16:00"),
+              (LocalDateTime{2026, 12, 15, 10, 16, 0, 0}));
+    EXPECT_EQ(parse_local_date_time("2026-12-15 10:16:00.250"),
+              (LocalDateTime{2026, 12, 15, 10, 16, 0, 250}));
+    EXPECT_EQ(parse_local_date_time("2026-12-15 10:16:00.5"),
+              (LocalDateTime{2026, 12, 15, 10, 16, 0, 500}));
+    for (const char* bad : {"", "2026-12-15", "2026-13-01T00:00:00", "2026-12-15T10:16",
+                            "2026-12-15T10:16:00.", "2026-12-15T10:16:00x", "N0CALL>APRS:x"}) {
+        EXPECT_FALSE(parse_local_date_time(bad).has_value()) << bad;
+    }
+}
+
+TEST(ManualClock, ShowsWhatItWasSetTo) {
+    ManualClock clock({2026, 1, 2, 3, 4, 5, 6});
+    EXPECT_EQ(clock.now().minute, 4);
+    clock.set({2027, 1, 1, 0, 0, 0, 0});
+    EXPECT_EQ(clock.now().year, 2027);
+    // The wall clock gives a plausible time.
+    const LocalDateTime now = SystemClock().now();
+    EXPECT_GE(now.year, 2024);
+    EXPECT_LT(now.millisecond, 1000);
+}
+
+}  // namespace
+}  // namespace quorvane

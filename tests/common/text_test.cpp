@@ -1,0 +1,41 @@
+#include "common/text.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvane {
+namespace {
+
+TEST(ReadLeadingNumber, StopsAtFirstCharacterThatCannotContinue) {
+    struct Case {
+        const char* text;
+        double expected;
+    };
+    const Case cases[] = {
+        {"144.800", 144.8},  {"144.8 MHz", 144.8}, {"", 0.0},         {"abc", 0.0},
+        {"  12", 12.0},      {"-3.5x", -3.5},      {"03.50", 3.5},    {"1.2.3", 1.2},
+        {".5", 0.5},         {"+7", 7.0},          {"1e3", 1.0},      {"-", 0.0},
+        {"072", 72.0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(read_leading_number(c.text), c.expected) << '"' << c.text << '"';
+    }
+}
+
+TEST(IsNumberText, AcceptsDecimalFormsAndRefusesTheRest) {
+    for (const char* yes : {"144.800", " 144.8 ", "-1", "+2.", ".5", "1e3", "1.5E-2", "0"}) {
+        EXPECT_TRUE(is_number_text(yes)) << yes;
+    }
+    for (const char* no : {"", "   ", "144.8 MHz", "1.2.3", ".", "-", "e5", "1e", "abc", "1,5"}) {
+        EXPECT_FALSE(is_number_text(no)) << no;
+    }
+}
+
+TEST(Text, UpperCasesOnlyAsciiLettersAndTrimsBlanks) {
+    EXPECT_EQ(to_upper_ascii("n0call-9 qAR \xe9"), "N0CALL-9 QAR \xe9");
+    EXPECT_TRUE(equals_ignore_case("MyCall", "MYCALL"));
+    EXPECT_FALSE(equals_ignore_case("MYCALL", "MYCALL1"));
+    EXPECT_EQ(trim_blanks(" \t 1 x \t"), "1 x");
+}
+
+}  // namespace
+}  // namespace quorvane
