@@ -1,8 +1,10 @@
 // The DX station tracker: best DX, the DX pane, the table of DX stations and when to spot.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,8 +26,16 @@ struct Reception {
     LocalDateTime time;
 };
 
+// Hashes callsigns so the table's index can be searched with a string_view.
+struct CallsignHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept {
+        return std::hash<std::string_view>{}(text);
+    }
+};
+
 class DxTracker {
-public:
+  public:
     static constexpr int kMaxEntries = 32768;
     static constexpr std::string_view kInitialCaption = "....";
     static constexpr std::string_view kResetCaption = "...";
@@ -55,7 +65,24 @@ public:
         reception_observer_ = std::move(observer);
     }
 
-private:
+    // The callsign text of a retired entry; no real callsign equals it.
+    static constexpr std::string_view kRetiredCallsign = "0";
+
+  private:
+    void update_best_dx(std::int16_t km, std::string_view callsign, std::string_view locator,
+                        const LocalDateTime& now);
+    void retire(std::string_view callsign, const LocalDateTime& now);
+    void write_dx_pane_line(std::int16_t km, std::string_view callsign, std::string_view locator,
+                            const LocalDateTime& now);
+    void add_station(std::int16_t km, std::string_view callsign, std::string_view locator,
+                     const LocalDateTime& now);
+    void revisit_station(int index, std::int16_t km, std::string_view callsign,
+                         std::string_view locator, const LocalDateTime& now);
+    int slot_for_new_station();
+    int oldest_entry(bool retired_only) const;
+    void store_entry(int index, std::string_view callsign, const LocalDateTime& time);
+    void set_caption(std::string caption);
+
     const Options& options_;
     const Clock& clock_;
     log::Trace& trace_;
@@ -65,7 +92,9 @@ private:
     std::string caption_{kInitialCaption};
     std::vector<std::string> callsigns_;
     std::vector<LocalDateTime> times_;
-    std::unordered_map<std::string, int> index_of_;  // callsign -> first live index
+    // Live callsign -> its only index (a station is added only when it is not in the table).
+    std::unordered_map<std::string, int, CallsignHash, std::equal_to<>> index_of_;
+    std::set<int> retired_;  // indices whose callsign is "0", lowest first
     CaptionObserver caption_observer_;
     ReceptionObserver reception_observer_;
 };

@@ -17,9 +17,18 @@ namespace quorvane::dx {
 // The receive frequency in kHz as the datagram carries it: 144.800 -> "144800".
 std::string qrg_text(std::string_view qrg_field);
 
+// Miles as the panes show them: the integer part of km x 0.621.
+std::int64_t miles_of(std::int16_t km);
+
+// The line the DX and spots panes show for a reception:
+// "15/Dec/2026 10:16:00 - CALL in JN03AA. 401 km. (249 miles) away from JM19HN".
+std::string reception_pane_line(const LocalDateTime& now, std::string_view callsign,
+                                std::string_view locator, std::int16_t km,
+                                std::string_view own_locator);
+
 // The spot sender: `send_spot`, `spot_count`, `spots_since` and the LNumSpots caption.
 class SpotSender {
-public:
+  public:
     static constexpr std::string_view kStartCaption =
         "Spots won't be sent immediately. Wait while the program checks consistency of data";
     static constexpr std::string_view kWaitingCaption =
@@ -27,9 +36,13 @@ public:
 
     using CaptionObserver = std::function<void(const std::string& caption)>;
 
-    // `sink` may be null: then spots are counted, traced and shown but not sent.
-    SpotSender(const Options& options, const Clock& clock, log::Trace& trace,
-               log::Pane& spots_pane, DatagramSink* sink);
+    // `sink` may be null: then spots are counted, traced and shown but not sent. A sink must
+    // outlive the sender (or be replaced through set_sink first): its later errors are traced.
+    SpotSender(const Options& options, const Clock& clock, log::Trace& trace, log::Pane& spots_pane,
+               DatagramSink* sink);
+    ~SpotSender();
+    SpotSender(const SpotSender&) = delete;
+    SpotSender& operator=(const SpotSender&) = delete;
 
     void send_spot(std::string_view callsign, std::string_view locator, std::int16_t km);
 
@@ -47,8 +60,10 @@ public:
     void set_caption_observer(CaptionObserver observer) { caption_observer_ = std::move(observer); }
     void set_sink(DatagramSink* sink);
 
-private:
+  private:
     void set_caption(std::string caption);
+    void trace_error(const SendError& error);
+    void send_datagram(const std::string& datagram);
 
     const Options& options_;
     const Clock& clock_;
