@@ -46,6 +46,7 @@ void MessageProcessor::process_message(std::string_view line) {
     const std::optional<ParsedPacket> packet = parse_and_trace(line);
     if (!packet)
         return;
+    ++packet_count_;
     const std::string packet_locator = learn_position(*packet);
     resolve_heard_station(*packet, packet_locator);
 }

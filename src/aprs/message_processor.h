@@ -1,6 +1,7 @@
 // process_message: every received line, from packet test to the DX tracker.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,9 @@ class MessageProcessor {
     // The callsign the connected device logged in with (server mode); empty when none.
     void set_device_callsign(std::string callsign) { device_callsign_ = std::move(callsign); }
 
+    // Lines that passed the packet test so far (a replay's summary counts them).
+    std::uint64_t packet_count() const { return packet_count_; }
+
   private:
     void trace_parse_verdicts(const ParsedPacket& packet);
     std::string learn_position(const ParsedPacket& packet);
@@ -43,6 +47,7 @@ class MessageProcessor {
     dx::DxTracker& tracker_;
     dx::SpotSender& spots_;
     std::string device_callsign_;
+    std::uint64_t packet_count_ = 0;
 };
 
 }  // namespace quorvane::aprs
