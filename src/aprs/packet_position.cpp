@@ -1,1 +1,60 @@
-// Being written.
+#include "aprs/packet_position.h"
+
+#include <cstddef>
+
+#include "aprs/locator_conversion.h"
+#include "aprs/mic_e_decoder.h"
+#include "aprs/position_decoder.h"
+
+namespace quorvane::aprs {
+namespace {
+
+constexpr std::size_t kFieldLength = 18;
+constexpr std::size_t kMicEInfoLength = 3;
+constexpr std::size_t kAfterDti = 1;
+constexpr std::size_t kAfterTimestamp = 8;  // DTI and the 7-character timestamp ("092345z")
+
+// Characters from a 0-based start, fewer when the payload ends first.
+std::string_view piece(std::string_view payload, std::size_t start, std::size_t length) {
+    return start < payload.size() ? payload.substr(start, length) : std::string_view();
+}
+
+PositionReading read_by_dti(char dti, std::string_view destination, std::string_view payload) {
+    switch (dti) {
+        case '!':  // position without timestamp, "!4903.50N/07201.75W-"
+        case '=':  // the same, station with messaging
+            return read_position_field(piece(payload, kAfterDti, kFieldLength));
+        case '/':  // position with timestamp, "@092345z4903.50N/07201.75W-"
+        case '@':
+            return read_position_field(piece(payload, kAfterTimestamp, kFieldLength));
+        case '\'':  // Mic-E, old and current
+        case '`':
+            return read_mic_e_position(destination, piece(payload, kAfterDti, kMicEInfoLength));
+        case ';':  // object
+        case '>':  // status
+        case '<':  // capabilities
+        case 'T':  // telemetry
+        case ':':  // message
+        case '?':  // query
+        case '_':  // weather without position
+        case 'U':
+            return refused(PositionRefusal::dti_without_position);
+        default:
+            return refused(PositionRefusal::dti_unsupported);
+    }
+}
+
+}  // namespace
+
+PacketPosition decode_packet_position(std::string_view destination, std::string_view payload) {
+    PacketPosition result;
+    result.reading = payload.empty() ? refused(PositionRefusal::dti_unsupported)
+                                     : read_by_dti(payload[0], destination, payload);
+    result.dti_supported = result.reading.refusal != PositionRefusal::dti_unsupported;
+    if (result.reading.has_position()) {
+        result.locator = position_to_locator(result.reading.latitude, result.reading.longitude);
+    }
+    return result;
+}
+
+}  // namespace quorvane::aprs

@@ -4,11 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "aprs/position_reading.h"
+
 namespace quorvane::aprs {
 
 struct PacketPosition {
     std::string locator{"?"};   // the decoded locator, or "?"
     bool dti_supported = true;  // false: "DTI not supported yet"
+    PositionReading reading = refused(PositionRefusal::dti_without_position);  // or why none
 };
 
 // Decodes the sender's position from the payload (destination for Mic-E) by the payload's DTI.
