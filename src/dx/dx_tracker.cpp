@@ -37,8 +37,9 @@ void DxTracker::track_dx(std::int16_t km, std::string_view callsign, std::string
 int DxTracker::find_station(std::string_view callsign) const {
     // Live callsigns are unique in the table, so the index answers the first match; retired
     // entries all share "0" and the lowest of them is the first.
-    if (callsign == kRetiredCallsign)
+    if (callsign == kRetiredCallsign) {
         return retired_.empty() ? -1 : *retired_.begin();
+    }
     const auto found = index_of_.find(callsign);
     return found == index_of_.end() ? -1 : found->second;
 }
@@ -52,8 +53,9 @@ void DxTracker::reset_best() {
 void DxTracker::update_best_dx(std::int16_t km, std::string_view callsign, std::string_view locator,
                                const LocalDateTime& now) {
     const double distance = km;
-    if (distance < best_dx_km_)
+    if (distance < best_dx_km_) {
         return;
+    }
     std::string caption = "Best DX: " + std::to_string(km) + " km. (" +
                           std::to_string(miles_of(km)) + " miles) on " + pane_time_text(now) + " (";
     caption += callsign;
@@ -67,8 +69,9 @@ void DxTracker::update_best_dx(std::int16_t km, std::string_view callsign, std::
 // A station back within 400 km leaves the table, so its next DX reception is spotted at once.
 void DxTracker::retire(std::string_view callsign, const LocalDateTime& now) {
     const int index = find_station(callsign);
-    if (index < 0)
+    if (index < 0) {
         return;
+    }
     store_entry(index, kRetiredCallsign, now);
     if (trace_.wanted()) {
         std::string line = "  >>> Callsign ";
@@ -124,8 +127,9 @@ int DxTracker::slot_for_new_station() {
         retired_.insert(entry_count() - 1);
         return entry_count() - 1;
     }
-    if (!retired_.empty())
+    if (!retired_.empty()) {
         return oldest_entry(true);
+    }
     const int index = oldest_entry(false);
     if (trace_.wanted()) {
         trace_.write_trace("  >>> Array full: Ind=" + std::to_string(index) +
@@ -138,8 +142,9 @@ int DxTracker::slot_for_new_station() {
 int DxTracker::oldest_entry(bool retired_only) const {
     int oldest = -1;
     auto consider = [&](int index) {
-        if (oldest < 0 || times_[index] < times_[oldest])
+        if (oldest < 0 || times_[index] < times_[oldest]) {
             oldest = index;
+        }
     };
     if (retired_only) {
         for (const int index : retired_)
@@ -170,8 +175,9 @@ void DxTracker::store_entry(int index, std::string_view callsign, const LocalDat
 
 void DxTracker::set_caption(std::string caption) {
     caption_ = std::move(caption);
-    if (caption_observer_)
+    if (caption_observer_) {
         caption_observer_(caption_);
+    }
 }
 
 }  // namespace quorvane::dx

@@ -54,8 +54,9 @@ std::string sending_trace_line(std::int32_t count, const Options& options, std::
 
 std::string qrg_text(std::string_view qrg_field) {
     double khz = read_leading_number(qrg_field) * 1000.0;
-    if (khz == 0.0)
+    if (khz == 0.0) {
         khz = 0.0;  // "-0" reads as 0, not "-0"
+    }
     // The general format of 15 significant digits drops trailing zeros and a bare decimal
     // point; the datagram always carries "." whatever the user's locale.
     char buffer[64];
@@ -63,8 +64,9 @@ std::string qrg_text(std::string_view qrg_field) {
                                       std::chars_format::general, kQrgSignificantDigits);
     std::string text(buffer, result.ptr);
     for (char& c : text) {
-        if (c == 'e')
+        if (c == 'e') {
             c = 'E';
+        }
     }
     return text;
 }
@@ -106,8 +108,9 @@ SpotSender::~SpotSender() {
 }
 
 void SpotSender::set_sink(DatagramSink* sink) {
-    if (sink_ != nullptr)
+    if (sink_ != nullptr) {
         sink_->set_error_handler(nullptr);
+    }
     sink_ = sink;
     if (sink_ != nullptr) {
         // A failure found after send returned (a host name that does not resolve) is traced
@@ -124,8 +127,9 @@ void SpotSender::send_spot(std::string_view callsign, std::string_view locator, 
     if (trace_.wanted()) {
         trace_.write_trace(sending_trace_line(spot_count_, options_, qrg, callsign, locator));
     }
-    if (sink_ != nullptr)
+    if (sink_ != nullptr) {
         send_datagram(spot_datagram(options_, qrg, callsign, locator));
+    }
     // Counted and shown even when the send failed: the error trace line is the only sign.
     spots_pane_.append_line(
         reception_pane_line(clock_.now(), callsign, locator, km, options_.locator));
@@ -133,10 +137,12 @@ void SpotSender::send_spot(std::string_view callsign, std::string_view locator, 
 
 void SpotSender::send_datagram(const std::string& datagram) {
     // A failed close is still followed by the send.
-    if (const auto error = sink_->close())
+    if (const auto error = sink_->close()) {
         trace_error(*error);
-    if (const auto error = sink_->send(datagram))
+    }
+    if (const auto error = sink_->send(datagram)) {
         trace_error(*error);
+    }
 }
 
 void SpotSender::trace_error(const SendError& error) {
@@ -156,17 +162,20 @@ void SpotSender::reset() {
 }
 
 void SpotSender::show_waiting_if_due() {
-    if (!caption_.starts_with(kSpotsPrefix))
+    if (!caption_.starts_with(kSpotsPrefix)) {
         return;
-    if (minutes_crossed(spots_since_, clock_.now()) <= kWaitingAfterMinutes)
+    }
+    if (minutes_crossed(spots_since_, clock_.now()) <= kWaitingAfterMinutes) {
         return;
+    }
     set_caption(std::string(kWaitingCaption));
 }
 
 void SpotSender::set_caption(std::string caption) {
     caption_ = std::move(caption);
-    if (caption_observer_)
+    if (caption_observer_) {
         caption_observer_(caption_);
+    }
 }
 
 }  // namespace quorvane::dx
