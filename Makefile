@@ -3,7 +3,7 @@ BUILD_RELEASE := build/release
 BUILD_TEST := build/asan
 CMAKE_GENERATE := cmake -G Ninja -Wno-dev
 
-.PHONY: deps run release test bench format
+.PHONY: deps run release test bench format package
 
 deps:
 	@scripts/install-deps.sh
@@ -25,3 +25,9 @@ bench: release
 
 format:
 	find src tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+
+# Debian packages quorvane and quorvane-cli from the release build, copied to the repository root.
+package: release
+	cd $(BUILD_RELEASE) && cpack -G DEB
+	cp $(BUILD_RELEASE)/quorvane*.deb .
+	@ls -1 quorvane*.deb

@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# Installs each package's component into its own temporary prefix and checks that every file
+# lands where the desktop, man and systemd conventions expect it, and that each is well formed.
+# Usage: check_install.sh CMAKE BUILD_DIR VERSION BUILD_GUI(0|1)
+set -uo pipefail
+
+cmake=$1 build=$2 version=$3 gui=$4
+release=$(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_RELEASE "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+skip_status=77
+
+for tool in desktop-file-validate groff man gzip readelf; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is not installed (make deps installs it)"
+        exit $skip_status
+    fi
+done
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+install_component() {
+    local component=$1
+    if ! "$cmake" --install "$build" --prefix "$tmp/$component" --component "$component" \
+        >"$tmp/$component.log" 2>&1; then
+        fail "cmake --install of component $component failed:"
+        cat "$tmp/$component.log"
+    fi
+}
+
+# The component must install exactly these files (relative to the prefix), nothing more.
+expect_exactly() {
+    local component=$1
+    shift
+    local actual expected
+    actual=$(cd "$tmp/$component" 2>/dev/null && find . -type f -o -type l | sed 's|^\./||' | sort)
+    expected=$(printf '%s\n' "$@" | sort)
+    if [ "$actual" != "$expected" ]; then
+        fail "component $component installs other files than expected:"
+        diff <(echo "$expected") <(echo "$actual") | sed -n 's/^[<>]/  &/p'
+        echo "  (< expected, > installed)"
+    fi
+}
+
+# Long option names that a program's --help lists.
+help_options() {
+    "$@" 2>&1 | grep -oE '^ +(-[[:alnum:]?], )?--[[:alnum:]-]+' | grep -oE -- '--[[:alnum:]-]+' || true
+}
+
+check_program() {
+    local prefix=$1 program=$2 page=$3
+    shift 3
+    local binary=$prefix/bin/$program
+    if [ ! -x "$binary" ]; then
+        fail "$binary is missing or not executable"
+        return
+    fi
+    local shown
+    shown=$(QT_QPA_PLATFORM=offscreen timeout 20 "$binary" --version 2>&1)
+    grep -qF "$version" <<<"$shown" || fail "$program --version shows '$shown', not $version"
+
+    # Every option that --help lists (for each command) is explained in the man page.
+    local options option
+    options=$(for command in "" "$@"; do
+        # shellcheck disable=SC2086
+        help_options env QT_QPA_PLATFORM=offscreen timeout 20 "$binary" $command --help
+    done | sort -u)
+    for option in $options; do
+        zcat "$page" | grep -qF -- "${option//-/\\-}" ||
+            fail "$program offers $option but its man page does not explain it"
+    done
+}
+
+check_man_page() {
+    local page=$1 name=$2
+    if [ ! -f "$page" ]; then
+        fail "man page $page is missing"
+        return
+    fi
+    gzip -t "$page" || fail "$page is not a valid gzip file"
+    # gzip -n leaves the time stamp field (bytes 4 to 7) zero: reproducible packages.
+    [ "$(od -An -tx1 -j4 -N4 "$page" | tr -d ' ')" = 00000000 ] ||
+        fail "$page carries a time stamp in its gzip header"
+    zcat "$page" | grep -qE "^\.TH \"?${name//-/\\\\-}\"? 1 .*\"Quorvane $version\"" ||
+        fail "$page: its .TH line does not name $name, section 1, version $version"
+    local warnings
+    warnings=$(zcat "$page" | groff -man -Tutf8 -ww -z 2>&1)
+    [ -z "$warnings" ] || fail "groff warns about $page: $warnings"
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man warns about $page: $warnings"
+}
+
+check_debian_docs() {
+    local prefix=$1 package=$2
+    local docs=$prefix/share/doc/$package
+    grep -q Copyright "$docs/copyright" 2>/dev/null || fail "$docs/copyright holds no copyright"
+    gzip -t "$docs/changelog.Debian.gz" 2>/dev/null || fail "$docs/changelog.Debian.gz is broken"
+    zcat "$docs/changelog.Debian.gz" 2>/dev/null | head -1 |
+        grep -qF "$package ($version-$release) " ||
+        fail "$docs/changelog.Debian.gz does not begin with $package ($version-$release)"
+}
+
+# quorvane-cli: the program, its man page, the systemd user unit; no desktop libraries.
+cli=quorvane-cli
+install_component $cli
+expect_exactly $cli bin/quorvane-cli share/man/man1/quorvane-cli.1.gz \
+    lib/systemd/user/quorvane-monitor.service \
+    share/doc/quorvane-cli/copyright share/doc/quorvane-cli/changelog.Debian.gz
+check_program "$tmp/$cli" quorvane-cli "$tmp/$cli/share/man/man1/quorvane-cli.1.gz" monitor replay
+check_man_page "$tmp/$cli/share/man/man1/quorvane-cli.1.gz" QUORVANE-CLI
+check_debian_docs "$tmp/$cli" quorvane-cli
+if [ -x "$tmp/$cli/bin/quorvane-cli" ]; then
+    desktop_libs=$(readelf -d "$tmp/$cli/bin/quorvane-cli" | grep -E 'NEEDED.*(Qt6(Gui|Widgets)|libX|libGL)')
+    [ -z "$desktop_libs" ] || fail "quorvane-cli needs desktop libraries: $desktop_libs"
+fi
+
+unit=$tmp/$cli/lib/systemd/user/quorvane-monitor.service
+if [ -f "$unit" ]; then
+    grep -qxF "ExecStart=$tmp/$cli/bin/quorvane-cli monitor" "$unit" ||
+        fail "the unit does not start $tmp/$cli/bin/quorvane-cli monitor: $(grep ExecStart "$unit")"
+    grep -qx 'Restart=on-failure' "$unit" || fail "the unit does not restart on failure"
+    grep -qx 'WantedBy=default.target' "$unit" || fail "the unit is not wanted by default.target"
+    if command -v systemd-analyze >/dev/null; then
+        verdict=$(systemd-analyze verify --man=no "$unit" 2>&1)
+        [ -z "$verdict" ] || fail "systemd-analyze verify: $verdict"
+    fi
+fi
+
+# quorvane: the window, its man page, the desktop entry and its icon in the hicolor theme.
+if [ "$gui" = 1 ]; then
+    win=quorvane
+    install_component $win
+    expect_exactly $win bin/quorvane share/man/man1/quorvane.1.gz \
+        share/applications/quorvane.desktop share/icons/hicolor/scalable/apps/quorvane.svg \
+        share/doc/quorvane/copyright share/doc/quorvane/changelog.Debian.gz
+    check_program "$tmp/$win" quorvane "$tmp/$win/share/man/man1/quorvane.1.gz"
+    check_man_page "$tmp/$win/share/man/man1/quorvane.1.gz" QUORVANE
+    check_debian_docs "$tmp/$win" quorvane
+
+    entry=$tmp/$win/share/applications/quorvane.desktop
+    if [ -f "$entry" ]; then
+        verdict=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $verdict"
+        [ -z "$verdict" ] || fail "desktop-file-validate has hints: $verdict"
+        exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+        [ -x "$tmp/$win/bin/$exec_program" ] ||
+            fail "the desktop entry starts '$exec_program', which the package does not install"
+        icon=$(sed -n 's/^Icon=//p' "$entry")
+        [ -f "$tmp/$win/share/icons/hicolor/scalable/apps/$icon.svg" ] ||
+            fail "the desktop entry's icon '$icon' is not in the hicolor theme"
+        grep -qE '^Categories=(.*;)?HamRadio;' "$entry" || fail "the desktop entry is not in HamRadio"
+    fi
+    svg=$tmp/$win/share/icons/hicolor/scalable/apps/quorvane.svg
+    [ ! -f "$svg" ] || grep -q '<svg' "$svg" || fail "$svg is not an SVG picture"
+fi
+
+# Nothing is installed outside the two packages.
+install_component Unspecified
+stray=$(cd "$tmp/Unspecified" 2>/dev/null && find . -type f | sed 's|^\./||')
+[ -z "$stray" ] || fail "files installed in no package (give their install rule a COMPONENT): $stray"
+
+if [ $failures -ne 0 ]; then
+    echo "$failures packaging check(s) failed"
+    exit 1
+fi
+echo "every installed file is in place"
