@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "aprs/message_processor.h"
 #include "common/clock.h"
@@ -24,18 +25,45 @@ namespace quorvane::app {
 struct OptionOverrides {
     std::optional<std::string> callsign, locator, qrg, ip_address, port, conn_string;
     std::optional<bool> server;
+    // Start (or not) monitoring during startup whatever MonitorOnStarup says.
+    std::optional<bool> monitor_on_startup;
 };
 
 struct StationConfig {
-    std::string data_folder;  // empty: the per-user folder
+    std::string data_folder;                          // empty: the per-user folder
     std::optional<SpotDestination> spot_destination;  // --spot-host; else SpotHost or the default
     OptionOverrides overrides;
     link::LinkTiming timing;
-    bool send_spots = true;   // false: spots are counted and shown, not sent
+    bool send_spots = true;  // false: spots are counted and shown, not sent
+    // Look the spot host's name up once, blocking, at startup (a replay has no event loop to
+    // wait for an answer).
+    bool resolve_spot_host_at_start = false;
 };
 
+// The texts the option fields and the startup show.
+inline constexpr std::string_view kWrongFrequencyText =
+    "Wrong frequency format. Enter it as MHz dot kHz, like 144.800 or 144.390";
+inline constexpr std::string_view kHelpCallsignText =
+    "Enter your amateur radio callsign. You must be a licensed radio amateur to use this "
+    "program.";
+inline constexpr std::string_view kHelpQrgText =
+    "Enter the frequency in MHz in which your radio is receiving APRS. For instance 144.800, "
+    "144.390, etc.";
+inline constexpr std::string_view kHelpLocatorText =
+    "Enter your QTH locator / grid square (six characters, like JM19HN, MN23AB...) Would you "
+    "like to calculate it using Google Maps?";
+inline constexpr std::string_view kMapPagePath = "/callbook/gmap.php";
+
+// The start button's refusals, which a replay gives too.
+inline constexpr std::string_view kInvalidCallsignText = "You must enter a valid callsign";
+inline constexpr std::string_view kInvalidLocatorText =
+    "You must enter a valid locator/grid square, 6 characters long (JM19HN, EM23LA...)";
+
+// The refusal the start button would give for these options, or empty when it would go on.
+std::string_view own_station_refusal(const Options& options);
+
 class Station {
-public:
+  public:
     Station(StationConfig config, Prompt& prompt, const Clock& clock);
     ~Station();
     Station(const Station&) = delete;
@@ -46,6 +74,8 @@ public:
     void start();
     bool loading() const { return loading_; }
     const std::string& title() const { return title_; }
+    // Where config.ini and Trace.txt lie.
+    const std::string& data_folder() const { return data_folder_; }
 
     // The option fields' working values; a front end writes what the user types here.
     Options& options() { return options_; }
@@ -88,10 +118,19 @@ public:
     aprs::MessageProcessor& processor() { return *processor_; }
     link::Monitor& monitor() { return *monitor_; }
 
-private:
+  private:
+    void read_options();
+    void use_first_run_values();
+    void apply_overrides();
+    void apply_server_option(const std::string& value);
+    void open_spot_socket();
+    void save_flag(std::string_view key, bool on);
+    void fields_changed();
+
     StationConfig config_;
     Prompt& prompt_;
     const Clock& clock_;
+    std::string data_folder_;
     Options options_;
     bool loading_ = false;
     std::string title_ = "Quorvane";

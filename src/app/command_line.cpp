@@ -1,0 +1,174 @@
+#include "app/command_line.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <cstdio>
+
+#include "app/spot_destination.h"
+#include "common/version.h"
+
+namespace quorvane::app {
+namespace {
+
+const QString kHelp = QStringLiteral("help");
+const QString kVersion = QStringLiteral("version");
+const QString kDataDir = QStringLiteral("data-dir");
+const QString kCallsign = QStringLiteral("callsign");
+const QString kLocator = QStringLiteral("locator");
+const QString kQrg = QStringLiteral("qrg");
+const QString kServer = QStringLiteral("server");
+const QString kClient = QStringLiteral("client");
+const QString kSpotHost = QStringLiteral("spot-host");
+const QString kHost = QStringLiteral("host");
+const QString kPort = QStringLiteral("port");
+const QString kConnectString = QStringLiteral("connect-string");
+
+void print(std::FILE* stream, const QString& text) {
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+QString program_name(const QStringList& arguments) {
+    if (arguments.isEmpty())
+        return QCoreApplication::applicationName();
+    return QFileInfo(arguments.constFirst()).fileName();
+}
+
+// Qt's help begins with "Usage: <path> [options]"; GNU programs name themselves without a path.
+QString gnu_help(const QCommandLineParser& parser, const QString& program, const QString& usage) {
+    QString text = parser.helpText();
+    const qsizetype first_line_end = text.indexOf(QLatin1Char('\n'));
+    text.replace(0, first_line_end, QStringLiteral("Usage: ") + program + QLatin1Char(' ') + usage);
+    text += QStringLiteral(
+        "\nExit status: 0 when all went well, 1 when monitoring stopped by itself,\n"
+        "2 when the options or the start were refused.\n");
+    return text;
+}
+
+std::optional<std::string> value_of(const QCommandLineParser& parser, const QString& name) {
+    if (!parser.isSet(name))
+        return std::nullopt;
+    return parser.value(name).toLocal8Bit().toStdString();
+}
+
+}  // namespace
+
+void add_station_options(QCommandLineParser& parser, OptionGroups groups) {
+    parser.addOption({{QStringLiteral("h"), kHelp}, QStringLiteral("Show this help and exit.")});
+    parser.addOption({kVersion, QStringLiteral("Show the version and exit.")});
+    parser.addOption({kDataDir,
+                      QStringLiteral("Keep config.ini and Trace.txt in DIR instead of "
+                                     "$XDG_CONFIG_HOME/Quorvane."),
+                      QStringLiteral("DIR")});
+    parser.addOption({kCallsign, QStringLiteral("Own callsign for this run (not saved)."),
+                      QStringLiteral("CALL")});
+    parser.addOption({kLocator, QStringLiteral("Own locator/grid square for this run (not saved)."),
+                      QStringLiteral("LOCATOR")});
+    parser.addOption({kQrg, QStringLiteral("Receive frequency in MHz for this run (not saved)."),
+                      QStringLiteral("MHZ")});
+    parser.addOption(
+        {kServer, QStringLiteral("Simulate an APRS server for a device (for this run).")});
+    parser.addOption({kClient, QStringLiteral("Connect to an APRS server (for this run).")});
+    parser.addOption({kSpotHost,
+                      QStringLiteral("Send spots to HOST, UDP port PORT (default 7350)."),
+                      QStringLiteral("HOST[:PORT]")});
+    if (groups.link) {
+        parser.addOption({kHost, QStringLiteral("APRS server address in client mode (this run)."),
+                          QStringLiteral("ADDRESS")});
+        parser.addOption({kPort,
+                          QStringLiteral("Server port in client mode, listening port in server "
+                                         "mode (this run)."),
+                          QStringLiteral("PORT")});
+        parser.addOption({kConnectString,
+                          QStringLiteral("Login line sent to the APRS server (this run)."),
+                          QStringLiteral("TEXT")});
+    }
+}
+
+std::optional<int> parse_command_line(QCommandLineParser& parser, const QStringList& arguments,
+                                      const QString& usage) {
+    const QString program = program_name(arguments);
+    const bool parsed = parser.parse(arguments);
+    // --help and --version are answered even beside a mistake elsewhere on the line.
+    if (parser.isSet(kHelp)) {
+        print(stdout, gnu_help(parser, program, usage));
+        return kExitOk;
+    }
+    if (parser.isSet(kVersion)) {
+        print(stdout, QString::fromStdString(version_text(program)));
+        return kExitOk;
+    }
+    if (!parsed)
+        return command_line_error(program, parser.errorText());
+    if (parser.isSet(kServer) && parser.isSet(kClient)) {
+        return command_line_error(program,
+                                  QStringLiteral("--server and --client exclude each other"));
+    }
+    return std::nullopt;
+}
+
+std::optional<StationConfig> station_config_from(const QCommandLineParser& parser,
+                                                 OptionGroups groups, std::string& error) {
+    StationConfig config;
+    if (auto dir = value_of(parser, kDataDir))
+        config.data_folder = *dir;
+    if (auto host = value_of(parser, kSpotHost)) {
+        config.spot_destination = parse_spot_destination(*host);
+        if (!config.spot_destination) {
+            error = "--spot-host wants HOST or HOST:PORT (port 1 to 65535), not '" + *host + "'";
+            return std::nullopt;
+        }
+    }
+    OptionOverrides& o = config.overrides;
+    o.callsign = value_of(parser, kCallsign);
+    o.locator = value_of(parser, kLocator);
+    o.qrg = value_of(parser, kQrg);
+    if (parser.isSet(kServer))
+        o.server = true;
+    if (parser.isSet(kClient))
+        o.server = false;
+    if (groups.link) {
+        o.ip_address = value_of(parser, kHost);
+        o.port = value_of(parser, kPort);
+        o.conn_string = value_of(parser, kConnectString);
+    }
+    return config;
+}
+
+std::string version_text(const QString& program) {
+    return program.toStdString() + " (Quorvane) " + std::string(kAppVersion) +
+           "\nAn APRS DX monitor and spotter for radio amateurs.\n";
+}
+
+int command_line_error(const QString& program, const QString& text) {
+    print(stderr, program + QStringLiteral(": ") + text + QStringLiteral("\nTry '") + program +
+                      QStringLiteral(" --help' for more information.\n"));
+    return kExitRefused;
+}
+
+std::optional<int> parse_window_command_line(const QStringList& arguments, StationConfig& config) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Quorvane watches the APRS packets your receiver hears, keeps the DX list "
+                       "and sends spots."));
+    add_station_options(parser);
+    if (std::optional<int> status =
+            parse_command_line(parser, arguments, QStringLiteral("[OPTION]...")))
+        return status;
+    if (!parser.positionalArguments().isEmpty()) {
+        return command_line_error(program_name(arguments),
+                                  QStringLiteral("unexpected argument '") +
+                                      parser.positionalArguments().constFirst() +
+                                      QLatin1Char('\''));
+    }
+    std::string error;
+    std::optional<StationConfig> parsed = station_config_from(parser, {}, error);
+    if (!parsed)
+        return command_line_error(program_name(arguments), QString::fromStdString(error));
+    config = std::move(*parsed);
+    return std::nullopt;
+}
+
+}  // namespace quorvane::app

@@ -1,0 +1,48 @@
+// The command-line options both programs share (QCommandLineParser), with GNU --help/--version.
+#pragma once
+
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <string>
+
+#include "app/station.h"
+
+namespace quorvane::app {
+
+// Exit statuses of both programs.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitStoppedByItself = 1;  // monitoring gave the link up
+inline constexpr int kExitRefused = 2;          // a refused start or a wrong command line
+
+// Which groups of options a program takes.
+struct OptionGroups {
+    bool link = false;  // --host, --port, --connect-string (the headless monitor)
+};
+
+// A parser with the shared options: --data-dir, --callsign, --locator, --qrg, --server,
+// --client, --spot-host, and --help/--version (answered by parse_command_line).
+void add_station_options(QCommandLineParser& parser, OptionGroups groups = {});
+
+// Parses `arguments` (program name first). Answers --help and --version on standard output and
+// a wrong command line on standard error; then returns the exit status the program ends with.
+// Empty when the program goes on. `usage` is the text after "Usage: " in the help.
+std::optional<int> parse_command_line(QCommandLineParser& parser, const QStringList& arguments,
+                                      const QString& usage);
+
+// The station's configuration from the parsed options; an error text when one does not read.
+std::optional<StationConfig> station_config_from(const QCommandLineParser& parser,
+                                                 OptionGroups groups, std::string& error);
+
+// "PROGRAM (Quorvane) 1.6.5" and the lines GNU programs print after it.
+std::string version_text(const QString& program);
+
+// Prints "PROGRAM: text" and the hint to --help on standard error; returns kExitRefused.
+int command_line_error(const QString& program, const QString& text);
+
+// The window's main in one call: parses `arguments` into `config`, or returns the exit status.
+std::optional<int> parse_window_command_line(const QStringList& arguments, StationConfig& config);
+
+}  // namespace quorvane::app

@@ -1,0 +1,80 @@
+#include "app/spot_destination.h"
+
+#include <charconv>
+
+#include "common/text.h"
+
+namespace quorvane::app {
+namespace {
+
+std::optional<std::uint16_t> parse_port(std::string_view text) {
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > 65535) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint16_t>(value);
+}
+
+}  // namespace
+
+std::optional<SpotDestination> parse_spot_destination(std::string_view text) {
+    text = trim_blanks(text);
+    SpotDestination destination;
+    std::string_view host = text;
+    std::string_view port;
+    if (text.starts_with('[')) {
+        const std::size_t close = text.find(']');
+        if (close == std::string_view::npos)
+            return std::nullopt;
+        host = text.substr(1, close - 1);
+        const std::string_view rest = text.substr(close + 1);
+        if (!rest.empty()) {
+            if (rest.front() != ':')
+                return std::nullopt;
+            port = rest.substr(1);
+            if (port.empty())
+                return std::nullopt;
+        }
+    } else if (const std::size_t colon = text.find(':'); colon != std::string_view::npos) {
+        // A bare IPv6 address has several colons and no port.
+        if (text.find(':', colon + 1) == std::string_view::npos) {
+            host = text.substr(0, colon);
+            port = text.substr(colon + 1);
+            if (port.empty())
+                return std::nullopt;
+        }
+    }
+    if (host.empty())
+        return std::nullopt;
+    destination.host = std::string(host);
+    if (!port.empty()) {
+        const std::optional<std::uint16_t> number = parse_port(port);
+        if (!number)
+            return std::nullopt;
+        destination.port = *number;
+    }
+    return destination;
+}
+
+SpotDestination default_spot_destination() {
+    return SpotDestination{QUORVANE_SPOT_HOST, kDefaultSpotPort};
+}
+
+SpotDestination choose_spot_destination(const std::optional<SpotDestination>& command_line,
+                                        std::string_view spot_host_option) {
+    if (command_line)
+        return *command_line;
+    if (std::optional<SpotDestination> from_option = parse_spot_destination(spot_host_option)) {
+        return *from_option;
+    }
+    return default_spot_destination();
+}
+
+std::string url_host(const std::string& host) {
+    if (host.find(':') != std::string::npos)
+        return "[" + host + "]";
+    return host;
+}
+
+}  // namespace quorvane::app

@@ -1,0 +1,30 @@
+// Where spot datagrams go: the command line's --spot-host, the SpotHost option, or the build's
+// default.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/options.h"
+
+namespace quorvane::app {
+
+inline constexpr std::uint16_t kDefaultSpotPort = 7350;
+
+// "HOST", "HOST:PORT", "[V6ADDRESS]" or "[V6ADDRESS]:PORT"; nothing when the text is none of
+// these (an empty host, a port that is not 1 to 65535).
+std::optional<SpotDestination> parse_spot_destination(std::string_view text);
+
+// The build's default collector (the QUORVANE_SPOT_HOST cache variable) on port 7350.
+SpotDestination default_spot_destination();
+
+// The command line wins over the SpotHost option, which wins over the build's default. An
+// option value that does not parse is passed over.
+SpotDestination choose_spot_destination(const std::optional<SpotDestination>& command_line,
+                                        std::string_view spot_host_option);
+
+// The host as it goes into a URL: IPv6 addresses in brackets.
+std::string url_host(const std::string& host);
+
+}  // namespace quorvane::app

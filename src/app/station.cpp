@@ -1,0 +1,284 @@
+#include "app/station.h"
+
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QString>
+
+#include "app/spot_destination.h"
+#include "common/text.h"
+#include "common/unknown.h"
+#include "common/version.h"
+#include "dx/locator.h"
+#include "link/udp_spot_socket.h"
+
+namespace quorvane::app {
+namespace {
+
+constexpr std::size_t kShortestCallsign = 3;
+constexpr std::string_view kTitlePrefix = "Quorvane - V ";
+
+std::string folder_not_created_text(const std::string& folder) {
+    return "The data folder " + folder +
+           " cannot be created. Quorvane goes on with the first-run options, and nothing will "
+           "be saved.";
+}
+
+std::string with_points_for_commas(std::string text) {
+    for (char& c : text) {
+        if (c == ',')
+            c = '.';
+    }
+    return text;
+}
+
+std::string first_run_value(std::string_view key) {
+    for (const OptionKey& k : kOptionKeys) {
+        if (k.key == key)
+            return std::string(k.first_run_value);
+    }
+    return {};
+}
+
+// The address of a host name, looked up now (blocking); the name itself when it has none, so
+// that the socket reports the failure at each send.
+std::string resolved_now(const std::string& host) {
+    if (!QHostAddress(QString::fromStdString(host)).isNull())
+        return host;
+    const QHostInfo info = QHostInfo::fromName(QString::fromStdString(host));
+    if (info.error() != QHostInfo::NoError || info.addresses().isEmpty())
+        return host;
+    QHostAddress chosen = info.addresses().constFirst();
+    for (const QHostAddress& address : info.addresses()) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol) {
+            chosen = address;
+            break;
+        }
+    }
+    return chosen.toString().toStdString();
+}
+
+}  // namespace
+
+std::string_view own_station_refusal(const Options& options) {
+    if (options.callsign.size() < kShortestCallsign)
+        return kInvalidCallsignText;
+    if (!dx::is_valid_locator(options.locator))
+        return kInvalidLocatorText;
+    return {};
+}
+
+Station::Station(StationConfig config, Prompt& prompt, const Clock& clock)
+    : config_(std::move(config)),
+      prompt_(prompt),
+      clock_(clock),
+      data_folder_(config_.data_folder.empty() ? settings::default_data_folder()
+                                               : config_.data_folder),
+      spot_destination_(config_.spot_destination.value_or(default_spot_destination())) {
+    settings_ = std::make_unique<settings::Settings>(data_folder_);
+    trace_ = std::make_unique<log::Trace>(clock_, options_, data_folder_);
+    spots_ = std::make_unique<dx::SpotSender>(options_, clock_, *trace_, spots_pane_, nullptr);
+    dx_ = std::make_unique<dx::DxTracker>(options_, clock_, *trace_, dx_pane_, *spots_);
+    processor_ = std::make_unique<aprs::MessageProcessor>(options_, clock_, *trace_, *settings_,
+                                                          *dx_, *spots_);
+    monitor_ = std::make_unique<link::Monitor>(options_, *trace_, raw_pane_, spots_pane_, prompt_,
+                                               *processor_, config_.timing);
+}
+
+Station::~Station() {
+    // The sender lets go of the socket before the socket goes.
+    if (spots_)
+        spots_->set_sink(nullptr);
+}
+
+void Station::start() {
+    loading_ = true;
+    spots_->start_counting();
+    title_ = std::string(kTitlePrefix) + std::string(kAppVersion);
+    if (settings_->init_settings()) {
+        read_options();
+    } else {
+        use_first_run_values();
+        prompt_.error(folder_not_created_text(data_folder_));
+    }
+    apply_overrides();
+    fields_changed();
+    if (options_.monitor_on_startup)
+        monitor_->toggle_monitoring();
+    open_spot_socket();
+    trace_->write_trace(title_);
+    loading_ = false;
+}
+
+void Station::read_options() {
+    auto read = [this](std::string_view key) {
+        return settings_->read_option(key, missing_value_of(key));
+    };
+    options_.ip_address = read("IpAddress");
+    options_.port = read("IpPort");
+    options_.conn_string = read("ConnString");
+    options_.trace = flag_is_on(read("Trace"));
+    options_.callsign = read("MyStationId");
+    options_.locator = read("MyLocator");
+    options_.qrg = read("MyQRG");
+    apply_server_option(read("Server"));
+    options_.monitor_on_startup = flag_is_on(read("MonitorOnStarup"));
+    // Not a field of the window: where the spots go.
+    spot_destination_ =
+        choose_spot_destination(config_.spot_destination, settings_->read_option("SpotHost", ""));
+}
+
+void Station::apply_server_option(const std::string& value) {
+    options_.server = flag_is_on(value);
+    if (value == kUnknown)
+        settings_->write_option("Server", "0");
+}
+
+void Station::use_first_run_values() {
+    options_.ip_address = first_run_value("IpAddress");
+    options_.port = first_run_value("IpPort");
+    options_.conn_string = first_run_value("ConnString");
+    options_.trace = flag_is_on(first_run_value("Trace"));
+    options_.callsign = first_run_value("MyStationId");
+    options_.locator = first_run_value("MyLocator");
+    options_.qrg = first_run_value("MyQRG");
+    options_.server = flag_is_on(first_run_value("Server"));
+    options_.monitor_on_startup = flag_is_on(first_run_value("MonitorOnStarup"));
+}
+
+// The command line's values, cleaned as the fields would clean them when left.
+void Station::apply_overrides() {
+    const OptionOverrides& o = config_.overrides;
+    if (o.callsign)
+        options_.callsign = to_upper_ascii(*o.callsign);
+    if (o.locator)
+        options_.locator = to_upper_ascii(*o.locator);
+    if (o.qrg)
+        options_.qrg = with_points_for_commas(*o.qrg);
+    if (o.ip_address)
+        options_.ip_address = *o.ip_address;
+    if (o.port)
+        options_.port = *o.port;
+    if (o.conn_string)
+        options_.conn_string = *o.conn_string;
+    if (o.server)
+        options_.server = *o.server;
+    if (o.monitor_on_startup)
+        options_.monitor_on_startup = *o.monitor_on_startup;
+}
+
+void Station::open_spot_socket() {
+    if (!config_.send_spots)
+        return;
+    SpotDestination destination = spot_destination_;
+    if (config_.resolve_spot_host_at_start)
+        destination.host = resolved_now(destination.host);
+    auto socket = std::make_unique<link::UdpSpotSocket>(destination);
+    socket->bind();
+    spots_->set_sink(socket.get());
+    spot_socket_ = std::move(socket);
+}
+
+void Station::callsign_left() {
+    options_.callsign = to_upper_ascii(options_.callsign);
+    fields_changed();
+    settings_->write_option("MyStationId", options_.callsign);
+}
+
+void Station::locator_left() {
+    options_.locator = to_upper_ascii(options_.locator);
+    fields_changed();
+    if (dx::is_valid_locator(options_.locator))
+        settings_->write_option("MyLocator", options_.locator);
+}
+
+void Station::qrg_left() {
+    options_.qrg = with_points_for_commas(options_.qrg);
+    fields_changed();
+    if (is_number_text(options_.qrg)) {
+        settings_->write_option("MyQRG", options_.qrg);
+    } else {
+        prompt_.inform(kWrongFrequencyText);
+    }
+}
+
+void Station::ip_address_left() {
+    settings_->write_option("IpAddress", options_.ip_address);
+}
+void Station::port_left() {
+    settings_->write_option("IpPort", options_.port);
+}
+void Station::conn_string_left() {
+    settings_->write_option("ConnString", options_.conn_string);
+}
+
+void Station::server_clicked() {
+    if (loading_)
+        return;
+    fields_changed();  // the layout follows the box
+    save_flag("Server", options_.server);
+}
+
+void Station::auto_mon_clicked() {
+    if (loading_)
+        return;
+    save_flag("MonitorOnStarup", options_.monitor_on_startup);
+}
+
+void Station::trace_clicked() {
+    if (loading_)
+        return;
+    if (options_.trace) {
+        trace_->delete_file();
+        save_flag("Trace", true);
+        trace_->write_trace(title_);
+    } else {
+        save_flag("Trace", false);
+    }
+}
+
+void Station::help_callsign() {
+    prompt_.inform(kHelpCallsignText);
+}
+void Station::help_qrg() {
+    prompt_.inform(kHelpQrgText);
+}
+
+void Station::help_locator() {
+    if (prompt_.ask_yes_no(kHelpLocatorText) && open_document_)
+        open_document_(map_page_url());
+}
+
+void Station::reset_dx() {
+    dx_->reset_best();
+}
+void Station::reset_spots() {
+    spots_->reset();
+}
+
+void Station::view_trace() {
+    if (open_document_)
+        open_document_(data_folder_);
+}
+
+std::string Station::map_page_url() const {
+    return "http://" + url_host(spot_destination_.host) + std::string(kMapPagePath);
+}
+
+void Station::set_document_opener(std::function<void(const std::string& target)> opener) {
+    open_document_ = std::move(opener);
+}
+
+void Station::set_fields_observer(std::function<void()> observer) {
+    fields_observer_ = std::move(observer);
+}
+
+void Station::save_flag(std::string_view key, bool on) {
+    settings_->write_option(key, on ? "1" : "0");
+}
+
+void Station::fields_changed() {
+    if (fields_observer_)
+        fields_observer_();
+}
+
+}  // namespace quorvane::app

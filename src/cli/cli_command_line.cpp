@@ -1,0 +1,113 @@
+#include "cli/cli_command_line.h"
+
+#include <QCommandLineParser>
+
+#include "app/command_line.h"
+#include "cli/monitor_command.h"
+#include "cli/replay_command.h"
+
+namespace quorvane::cli {
+namespace {
+
+const QString kProgram = QStringLiteral("quorvane-cli");
+const QString kMonitor = QStringLiteral("monitor");
+const QString kReplay = QStringLiteral("replay");
+const QString kQuiet = QStringLiteral("quiet");
+const QString kSendSpots = QStringLiteral("send-spots");
+
+// Without a command: only --help and --version make sense.
+int run_without_command(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Quorvane without a window.\n\n"
+        "Commands:\n"
+        "  monitor   watch the APRS link and send spots, panes on standard output\n"
+        "  replay    hand each line of a log to the packet processing, no network\n\n"
+        "'quorvane-cli COMMAND --help' shows the options of a command."));
+    parser.addOption({{QStringLiteral("h"), QStringLiteral("help")},
+                      QStringLiteral("Show this help and exit.")});
+    parser.addOption({QStringLiteral("version"), QStringLiteral("Show the version and exit.")});
+    if (std::optional<int> status =
+            app::parse_command_line(parser, arguments, QStringLiteral("COMMAND [OPTION]...")))
+        return *status;
+    if (parser.positionalArguments().isEmpty())
+        return app::command_line_error(kProgram, QStringLiteral("missing command"));
+    return app::command_line_error(kProgram, QStringLiteral("unknown command '") +
+                                                 parser.positionalArguments().constFirst() +
+                                                 QLatin1Char('\''));
+}
+
+int run_monitor_command(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Starts monitoring at once with the options of config.ini, overridden for this run by "
+        "the options below (not saved). Pane lines go to standard output prefixed \"raw: \", "
+        "\"dx: \" or \"spot: \", caption changes prefixed \"best: \" or \"spots: \"; messages "
+        "go to standard error. SIGINT or SIGTERM stops monitoring and ends the program."));
+    const app::OptionGroups groups{.link = true};
+    app::add_station_options(parser, groups);
+    if (std::optional<int> status =
+            app::parse_command_line(parser, arguments, QStringLiteral("monitor [OPTION]...")))
+        return *status;
+    if (parser.positionalArguments().size() > 1) {
+        return app::command_line_error(kProgram, QStringLiteral("unexpected argument '") +
+                                                     parser.positionalArguments().at(1) +
+                                                     QLatin1Char('\''));
+    }
+    std::string error;
+    std::optional<app::StationConfig> config = app::station_config_from(parser, groups, error);
+    if (!config)
+        return app::command_line_error(kProgram, QString::fromStdString(error));
+    return run_monitor(std::move(*config));
+}
+
+int run_replay_command(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Hands each line of FILE (standard input for -) to the packet processing, in order, "
+        "without any network link. A line may begin with a local time stamp and a TAB "
+        "(2026-12-15T10:16:00 or 2026-12-15 10:16:00.250); the clock then follows the log. "
+        "Trace lines go to standard output, a summary to standard error."));
+    app::add_station_options(parser);
+    parser.addOption({kQuiet, QStringLiteral("Do not print the trace lines.")});
+    parser.addOption({kSendSpots, QStringLiteral("Really send the spot datagrams.")});
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The log to replay."));
+    if (std::optional<int> status =
+            app::parse_command_line(parser, arguments, QStringLiteral("replay [OPTION]... FILE")))
+        return *status;
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 2) {
+        return app::command_line_error(kProgram, positional.size() < 2
+                                                     ? QStringLiteral("replay needs a FILE")
+                                                     : QStringLiteral("replay takes one FILE"));
+    }
+    std::string error;
+    std::optional<app::StationConfig> config = app::station_config_from(parser, {}, error);
+    if (!config)
+        return app::command_line_error(kProgram, QString::fromStdString(error));
+    ReplayRequest request;
+    request.file = positional.at(1).toLocal8Bit().toStdString();
+    request.quiet = parser.isSet(kQuiet);
+    request.send_spots = parser.isSet(kSendSpots);
+    return run_replay(std::move(*config), request);
+}
+
+// The command comes first, as with git: an option's value can never be taken for it.
+QString command_of(const QStringList& arguments) {
+    if (arguments.size() < 2 || arguments.at(1).startsWith(QLatin1Char('-')))
+        return {};
+    return arguments.at(1);
+}
+
+}  // namespace
+
+int run_cli(const QStringList& arguments) {
+    const QString command = command_of(arguments);
+    if (command == kMonitor)
+        return run_monitor_command(arguments);
+    if (command == kReplay)
+        return run_replay_command(arguments);
+    return run_without_command(arguments);
+}
+
+}  // namespace quorvane::cli

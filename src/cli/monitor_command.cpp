@@ -1,0 +1,64 @@
+#include "cli/monitor_command.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include "app/command_line.h"
+#include "cli/pane_printer.h"
+#include "cli/signal_watch.h"
+#include "cli/stderr_prompt.h"
+
+namespace quorvane::cli {
+namespace {
+
+// Shows the panes and captions of the station as prefixed lines.
+void print_station(app::Station& station, PanePrinter& printer) {
+    printer.watch(station.raw_pane(), "raw: ");
+    printer.watch(station.dx_pane(), "dx: ");
+    printer.watch(station.spots_pane(), "spot: ");
+    station.dx().set_caption_observer(
+        [&printer](const std::string& caption) { printer.caption_changed("best: ", caption); });
+    station.spots().set_caption_observer(
+        [&printer](const std::string& caption) { printer.caption_changed("spots: ", caption); });
+    printer.set_flush_request([&printer] {
+        QTimer::singleShot(0, QCoreApplication::instance(), [&printer] { printer.flush(); });
+    });
+}
+
+}  // namespace
+
+int run_monitor(app::StationConfig config) {
+    config.overrides.monitor_on_startup = true;  // toggle_monitoring runs during the startup
+    SignalWatch signal_watch;
+    StderrPrompt prompt;
+    SystemClock clock;
+    app::Station station(std::move(config), prompt, clock);
+    PanePrinter printer(stdout);
+    print_station(station, printer);
+
+    auto finish = [&printer](int status) {
+        printer.flush();
+        QCoreApplication::exit(status);
+    };
+    QSocketNotifier signal_notifier(signal_watch.read_fd(), QSocketNotifier::Read);
+    QObject::connect(&signal_notifier, &QSocketNotifier::activated, [&] {
+        signal_watch.read_all();
+        if (station.monitor().monitoring())
+            station.monitor().toggle_monitoring();
+        finish(app::kExitOk);
+    });
+    station.monitor().set_gave_up_observer([&] {
+        // Leave the link's handler first; a service manager restarts the program.
+        QTimer::singleShot(0, QCoreApplication::instance(),
+                           [&] { finish(app::kExitStoppedByItself); });
+    });
+
+    station.start();
+    printer.flush();
+    if (!station.monitor().monitoring())
+        return app::kExitRefused;
+    return QCoreApplication::exec();
+}
+
+}  // namespace quorvane::cli

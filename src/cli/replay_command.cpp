@@ -1,0 +1,151 @@
+#include "cli/replay_command.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unordered_set>
+
+#include "app/command_line.h"
+#include "cli/log_reader.h"
+#include "cli/signal_watch.h"
+#include "cli/stderr_prompt.h"
+#include "common/clock.h"
+
+namespace quorvane::cli {
+namespace {
+
+constexpr std::size_t kShortestStamp = 19;  // 2026-12-15T10:16:00
+constexpr std::size_t kLongestStamp = 23;   // 2026-12-15 10:16:00.250
+constexpr int kDxAboveKm = 400;
+constexpr int kSpotDrainMs = 500;
+
+struct StampedLine {
+    std::optional<LocalDateTime> stamp;
+    std::string_view packet;
+};
+
+// "stamp TAB packet", or the whole line as the packet when it carries no stamp.
+StampedLine split_stamp(std::string_view line) {
+    if (line.size() <= kShortestStamp || line[4] != '-')
+        return {std::nullopt, line};
+    const std::size_t tab = line.find('\t', kShortestStamp);
+    if (tab == std::string_view::npos || tab > kLongestStamp)
+        return {std::nullopt, line};
+    std::optional<LocalDateTime> stamp = parse_local_date_time(line.substr(0, tab));
+    if (!stamp)
+        return {std::nullopt, line};
+    return {stamp, line.substr(tab + 1)};
+}
+
+// What the summary tells: filled by the tracker's reception observer.
+struct ReplayCounts {
+    std::uint64_t lines = 0;
+    std::uint64_t receptions = 0;
+    std::uint64_t dx_receptions = 0;
+    std::unordered_set<std::string> heard;
+};
+
+void print_summary(app::Station& station, const ReplayCounts& counts) {
+    const std::string& best = station.dx().best_dx_caption();
+    std::fprintf(stderr,
+                 "Lines read: %llu\nPackets: %llu\nStations heard directly: %zu\n"
+                 "DX receptions: %llu\nSpots: %d\nBest DX: %s\n",
+                 static_cast<unsigned long long>(counts.lines),
+                 static_cast<unsigned long long>(station.processor().packet_count()),
+                 counts.heard.size(), static_cast<unsigned long long>(counts.dx_receptions),
+                 static_cast<int>(station.spots().spot_count()),
+                 station.dx().best_dx_km() > 0 ? best.c_str() : "none");
+}
+
+void mirror_trace_to_stdout(app::Station& station) {
+    station.trace().set_mirror([](std::string_view line) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+    });
+}
+
+// Lets the spot socket hand on what it still holds, for a bounded time.
+void drain_spot_socket() {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < kSpotDrainMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+}
+
+int end_by_signal(int signal_number) {
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+    return 128 + signal_number;  // should the signal not end the process
+}
+
+}  // namespace
+
+int run_replay(app::StationConfig config, const ReplayRequest& request) {
+    SignalWatch signal_watch;
+    config.send_spots = request.send_spots;
+    config.resolve_spot_host_at_start = request.send_spots;
+    config.overrides.monitor_on_startup = false;  // no network link in a replay
+    StderrPrompt prompt;
+    const SystemClock wall;
+    ManualClock clock(wall.now());
+    app::Station station(std::move(config), prompt, clock);
+
+    static char stdout_buffer[1 << 16];
+    std::setvbuf(stdout, stdout_buffer, _IOFBF, sizeof stdout_buffer);
+    if (!request.quiet)
+        mirror_trace_to_stdout(station);
+    // A whole log is one job: config.ini is written once, at the end.
+    station.settings().set_deferred_saving(true);
+
+    ReplayCounts counts;
+    station.dx().set_reception_observer([&counts](const dx::Reception& reception) {
+        ++counts.receptions;
+        if (reception.km > kDxAboveKm)
+            ++counts.dx_receptions;
+        counts.heard.insert(reception.callsign);
+    });
+    if (!request.send_spots) {
+        std::fputs("quorvane-cli: spots are not sent in this replay (--send-spots sends them)\n",
+                   stderr);
+    }
+
+    station.start();
+    if (const std::string_view refusal = app::own_station_refusal(station.options());
+        !refusal.empty()) {
+        std::fflush(stdout);
+        prompt.inform(refusal);
+        station.settings().flush();
+        return app::kExitRefused;
+    }
+
+    LogReader reader(request.file);
+    if (!reader.ok()) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "quorvane-cli: cannot open %s: %s\n", request.file.c_str(),
+                     std::strerror(errno));
+        station.settings().flush();
+        return app::kExitRefused;
+    }
+    std::string_view line;
+    while (signal_watch.caught() == 0 && reader.next(line)) {
+        ++counts.lines;
+        const StampedLine stamped = split_stamp(line);
+        clock.set(stamped.stamp ? *stamped.stamp : wall.now());
+        station.processor().process_message(stamped.packet);
+    }
+
+    std::fflush(stdout);
+    station.settings().flush();
+    if (request.send_spots)
+        drain_spot_socket();
+    print_summary(station, counts);
+    if (signal_watch.caught() != 0)
+        return end_by_signal(signal_watch.caught());
+    return app::kExitOk;
+}
+
+}  // namespace quorvane::cli
