@@ -1,5 +1,6 @@
 #include "common/datetime.h"
 
+#include <array>
 #include <cstdio>
 #include <ctime>
 #include <iomanip>
@@ -56,6 +57,16 @@ int read_digits(std::string_view text, size_t pos, size_t count, bool& ok) {
     return value;
 }
 
+// The abbreviated month names of the user's locale, made once: every DX line needs one.
+const std::string& month_abbreviation(int month) {
+    static const auto names = [] {
+        std::array<std::string, 12> out;
+        for (int m = 1; m <= 12; ++m) out[m - 1] = format_with_locale({2000, m, 1}, "%b");
+        return out;
+    }();
+    return names[static_cast<size_t>(month >= 1 && month <= 12 ? month - 1 : 0)];
+}
+
 }  // namespace
 
 std::string trace_stamp(const LocalDateTime& t) {
@@ -70,7 +81,7 @@ std::string pane_time_text(const LocalDateTime& t) {
     std::snprintf(day, sizeof day, "%02d/", t.day);
     char rest[40];
     std::snprintf(rest, sizeof rest, "/%04d %02d:%02d:%02d", t.year, t.hour, t.minute, t.second);
-    return day + format_with_locale(t, "%b") + rest;
+    return day + month_abbreviation(t.month) + rest;
 }
 
 std::string general_time_text(const LocalDateTime& t) { return format_with_locale(t, "%x %X"); }
