@@ -1,1 +1,121 @@
-// Being written.
+#include "settings/ini_file.h"
+
+#include "common/text.h"
+#include "settings/safe_entry.h"
+
+namespace quorvane::settings {
+
+IniFile::IniFile(std::string path) : path_(std::move(path)) {}
+
+std::optional<std::string> IniFile::read(std::string_view section, std::string_view key) {
+    refresh();
+    const auto raw = document_.raw_value(section, key);
+    if (!raw)
+        return std::nullopt;
+    return std::string(profile_value(*raw));
+}
+
+WriteResult IniFile::write(std::string_view section, std::string_view key, std::string_view value) {
+    if (refusal_of(key, value))
+        return WriteResult::kRefused;
+    refresh();
+    if (unreadable_)
+        return WriteResult::kNotSaved;
+    if (!document_.set(section, key, value))
+        return WriteResult::kUnchanged;
+    if (deferred_) {
+        remember_pending(section, key, value);
+        return WriteResult::kKeptForLater;
+    }
+    return save() ? WriteResult::kSaved : WriteResult::kNotSaved;
+}
+
+void IniFile::set_deferred_saving(bool deferred) {
+    deferred_ = deferred;
+    if (!deferred_)
+        flush();
+}
+
+bool IniFile::flush() {
+    if (pending_.empty())
+        return true;
+    refresh();  // keeps what others saved meanwhile; ours goes on top
+    if (unreadable_) {
+        forget_unsaved();
+        return false;
+    }
+    return save();
+}
+
+void IniFile::refresh() {
+    const FileStamp now = stamp_of(path_);
+    if (loaded_ && now == stamp_ && (stamp_trusted_ || !now.exists))
+        return;
+    load(now);
+}
+
+void IniFile::load(const FileStamp& stamp) {
+    const FileTime read_at = file_system_now();
+    std::optional<std::string> bytes;
+    if (stamp.exists)
+        bytes = read_whole_file(path_);
+    const bool same_as_before =
+        loaded_ && bytes && stamp == stamp_ && !stamp_trusted_ && *bytes == unverified_bytes_;
+    if (!same_as_before) {
+        document_ = IniDocument::parse(bytes ? *bytes : std::string_view());
+        reapply_pending();
+    }
+    loaded_ = true;
+    stamp_ = stamp;
+    unreadable_ = stamp.exists && !bytes;
+    // An unreadable file is tried again at the next read.
+    stamp_trusted_ = !stamp.exists || (bytes && later_change_shows(stamp.modified, read_at));
+    if (stamp_trusted_ || !bytes) {
+        unverified_bytes_.clear();
+    } else {
+        unverified_bytes_ = std::move(*bytes);
+    }
+}
+
+void IniFile::reapply_pending() {
+    for (const PendingWrite& write : pending_)
+        document_.set(write.section, write.key, write.value);
+}
+
+void IniFile::remember_pending(std::string_view section, std::string_view key,
+                               std::string_view value) {
+    std::string slot = to_upper_ascii(section);
+    slot.push_back('\n');
+    slot.append(to_upper_ascii(key));
+    const auto [it, added] = pending_slot_.emplace(std::move(slot), pending_.size());
+    if (added) {
+        pending_.push_back({std::string(section), std::string(key), std::string(value)});
+    } else {
+        pending_[it->second].value = value;
+    }
+}
+
+bool IniFile::save() {
+    const std::optional<FileStamp> saved = replace_file_atomically(path_, document_.serialize());
+    if (!saved) {
+        forget_unsaved();
+        return false;
+    }
+    stamp_ = *saved;
+    stamp_trusted_ = true;
+    unreadable_ = false;
+    unverified_bytes_.clear();
+    pending_.clear();
+    pending_slot_.clear();
+    return true;
+}
+
+void IniFile::forget_unsaved() {
+    // A failed write is not kept: the next read shows the file as it is on disk.
+    pending_.clear();
+    pending_slot_.clear();
+    loaded_ = false;
+    unverified_bytes_.clear();
+}
+
+}  // namespace quorvane::settings

@@ -1,1 +1,70 @@
-// Being written.
+#include "settings/settings.h"
+
+#include "common/options.h"
+#include "common/unknown.h"
+#include "settings/data_folder.h"
+#include "settings/disk_file.h"
+#include "settings/ini_file.h"
+
+namespace quorvane::settings {
+namespace {
+
+constexpr std::string_view kOptionsSection = "OPTIONS";
+constexpr std::string_view kStationsSection = "STATIONS";
+constexpr std::size_t kLocatorLength = 6;
+
+}  // namespace
+
+Settings::Settings(std::string data_folder)
+    : data_folder_(std::move(data_folder)), file_(std::make_unique<IniFile>(config_path())) {}
+
+// A replay that ends without flushing still keeps what it learned.
+Settings::~Settings() {
+    file_->flush();
+}
+
+bool Settings::init_settings() {
+    if (!create_folder_tree(data_folder_))
+        return false;
+    if (stamp_of(config_path()).exists)
+        return true;  // left as it is, however few keys
+    const bool was_deferred = file_->deferred_saving();
+    file_->set_deferred_saving(true);  // the nine keys in one save
+    for (const OptionKey& option : kOptionKeys) {
+        file_->write(kOptionsSection, option.key, option.first_run_value);
+    }
+    file_->flush();
+    file_->set_deferred_saving(was_deferred);
+    return true;
+}
+
+std::string Settings::read_option(std::string_view key, std::string_view missing_value) {
+    std::optional<std::string> value = file_->read(kOptionsSection, key);
+    return value ? std::move(*value) : std::string(missing_value);
+}
+
+void Settings::write_option(std::string_view key, std::string_view value) {
+    file_->write(kOptionsSection, key, value);
+}
+
+std::string Settings::lookup_station_locator(std::string_view callsign) {
+    const std::optional<std::string> value = file_->read(kStationsSection, callsign);
+    if (!value || (!value->empty() && value->front() == kUnknown.front())) {
+        return std::string(kUnknown);
+    }
+    return value->substr(0, kLocatorLength);
+}
+
+void Settings::store_station_locator(std::string_view callsign, std::string_view locator) {
+    file_->write(kStationsSection, callsign, locator);
+}
+
+void Settings::set_deferred_saving(bool deferred) {
+    file_->set_deferred_saving(deferred);
+}
+
+void Settings::flush() {
+    file_->flush();
+}
+
+}  // namespace quorvane::settings

@@ -1,0 +1,64 @@
+// config.ini's text held as lines, with an index for finding a key at once. Edits follow the
+// Windows profile functions; lines this program did not write are kept as they are.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace quorvane::settings {
+
+// The value as the profile reader hands it back: up to its first NUL, blanks trimmed, at most
+// 1023 characters.
+std::string_view profile_value(std::string_view raw_value);
+
+class IniDocument {
+  public:
+    // Lines may end with CR LF or LF alone; blank, comment (";") and other lines are kept.
+    static IniDocument parse(std::string_view bytes);
+    // Every line ended with CR LF.
+    std::string serialize() const;
+
+    // The text after the first "=" of the key's line, untrimmed; nothing when the key is
+    // absent. Sections and keys match without regard to case; the first match counts.
+    std::optional<std::string_view> raw_value(std::string_view section, std::string_view key) const;
+
+    // Replaces the value where it stands, or adds the key after the last key of its section,
+    // or adds the section at the end. False when the key already held exactly this value.
+    bool set(std::string_view section, std::string_view key, std::string_view value);
+
+  private:
+    struct Line {
+        std::string text;
+        std::size_t equals = std::string::npos;  // the first "=" of a key line
+    };
+    struct Section {
+        std::optional<std::string> header;  // none for the lines before the first section
+        std::vector<Line> lines;
+        std::size_t end_of_keys = 0;  // where a new key goes: after the last key line
+    };
+    struct LineRef {
+        std::size_t section;
+        std::size_t line;
+    };
+    // All sections of one name (a hand-edited file may repeat one): new keys go to the first.
+    struct SectionIndex {
+        std::string upper_name;
+        std::size_t first_section;
+        std::unordered_map<std::string, LineRef> keys;  // by upper-cased key
+    };
+
+    void add_line(std::string_view text);
+    void open_section(std::string_view header, std::string_view name);
+    const SectionIndex* find_index(std::string_view section) const;
+    SectionIndex& index_for_writing(std::string_view section);
+
+    std::vector<Section> sections_;
+    std::vector<SectionIndex> index_;
+    std::size_t current_index_ = 0;  // while parsing: the index of the last section opened
+};
+
+}  // namespace quorvane::settings
