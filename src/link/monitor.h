@@ -19,13 +19,12 @@ namespace quorvane::link {
 // Owns the APRS link (Winsock1) and the receive buffer. The monitoring state is the start
 // button's caption.
 class Monitor {
-public:
+  public:
     static constexpr std::string_view kStartCaption = "&Start monitoring";
     static constexpr std::string_view kStopCaption = "&Stop monitoring";
 
-    Monitor(const Options& options, log::Trace& trace, log::Pane& raw_pane,
-            log::Pane& spots_pane, Prompt& prompt, aprs::MessageProcessor& processor,
-            LinkTiming timing = {});
+    Monitor(const Options& options, log::Trace& trace, log::Pane& raw_pane, log::Pane& spots_pane,
+            Prompt& prompt, aprs::MessageProcessor& processor, LinkTiming timing = {});
     ~Monitor();
     Monitor(const Monitor&) = delete;
     Monitor& operator=(const Monitor&) = delete;
@@ -47,7 +46,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 

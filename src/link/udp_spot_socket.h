@@ -11,7 +11,7 @@
 namespace quorvane::link {
 
 class UdpSpotSocket final : public dx::DatagramSink {
-public:
+  public:
     explicit UdpSpotSocket(SpotDestination destination);
     ~UdpSpotSocket() override;
 
@@ -22,7 +22,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 

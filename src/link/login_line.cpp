@@ -1,0 +1,88 @@
+#include "link/login_line.h"
+
+#include <charconv>
+
+#include "common/callsign.h"
+#include "common/text.h"
+
+namespace quorvane::link {
+namespace {
+
+constexpr std::size_t kCallsignStart = 5;       // position 6, counted from 1
+constexpr std::size_t kBlankSearchLength = 25;  // positions 6 to 30
+
+bool ends_word(char c) {
+    return c == ' ' || c == '\r' || c == '\n';
+}
+
+// Start of the word that follows the word "pass" at or after `from`, or npos.
+std::size_t passcode_word_start(std::string_view text, std::size_t from) {
+    std::size_t i = from;
+    while (i < text.size()) {
+        while (i < text.size() && ends_word(text[i]))
+            ++i;
+        std::size_t end = i;
+        while (end < text.size() && !ends_word(text[end]))
+            ++end;
+        const bool is_pass = equals_ignore_case(text.substr(i, end - i), "pass");
+        i = end;
+        if (!is_pass)
+            continue;
+        while (i < text.size() && text[i] == ' ')
+            ++i;
+        if (i < text.size() && !ends_word(text[i]))
+            return i;
+    }
+    return std::string_view::npos;
+}
+
+std::size_t word_end(std::string_view text, std::size_t start) {
+    while (start < text.size() && !ends_word(text[start]))
+        ++start;
+    return start;
+}
+
+}  // namespace
+
+bool is_login_line(std::string_view line) {
+    return equals_ignore_case(line.substr(0, kCallsignStart), "USER ");
+}
+
+std::optional<std::string> login_callsign(std::string_view line) {
+    if (line.size() <= kCallsignStart)
+        return std::nullopt;
+    const std::string_view rest = line.substr(kCallsignStart);
+    const std::size_t blank = rest.substr(0, kBlankSearchLength).find(' ');
+    if (blank == std::string_view::npos)
+        return std::nullopt;
+    return std::string(rest.substr(0, blank));
+}
+
+bool login_passcode_matches(std::string_view line, std::string_view callsign) {
+    if (!is_valid_callsign(to_upper_ascii(callsign)))
+        return false;
+    const std::size_t start = passcode_word_start(line, kCallsignStart + callsign.size());
+    if (start == std::string_view::npos)
+        return false;
+    const std::string_view word = line.substr(start, word_end(line, start) - start);
+    int passcode = -1;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), passcode);
+    if (error != std::errc() || end != word.data() + word.size())
+        return false;
+    return passcode == aprs_passcode(callsign);
+}
+
+std::string mask_passcode(std::string_view text) {
+    std::string out;
+    std::size_t copied = 0;
+    for (std::size_t start = passcode_word_start(text, 0); start != std::string_view::npos;
+         start = passcode_word_start(text, copied)) {
+        out.append(text.substr(copied, start - copied));
+        out.append(kPasscodeMask);
+        copied = word_end(text, start);
+    }
+    out.append(text.substr(copied));
+    return out;
+}
+
+}  // namespace quorvane::link

@@ -1,0 +1,346 @@
+#include "link/monitor.h"
+
+#include <QTimer>
+
+#include "common/text.h"
+#include "common/version.h"
+#include "dx/locator.h"
+#include "link/hex_dump.h"
+#include "link/login_line.h"
+#include "link/port_text.h"
+#include "link/receiver.h"
+#include "link/send_error_trace.h"
+#include "link/tcp_endpoint.h"
+#include "link/waits.h"
+
+namespace quorvane::link {
+namespace {
+
+constexpr std::string_view kCallsignMessage = "You must enter a valid callsign";
+constexpr std::string_view kLocatorMessage =
+    "You must enter a valid locator/grid square, 6 characters long (JM19HN, EM23LA...)";
+constexpr std::string_view kSpotDistanceNotice =
+    "Please notice that although Quorvane sends spots for all stations received above 400 km, a "
+    "larger minimum distance could be required at the server in some circumstances.";
+
+// A step of opening the link, with the names its failure is reported under.
+struct LinkStep {
+    std::string_view trace_suffix;
+    std::string_view title;
+};
+constexpr LinkStep kRemotePortStep{" (Remote port)", "Remote port"};
+constexpr LinkStep kConnectStep{" (Connect)", "Connect"};
+constexpr LinkStep kLocalPortStep{" (Local port)", "Local port"};
+constexpr LinkStep kListenStep{" (Listen)", "Listen"};
+
+std::string error_text(const SocketError& error, std::string_view between) {
+    return std::to_string(error.number) + std::string(between) + error.description;
+}
+
+bool is_retried(const SocketError& error) {
+    return error.number == winsock::kTimedOut || error.number == winsock::kRefused;
+}
+
+std::string greeting() {
+    return "# Quorvane " + std::string(kAppVersion);
+}
+
+}  // namespace
+
+struct Monitor::Impl {
+    const Options& options;
+    log::Trace& trace;
+    log::Pane& raw_pane;
+    log::Pane& spots_pane;
+    Prompt& prompt;
+    aprs::MessageProcessor& processor;
+    LinkTiming timing;
+    TcpEndpoint link;
+    Receiver receiver;
+    Waits waits;
+    QTimer timer1;          // server mode: the greeting again as keep-alive
+    QTimer login_deadline;  // server mode: a device must log in with its passcode by then
+    std::string caption{kStartCaption};
+    bool fields_enabled = true;
+    bool server_mode = false;
+    std::function<void()> state_observer;
+    std::function<void()> gave_up_observer;
+
+    Impl(const Options& o, log::Trace& t, log::Pane& raw, log::Pane& spots, Prompt& p,
+         aprs::MessageProcessor& mp, LinkTiming lt)
+        : options(o),
+          trace(t),
+          raw_pane(raw),
+          spots_pane(spots),
+          prompt(p),
+          processor(mp),
+          timing(lt),
+          receiver(link, trace, raw_pane, timing,
+                   [this](std::string_view line) { processor.process_message(line); }) {
+        link.set_events({
+            .connect = [this] { on_connect(); },
+            .close = [this] { server_mode ? on_device_close() : on_server_close(); },
+            .connection_request = [this](int id) { on_connection_request(id); },
+            .data_arrival = [this](int bytes_total) { receiver.data_arrival(bytes_total); },
+            .error = [this](const SocketError& error) { on_error(error); },
+        });
+        receiver.set_login_observer([this](const Receiver::Login& login) { on_login(login); });
+        QObject::connect(&timer1, &QTimer::timeout, &timer1, [this] { keep_alive(); });
+        login_deadline.setSingleShot(true);
+        QObject::connect(&login_deadline, &QTimer::timeout, &login_deadline,
+                         [this] { drop_unverified_device(); });
+    }
+
+    void toggle() {
+        if (caption == kStartCaption) {
+            start();
+        } else {
+            stop();
+        }
+    }
+
+    // --- start and stop -------------------------------------------------------------------
+
+    void start() {
+        if (options.callsign.size() < 3) {
+            prompt.inform(kCallsignMessage);
+            return;
+        }
+        if (!dx::is_valid_locator(options.locator)) {
+            prompt.inform(kLocatorMessage);
+            return;
+        }
+        trace.write_trace("Start monitoring. Callsign=" + options.callsign +
+                          " Locator=" + options.locator + " QRG=" + options.qrg);
+        server_mode = options.server;
+        if (server_mode) {
+            raw_pane.append_line("Starting server. Waiting for connections.");
+        } else {
+            raw_pane.append_line("Connecting to server");
+            trace.write_trace("Connecting to server " + options.ip_address + " port " +
+                              options.port);
+        }
+        spots_pane.append_line(kSpotDistanceNotice);
+        if (!(server_mode ? open_server() : open_client()))
+            return;
+        set_state(kStopCaption, false);
+        trace.write_trace("Monitoring started");
+    }
+
+    bool open_client() {
+        link.set_remote_host(options.ip_address);
+        const PortConversion port = port_from_text(options.port);
+        if (port.error)
+            return report_failed_step(kRemotePortStep, *port.error);
+        link.set_remote_port(port.port);
+        if (const auto error = link.connect())
+            return report_failed_step(kConnectStep, *error);
+        return true;
+    }
+
+    bool open_server() {
+        const PortConversion port = port_from_text(options.port);
+        if (port.error)
+            return report_failed_step(kLocalPortStep, *port.error);
+        if (const auto error = link.set_local_port(port.port)) {
+            return report_failed_step(kLocalPortStep, *error);
+        }
+        if (const auto error = link.listen())
+            return report_failed_step(kListenStep, *error);
+        return true;
+    }
+
+    bool report_failed_step(const LinkStep& step, const SocketError& error) {
+        const std::string text = "Error " + error_text(error, " - ");
+        trace.write_trace(text + std::string(step.trace_suffix));
+        prompt.error(text, step.title);
+        return false;
+    }
+
+    void stop() {
+        trace.write_trace("Stop monitoring");
+        raw_pane.append_line(server_mode ? "Stoping server." : "Disconnecting from server.");
+        close_link();
+        // Closing takes effect at once, so the closed state needs no waiting for.
+        if (link.state() == TcpEndpoint::kClosed)
+            raw_pane.append_line("Disconnected from server.");
+        timer1.stop();
+        set_state(kStartCaption, true);
+    }
+
+    // Closes the link and calls off everything a wait would have done next.
+    void close_link() {
+        link.close();
+        waits.cancel_all();
+        receiver.cancel_waits();
+        login_deadline.stop();
+        processor.set_device_callsign("");
+    }
+
+    void set_state(std::string_view new_caption, bool enabled) {
+        caption = new_caption;
+        fields_enabled = enabled;
+        if (state_observer)
+            state_observer();
+    }
+
+    // --- both modes -----------------------------------------------------------------------
+
+    void on_error(const SocketError& error) {
+        trace.write_trace("** Winsock error " + error_text(error, " - ") + " **");
+        raw_pane.append_line("** Communications error " + error_text(error, ": "));
+        if (is_retried(error)) {
+            raw_pane.append_line("** Retrying connection in 1 minute");
+            link.close();
+            waits.after(timing.retry_ms, [this] { reconnect(); });
+            return;
+        }
+        prompt.inform("Winsock Error " + error_text(error, " - "));
+        // The user may have stopped monitoring while the message was open.
+        if (caption == kStartCaption)
+            return;
+        stop();
+        if (gave_up_observer)
+            gave_up_observer();
+    }
+
+    // After a wait: the client connects again; the server listens again on its port.
+    void reconnect() {
+        if (server_mode) {
+            listen_again();
+        } else {
+            link.connect();  // a failure leaves the link closed until the next start
+        }
+    }
+
+    // --- client mode ----------------------------------------------------------------------
+
+    void on_connect() {
+        trace.write_trace("** Winsock Connect event **");
+        raw_pane.append_line("Connected to server.");
+        receiver.begin_connection(false);
+        if (trim_blanks(options.conn_string).empty())
+            return;
+        waits.after(timing.login_line_ms, [this] { send_login_line(); });
+    }
+
+    void send_login_line() {
+        const std::string line = options.conn_string + "\r\n";
+        const std::string shown = mask_passcode(line);
+        const std::string sending = "Sending connection string to server: " + shown;
+        raw_pane.append_line(sending);
+        trace.write_trace(sending);
+        const std::string dump = "  [" + hex_dump(shown) + "]";
+        raw_pane.append_line(dump);
+        trace.write_trace(dump);
+        if (const auto error = link.send_data(line))
+            trace_send_error(trace, *error);
+    }
+
+    void on_server_close() {
+        trace.write_trace("** Winsock Close event. Retry connection to server in 1 minute **");
+        raw_pane.append_line("Disconnected from server. Retry connection in 1 minute.");
+        link.close();
+        waits.after(timing.retry_ms, [this] { reconnect(); });
+    }
+
+    // --- server mode ----------------------------------------------------------------------
+
+    void on_connection_request(int request_id) {
+        const std::string address = link.remote_host_ip();
+        trace.write_trace("** Winsock ConnectionRequest event from " + address + " **");
+        raw_pane.append_line("Connection request received from " + address);
+        // Closing the listener keeps every other peer out while this device is connected.
+        if (link.state() != TcpEndpoint::kClosed)
+            link.close();
+        if (const auto error = link.accept(request_id)) {
+            trace.write_trace("** Accept error " + error_text(error.value(), " - ") + " **");
+            waits.after(timing.relisten_ms, [this] { listen_again(); });
+            return;
+        }
+        receiver.begin_connection(true);
+        processor.set_device_callsign("");
+        login_deadline.start(timing.login_deadline_ms);
+        waits.after(timing.greeting_ms, [this] {
+            send_greeting();
+            if (!timer1.isActive())
+                timer1.start(timing.keepalive_ms);
+        });
+    }
+
+    void send_greeting() {
+        trace.write_trace("   Sending " + greeting());
+        if (const auto error = link.send_data(greeting() + "\r\n"))
+            trace_send_error(trace, *error);
+    }
+
+    void keep_alive() {
+        if (link.state() == TcpEndpoint::kConnected)
+            send_greeting();
+    }
+
+    void on_login(const Receiver::Login& login) {
+        if (server_mode)
+            processor.set_device_callsign(login.verified ? login.callsign : "");
+    }
+
+    void on_device_close() {
+        trace.write_trace("** Winsock Close event. **");
+        raw_pane.append_line("Disconnected. Waiting for reconnection.");
+        listen_after_device();
+    }
+
+    void drop_unverified_device() {
+        if (link.state() != TcpEndpoint::kConnected || receiver.device_verified())
+            return;
+        trace.write_trace("** Device did not log in with the right passcode within " +
+                          std::to_string(timing.login_deadline_ms / 1000) + " s. Disconnected. **");
+        raw_pane.append_line("Device not verified. Disconnected. Waiting for reconnection.");
+        listen_after_device();
+    }
+
+    void listen_after_device() {
+        close_link();
+        waits.after(timing.relisten_ms, [this] { listen_again(); });
+    }
+
+    void listen_again() {
+        if (const auto error = link.listen()) {
+            trace.write_trace("** Listen error " + error_text(*error, " - ") + " **");
+        }
+    }
+};
+
+Monitor::Monitor(const Options& options, log::Trace& trace, log::Pane& raw_pane,
+                 log::Pane& spots_pane, Prompt& prompt, aprs::MessageProcessor& processor,
+                 LinkTiming timing)
+    : impl_(std::make_unique<Impl>(options, trace, raw_pane, spots_pane, prompt, processor,
+                                   timing)) {}
+
+Monitor::~Monitor() = default;
+
+void Monitor::toggle_monitoring() {
+    impl_->toggle();
+}
+
+const std::string& Monitor::caption() const {
+    return impl_->caption;
+}
+
+bool Monitor::fields_enabled() const {
+    return impl_->fields_enabled;
+}
+
+std::uint16_t Monitor::listening_port() const {
+    return impl_->link.listening_port();
+}
+
+void Monitor::set_state_observer(std::function<void()> observer) {
+    impl_->state_observer = std::move(observer);
+}
+
+void Monitor::set_gave_up_observer(std::function<void()> observer) {
+    impl_->gave_up_observer = std::move(observer);
+}
+
+}  // namespace quorvane::link

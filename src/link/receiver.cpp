@@ -1,0 +1,181 @@
+#include "link/receiver.h"
+
+#include "link/login_line.h"
+#include "link/send_error_trace.h"
+
+namespace quorvane::link {
+namespace {
+
+// A number behind its sign position: a blank for zero and above.
+std::string with_sign_position(long number) {
+    return number < 0 ? std::to_string(number) : " " + std::to_string(number);
+}
+
+// Without one line end at its end: LF, and a CR right before it.
+std::string_view strip_line_end(std::string_view piece) {
+    const bool had_lf = !piece.empty() && piece.back() == '\n';
+    if (had_lf)
+        piece.remove_suffix(1);
+    if (had_lf && !piece.empty() && piece.back() == '\r')
+        piece.remove_suffix(1);
+    return piece;
+}
+
+}  // namespace
+
+Receiver::Receiver(TcpEndpoint& link, log::Trace& trace, log::Pane& raw_pane,
+                   const LinkTiming& timing, LineHandler handler)
+    : link_(link),
+      trace_(trace),
+      raw_pane_(raw_pane),
+      timing_(timing),
+      handler_(std::move(handler)) {
+    timer_winsock_.setSingleShot(true);
+    tail_timer_.setSingleShot(true);
+    QObject::connect(&timer_winsock_, &QTimer::timeout, &timer_winsock_,
+                     [this] { timer_winsock_tick(); });
+    QObject::connect(&tail_timer_, &QTimer::timeout, &tail_timer_, [this] { tail_quiet(); });
+}
+
+void Receiver::data_arrival(int bytes_total) {
+    const int state = link_.state();
+    trace_.write_trace("** Winsock DataArrival: bytesTotal=" + with_sign_position(bytes_total) +
+                       ", Winsock.State=" + with_sign_position(state));
+    if (state != TcpEndpoint::kConnected)
+        return;
+    const std::string chunk = link_.get_data();
+    const std::string_view display = strip_line_end(chunk);
+    if (trace_.wanted()) {
+        trace_.write_trace("   Rcvd.text = \"" + std::string(display) + "\"");
+    }
+    raw_pane_.append_line(display);
+    take_chunk(chunk);
+}
+
+void Receiver::take_chunk(std::string_view chunk) {
+    const std::size_t buffered_before = accepted_.size() + tail_.size();
+    std::size_t start = 0;
+    for (std::size_t lf = chunk.find('\n'); lf != std::string_view::npos;
+         start = lf + 1, lf = chunk.find('\n', start)) {
+        const std::string_view piece = chunk.substr(start, lf + 1 - start);
+        if (skipping_rest_of_line_) {
+            skipping_rest_of_line_ = false;
+            continue;
+        }
+        std::string line = std::move(tail_);
+        tail_.clear();
+        line.append(piece);
+        take_line(strip_line_end(line), line);
+    }
+    if (!skipping_rest_of_line_)
+        tail_.append(chunk.substr(start));
+    drop_overlong_tail();
+
+    const std::size_t buffered = accepted_.size() + tail_.size();
+    if (buffered > buffered_before) {
+        timer_winsock_.start(timing_.quiet_ms);
+    }
+    if (tail_.empty()) {
+        tail_timer_.stop();
+    } else {
+        tail_timer_.start(timing_.tail_flush_ms);
+    }
+    if (buffered > kMaxBuffered)
+        dispatch_accepted();
+}
+
+void Receiver::take_line(std::string_view line, std::string_view with_end) {
+    if (is_login_line(line)) {
+        answer_login(line);
+        return;
+    }
+    if (!trusted()) {
+        trace_.write_trace(
+            "    > Not parsed: the device has not logged in with the right passcode");
+        return;
+    }
+    accepted_.append(with_end);
+}
+
+void Receiver::answer_login(std::string_view line) {
+    const std::optional<std::string> callsign = login_callsign(line);
+    if (!callsign) {
+        trace_.write_trace("    > Login line without a callsign: not answered");
+        return;
+    }
+    bool verified = true;  // a client's peer is the server the user chose
+    if (server_mode_) {
+        verified = login_passcode_matches(line, *callsign);
+        verified_ = verified;
+    }
+    std::string response = "# logresp " + *callsign + (verified ? " verified" : " unverified");
+    if (login_observer_)
+        login_observer_({*callsign, verified});
+    replies_.after(timing_.login_reply_ms,
+                   [this, response = std::move(response)] { send_login_response(response); });
+}
+
+void Receiver::send_login_response(const std::string& response) {
+    trace_.write_trace("    Sending " + response);
+    if (const auto error = link_.send_data(response + "\r\n"))
+        trace_send_error(trace_, *error);
+}
+
+void Receiver::drop_overlong_tail() {
+    if (tail_.size() <= kMaxLineLength)
+        return;
+    trace_.write_trace("    > Line dropped: more than " + std::to_string(kMaxLineLength) +
+                       " characters without a line end");
+    tail_.clear();
+    skipping_rest_of_line_ = true;
+}
+
+void Receiver::timer_winsock_tick() {
+    dispatch_accepted();
+}
+
+void Receiver::tail_quiet() {
+    if (tail_.empty())
+        return;
+    const std::string line = std::move(tail_);
+    tail_.clear();
+    take_line(line, line);
+    dispatch_accepted();
+}
+
+void Receiver::dispatch_accepted() {
+    timer_winsock_.stop();
+    if (accepted_.empty())
+        return;
+    const std::string text = std::move(accepted_);
+    accepted_.clear();
+    if (trace_.wanted()) {
+        std::string_view shown = text;
+        if (shown.ends_with("\r\n")) {
+            shown.remove_suffix(2);
+        } else if (shown.ends_with('\n')) {
+            shown.remove_suffix(1);
+        }
+        trace_.write_trace("      Processsing message: " + std::string(shown));
+    }
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t lf = text.find('\n', start);
+        if (lf == std::string::npos) {
+            handler_(std::string_view(text).substr(start));
+            break;
+        }
+        handler_(strip_line_end(std::string_view(text).substr(start, lf + 1 - start)));
+        start = lf + 1;
+    }
+}
+
+void Receiver::begin_connection(bool server_mode) {
+    tail_quiet();
+    skipping_rest_of_line_ = false;
+    replies_.cancel_all();
+    server_mode_ = server_mode;
+    verified_ = false;
+}
+
+}  // namespace quorvane::link

@@ -1,0 +1,267 @@
+#include "link/tcp_endpoint.h"
+
+#include <map>
+
+#include <QHostAddress>
+#include <QObject>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace quorvane::link {
+namespace {
+
+// How long a closed connection may still flush what was sent before it is cut.
+constexpr int kLingerMs = 5000;
+
+std::string address_text(const QHostAddress& address) {
+    bool is_v4 = false;
+    const quint32 v4 = address.toIPv4Address(&is_v4);
+    const QString text = is_v4 ? QHostAddress(v4).toString() : address.toString();
+    return text.toStdString();
+}
+
+}  // namespace
+
+struct TcpEndpoint::Impl {
+    Events events;
+    QObject context;  // receives every socket signal; parent of the sockets
+    QTcpServer server;
+    QTcpSocket* socket = nullptr;
+    std::map<int, QTcpSocket*> pending;
+    int next_request_id = 0;
+    int state = kClosed;
+    std::string remote_host;
+    std::uint16_t remote_port = 0;
+    std::uint16_t local_port = 0;
+
+    Impl() {
+        QObject::connect(&server, &QTcpServer::newConnection, &context,
+                         [this] { take_connection_requests(); });
+    }
+
+    ~Impl() {
+        QObject::disconnect(&server, nullptr, &context, nullptr);
+        for (auto& [id, s] : pending)
+            QObject::disconnect(s, nullptr, &context, nullptr);
+        if (socket)
+            QObject::disconnect(socket, nullptr, &context, nullptr);
+    }
+
+    bool is_current(const QTcpSocket* s) const { return s == socket; }
+
+    void wire(QTcpSocket* s) {
+        QObject::connect(s, &QAbstractSocket::stateChanged, &context,
+                         [this, s](QAbstractSocket::SocketState qt_state) {
+                             if (is_current(s))
+                                 follow_connect_progress(qt_state);
+                         });
+        QObject::connect(s, &QAbstractSocket::connected, &context, [this, s] {
+            if (!is_current(s))
+                return;
+            state = kConnected;
+            if (events.connect)
+                events.connect();
+        });
+        QObject::connect(s, &QIODevice::readyRead, &context, [this, s] {
+            if (is_current(s))
+                raise_data_arrival();
+        });
+        QObject::connect(s, &QAbstractSocket::disconnected, &context, [this, s] {
+            if (!is_current(s) || state != kConnected)
+                return;
+            state = kPeerClosing;
+            if (events.close)
+                events.close();
+        });
+        // Queued, so that an error found inside connectToHost reaches the handler only after
+        // connect() has returned.
+        QObject::connect(
+            s, &QAbstractSocket::errorOccurred, &context,
+            [this, s](QAbstractSocket::SocketError error) {
+                // A peer's close comes as the Close event through disconnected().
+                if (!is_current(s) || error == QAbstractSocket::RemoteHostClosedError)
+                    return;
+                if (state == kClosed)
+                    return;
+                state = kError;
+                const SocketError e = socket_error_from_qt(error, s->errorString());
+                if (events.error)
+                    events.error(e);
+            },
+            Qt::QueuedConnection);
+    }
+
+    void follow_connect_progress(QAbstractSocket::SocketState qt_state) {
+        if (state != kResolvingHost && state != kConnecting)
+            return;
+        if (qt_state == QAbstractSocket::HostLookupState)
+            state = kResolvingHost;
+        if (qt_state == QAbstractSocket::ConnectingState)
+            state = kConnecting;
+    }
+
+    void raise_data_arrival() {
+        if (events.data_arrival)
+            events.data_arrival(static_cast<int>(socket->bytesAvailable()));
+    }
+
+    void take_connection_requests() {
+        while (server.hasPendingConnections()) {
+            QTcpSocket* s = server.nextPendingConnection();
+            if (!s)
+                break;
+            s->setParent(&context);
+            const int id = ++next_request_id;
+            pending[id] = s;
+            if (events.connection_request)
+                events.connection_request(id);
+            refuse_if_pending(id);
+        }
+    }
+
+    void refuse_if_pending(int id) {
+        const auto it = pending.find(id);
+        if (it == pending.end())
+            return;
+        it->second->abort();
+        it->second->deleteLater();
+        pending.erase(it);
+    }
+
+    // Lets a closed connection flush what it was given, without raising any more events.
+    void release(QTcpSocket* s) {
+        QObject::disconnect(s, nullptr, &context, nullptr);
+        if (s->state() != QAbstractSocket::ConnectedState) {
+            s->abort();
+            s->deleteLater();
+            return;
+        }
+        QObject::connect(s, &QAbstractSocket::disconnected, s, &QObject::deleteLater);
+        QTimer::singleShot(kLingerMs, s, [s] {
+            s->abort();
+            s->deleteLater();
+        });
+        s->disconnectFromHost();
+    }
+
+    std::optional<SocketError> listen_on_any() {
+        if (server.listen(QHostAddress::Any, local_port))
+            return std::nullopt;
+        if (server.serverError() == QAbstractSocket::UnsupportedSocketOperationError &&
+            server.listen(QHostAddress::AnyIPv4, local_port)) {
+            return std::nullopt;
+        }
+        return socket_error_from_qt(server.serverError(), server.errorString());
+    }
+};
+
+TcpEndpoint::TcpEndpoint() : impl_(std::make_unique<Impl>()) {}
+TcpEndpoint::~TcpEndpoint() = default;
+
+void TcpEndpoint::set_events(Events events) {
+    impl_->events = std::move(events);
+}
+
+int TcpEndpoint::state() const {
+    return impl_->state;
+}
+
+void TcpEndpoint::set_remote_host(std::string host) {
+    impl_->remote_host = std::move(host);
+}
+
+void TcpEndpoint::set_remote_port(std::uint16_t port) {
+    impl_->remote_port = port;
+}
+
+std::optional<SocketError> TcpEndpoint::set_local_port(std::uint16_t port) {
+    if (impl_->state != kClosed)
+        return socket_error(winsock::kInvalidOperation);
+    impl_->local_port = port;
+    return std::nullopt;
+}
+
+std::optional<SocketError> TcpEndpoint::connect() {
+    if (impl_->state != kClosed)
+        return socket_error(winsock::kInvalidOperation);
+    auto* s = new QTcpSocket(&impl_->context);
+    impl_->socket = s;
+    impl_->state = kResolvingHost;
+    impl_->wire(s);
+    s->connectToHost(QString::fromStdString(impl_->remote_host), impl_->remote_port);
+    return std::nullopt;
+}
+
+std::optional<SocketError> TcpEndpoint::listen() {
+    if (impl_->state != kClosed)
+        return socket_error(winsock::kInvalidOperation);
+    if (auto error = impl_->listen_on_any())
+        return error;
+    impl_->state = kListening;
+    return std::nullopt;
+}
+
+std::optional<SocketError> TcpEndpoint::accept(int request_id) {
+    const auto it = impl_->pending.find(request_id);
+    if (it == impl_->pending.end())
+        return socket_error(10022);
+    if (impl_->state != kClosed)
+        return socket_error(winsock::kInvalidOperation);
+    QTcpSocket* s = it->second;
+    impl_->pending.erase(it);
+    if (s->state() != QAbstractSocket::ConnectedState) {
+        s->deleteLater();
+        return socket_error(winsock::kConnectionAborted);
+    }
+    impl_->socket = s;
+    impl_->state = kConnected;
+    impl_->wire(s);
+    // Whatever the peer sent before the accept raised no event yet.
+    QTimer::singleShot(0, &impl_->context, [impl = impl_.get(), s] {
+        if (impl->is_current(s) && impl->state == kConnected && s->bytesAvailable() > 0) {
+            impl->raise_data_arrival();
+        }
+    });
+    return std::nullopt;
+}
+
+void TcpEndpoint::close() {
+    if (impl_->server.isListening())
+        impl_->server.close();
+    if (impl_->socket)
+        impl_->release(impl_->socket);
+    impl_->socket = nullptr;
+    impl_->state = kClosed;
+}
+
+std::optional<SocketError> TcpEndpoint::send_data(std::string_view bytes) {
+    QTcpSocket* s = impl_->socket;
+    if (impl_->state != kConnected || !s)
+        return socket_error(winsock::kWrongState);
+    if (s->write(bytes.data(), static_cast<qint64>(bytes.size())) < 0) {
+        return socket_error_from_qt(s->error(), s->errorString());
+    }
+    return std::nullopt;
+}
+
+std::string TcpEndpoint::get_data() {
+    if (!impl_->socket)
+        return {};
+    const QByteArray data = impl_->socket->readAll();
+    return std::string(data.constData(), static_cast<std::size_t>(data.size()));
+}
+
+std::string TcpEndpoint::remote_host_ip() const {
+    if (!impl_->pending.empty())
+        return address_text(impl_->pending.rbegin()->second->peerAddress());
+    if (impl_->socket)
+        return address_text(impl_->socket->peerAddress());
+    return {};
+}
+
+std::uint16_t TcpEndpoint::listening_port() const {
+    return impl_->server.isListening() ? impl_->server.serverPort() : 0;
+}
+
+}  // namespace quorvane::link

@@ -1,0 +1,71 @@
+#include "link/link_test_support.h"
+
+#include <algorithm>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+namespace quorvane::link::test {
+namespace {
+constexpr std::size_t kStampLength = 24;  // "dd/MM/yyyy hh:nn:ss.mmm "
+}
+
+bool wait_for(const std::function<bool()>& done, int timeout_ms) {
+    const QDeadlineTimer deadline(timeout_ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+void run_for(int ms) {
+    const QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+}
+
+void TraceRecord::attach(log::Trace& trace) {
+    trace.set_mirror([this](std::string_view stamped) {
+        lines.emplace_back(stamped.substr(std::min(kStampLength, stamped.size())));
+    });
+}
+
+bool TraceRecord::contains(std::string_view line) const {
+    return count(line) > 0;
+}
+
+int TraceRecord::count(std::string_view line) const {
+    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+}
+
+std::vector<std::string> TraceRecord::starting_with(std::string_view prefix) const {
+    std::vector<std::string> found;
+    for (const std::string& l : lines) {
+        if (l.starts_with(prefix))
+            found.push_back(l);
+    }
+    return found;
+}
+
+std::vector<std::string> pane_lines(const std::string& pane_text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < pane_text.size()) {
+        if (pane_text.compare(start, 2, "\r\n") == 0)
+            start += 2;
+        const std::size_t next = pane_text.find("\r\n", start);
+        lines.push_back(pane_text.substr(start, next - start));
+        if (next == std::string::npos)
+            break;
+        start = next;
+    }
+    return lines;
+}
+
+}  // namespace quorvane::link::test

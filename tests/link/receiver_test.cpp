@@ -1,0 +1,231 @@
+// The receive buffer over a real TCP connection on 127.0.0.1: chunks in, lines out, the quiet
+// rules, the size bounds and the answers to login lines.
+#include "link/receiver.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTcpSocket>
+
+#include "link/link_test_support.h"
+#include "support/temp_dir.h"
+
+namespace quorvane::link {
+namespace {
+
+using test::pane_lines;
+using test::run_for;
+using test::wait_for;
+using Lines = std::vector<std::string>;
+
+struct ReceiverFixture : ::testing::Test {
+    quorvane::test::TempDir dir;
+    ManualClock clock;
+    Options options;
+    log::Trace trace{clock, options, dir.path()};
+    test::TraceRecord traced;
+    log::Pane raw;
+    LinkTiming timing;
+    TcpEndpoint link;
+    Lines lines;
+    std::vector<Receiver::Login> logins;
+    Receiver receiver{link, trace, raw, timing,
+                      [this](std::string_view line) { lines.emplace_back(line); }};
+    QTcpSocket device;
+    bool server_mode = false;
+
+    ReceiverFixture() {
+        timing.quiet_ms = 250;
+        timing.tail_flush_ms = 1500;
+        timing.login_reply_ms = 300;
+    }
+
+    void SetUp() override {
+        traced.attach(trace);
+        receiver.set_login_observer([this](const Receiver::Login& l) { logins.push_back(l); });
+        link.set_events({
+            .connection_request =
+                [this](int id) {
+                    link.close();
+                    ASSERT_FALSE(link.accept(id));
+                    receiver.begin_connection(server_mode);
+                },
+            .data_arrival = [this](int n) { receiver.data_arrival(n); },
+        });
+    }
+
+    void open(bool as_server) {
+        server_mode = as_server;
+        ASSERT_FALSE(link.set_local_port(0));
+        ASSERT_FALSE(link.listen());
+        device.connectToHost("127.0.0.1", link.listening_port());
+        ASSERT_TRUE(wait_for([&] { return link.state() == TcpEndpoint::kConnected; }));
+    }
+
+    void send(std::string_view bytes) {
+        device.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        device.flush();
+    }
+
+    bool lines_reach(std::size_t n, int timeout_ms = 5000) {
+        return wait_for([&] { return lines.size() >= n; }, timeout_ms);
+    }
+
+    std::string device_got() { return device.readAll().toStdString(); }
+};
+
+TEST_F(ReceiverFixture, ChunksBecomeLinesInOrderAfterTheQuietTime) {
+    open(false);
+    send("A>B:one\r\nC>D:two\r\n");
+    run_for(40);
+    send("E>F:three\r\n");
+    run_for(120);
+    EXPECT_TRUE(lines.empty()) << "handed on before the quiet time";
+    ASSERT_TRUE(lines_reach(3));
+    run_for(50);
+    EXPECT_EQ(lines, (Lines{"A>B:one", "C>D:two", "E>F:three"}));
+    EXPECT_TRUE(traced.contains("** Winsock DataArrival: bytesTotal= 18, Winsock.State= 7"));
+    EXPECT_TRUE(traced.contains("   Rcvd.text = \"A>B:one\r\nC>D:two\""));
+    EXPECT_TRUE(traced.contains("      Processsing message: A>B:one\r\nC>D:two\r\nE>F:three"));
+    EXPECT_EQ(pane_lines(raw.text()), (Lines{"A>B:one", "C>D:two", "E>F:three"}));
+    EXPECT_EQ(receiver.rx_buffer(), "");
+}
+
+TEST_F(ReceiverFixture, LineEndsAreLfWithAnOptionalCrAndEmptyLinesCount) {
+    open(false);
+    send("A\nB\r\nC\rD\n\r\n\r\nE\r\n");
+    ASSERT_TRUE(lines_reach(6));
+    run_for(50);
+    EXPECT_EQ(lines, (Lines{"A", "B", "C\rD", "", "", "E"}));
+}
+
+TEST_F(ReceiverFixture, ASplitLineIsHandedOnWholeEvenAcrossATick) {
+    open(false);
+    send("A>B:first\r\nC>D:se");
+    ASSERT_TRUE(lines_reach(1));
+    run_for(timing.quiet_ms + 100);
+    EXPECT_EQ(lines, (Lines{"A>B:first"}));
+    EXPECT_EQ(receiver.rx_buffer(), "C>D:se");
+    send("cond\r\n");
+    ASSERT_TRUE(lines_reach(2));
+    EXPECT_EQ(lines, (Lines{"A>B:first", "C>D:second"}));
+}
+
+TEST_F(ReceiverFixture, AnUnterminatedTailIsHandedOnAfterLongerQuiet) {
+    open(false);
+    QElapsedTimer since_sent;
+    send("partial");
+    since_sent.start();
+    ASSERT_TRUE(lines_reach(1));
+    EXPECT_GE(since_sent.elapsed(), timing.tail_flush_ms - 20);
+    EXPECT_EQ(lines, (Lines{"partial"}));
+    EXPECT_TRUE(traced.contains("      Processsing message: partial"));
+    send("rest\r\n");
+    ASSERT_TRUE(lines_reach(2));
+    EXPECT_EQ(lines[1], "rest");
+}
+
+TEST_F(ReceiverFixture, AnOverlongUnterminatedLineIsDroppedWithItsRest) {
+    open(false);
+    send(std::string(Receiver::kMaxLineLength + 100, 'x'));
+    ASSERT_TRUE(wait_for([&] { return !traced.starting_with("    > Line dropped").empty(); }));
+    EXPECT_EQ(traced.starting_with("    > Line dropped")[0],
+              "    > Line dropped: more than 16384 characters without a line end");
+    send("yyy\r\nA>B:after\r\n");
+    ASSERT_TRUE(lines_reach(1));
+    run_for(50);
+    EXPECT_EQ(lines, (Lines{"A>B:after"}));
+}
+
+TEST_F(ReceiverFixture, AFullBufferHandsOnItsCompleteLinesWithoutWaitingForQuiet) {
+    timing.quiet_ms = 60000;
+    open(false);
+    const std::string line = std::string(99, 'p') + "\r\n";  // 101 bytes
+    std::string burst;
+    for (int i = 0; i < 700; ++i)
+        burst += line;  // > 64 KiB
+    send(burst + "tail");
+    ASSERT_TRUE(lines_reach(649, 5000)) << "complete lines waited for the quiet time";
+    EXPECT_EQ(lines.front(), std::string(99, 'p'));
+    EXPECT_TRUE(receiver.rx_buffer().ends_with("tail"));
+}
+
+TEST_F(ReceiverFixture, VerifiedDeviceIsAnsweredAfterTheWaitAndItsLinesParsed) {
+    open(true);
+    send("X>Y:before login\r\n");
+    run_for(50);
+    QElapsedTimer since_login;
+    send("user N0CALL-10 pass 13023 vers test 1.0\r\nA>B,qAR,N0CALL-10:hello\r\n");
+    since_login.start();
+    std::string answer;
+    ASSERT_TRUE(wait_for([&] {
+        answer += device_got();
+        return answer.ends_with("\r\n");
+    }));
+    EXPECT_GE(since_login.elapsed(), timing.login_reply_ms - 20);
+    EXPECT_EQ(answer, "# logresp N0CALL-10 verified\r\n");
+    ASSERT_TRUE(lines_reach(1));
+    run_for(50);
+    EXPECT_EQ(lines, (Lines{"A>B,qAR,N0CALL-10:hello"}));
+    EXPECT_TRUE(receiver.device_verified());
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_EQ(logins[0].callsign, "N0CALL-10");
+    EXPECT_TRUE(logins[0].verified);
+    EXPECT_TRUE(traced.contains("    Sending # logresp N0CALL-10 verified"));
+    EXPECT_EQ(
+        traced.count("    > Not parsed: the device has not logged in with the right passcode"), 1);
+    const Lines pane = pane_lines(raw.text());
+    EXPECT_EQ(pane.front(), "X>Y:before login");
+}
+
+TEST_F(ReceiverFixture, UnverifiedDeviceIsAnsweredButOnlyShownAndTraced) {
+    open(true);
+    send("user N0CALL pass -1 vers test 1.0\r\nA>B:one\r\n");
+    std::string answer;
+    ASSERT_TRUE(wait_for([&] {
+        answer += device_got();
+        return answer.ends_with("\r\n");
+    }));
+    EXPECT_EQ(answer, "# logresp N0CALL unverified\r\n");
+    send("C>D:two\r\n");
+    ASSERT_TRUE(wait_for([&] { return raw.text().ends_with("C>D:two"); }));
+    run_for(timing.quiet_ms + 100);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_FALSE(receiver.device_verified());
+    EXPECT_TRUE(traced.contains("   Rcvd.text = \"C>D:two\""));
+    EXPECT_TRUE(traced.contains("    Sending # logresp N0CALL unverified"));
+    EXPECT_EQ(
+        traced.count("    > Not parsed: the device has not logged in with the right passcode"), 2);
+}
+
+TEST_F(ReceiverFixture, ClientModeAnswersLoginsUncheckedAndParsesEverything) {
+    open(false);
+    send("USER  x\r\nA>B:x\r\n");  // position 6 is the blank: an empty callsign
+    std::string answer;
+    ASSERT_TRUE(wait_for([&] {
+        answer += device_got();
+        return answer.ends_with("\r\n");
+    }));
+    EXPECT_EQ(answer, "# logresp  verified\r\n");
+    ASSERT_TRUE(lines_reach(1));
+    EXPECT_EQ(lines, (Lines{"A>B:x"}));
+}
+
+TEST_F(ReceiverFixture, LoginWithoutBlankInReachIsNotAnswered) {
+    open(true);
+    send("USER " + std::string(30, 'A') + "\r\n");
+    run_for(timing.login_reply_ms + 200);
+    EXPECT_EQ(device_got(), "");
+    EXPECT_TRUE(traced.contains("    > Login line without a callsign: not answered"));
+    EXPECT_TRUE(logins.empty());
+}
+
+TEST_F(ReceiverFixture, DataInAnyOtherStateIsOnlyTraced) {
+    receiver.data_arrival(12);
+    EXPECT_TRUE(traced.contains("** Winsock DataArrival: bytesTotal= 12, Winsock.State= 0"));
+    EXPECT_EQ(raw.text(), "");
+    EXPECT_EQ(traced.lines.size(), 1u);
+}
+
+}  // namespace
+}  // namespace quorvane::link

@@ -1,0 +1,172 @@
+// The TCP endpoint over real sockets on 127.0.0.1: states, events and Winsock error numbers.
+#include "link/tcp_endpoint.h"
+
+#include <gtest/gtest.h>
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include "link/link_test_support.h"
+
+namespace quorvane::link {
+namespace {
+
+using test::wait_for;
+
+// A port on 127.0.0.1 that nothing listens on.
+std::uint16_t unused_port() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+struct EndpointFixture : ::testing::Test {
+    TcpEndpoint link;
+    std::vector<std::string> events;
+    std::vector<SocketError> errors;
+    std::vector<int> requests;
+
+    void SetUp() override {
+        link.set_events({
+            .connect = [this] { events.push_back("connect"); },
+            .close = [this] { events.push_back("close"); },
+            .connection_request = [this](int id) { requests.push_back(id); },
+            .data_arrival = [this](int) { events.push_back("data"); },
+            .error = [this](const SocketError& e) { errors.push_back(e); },
+        });
+    }
+
+    void connect_to(std::string host, std::uint16_t port) {
+        link.set_remote_host(std::move(host));
+        link.set_remote_port(port);
+        ASSERT_FALSE(link.connect());
+    }
+};
+
+TEST_F(EndpointFixture, ClientConnectsSendsReceivesAndSeesThePeerClose) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    EXPECT_EQ(link.state(), TcpEndpoint::kClosed);
+    connect_to("127.0.0.1", server.serverPort());
+    EXPECT_NE(link.state(), TcpEndpoint::kClosed);
+    EXPECT_NE(link.state(), TcpEndpoint::kConnected);
+    ASSERT_TRUE(wait_for([&] { return server.hasPendingConnections() && !events.empty(); }));
+    EXPECT_EQ(events, std::vector<std::string>{"connect"});
+    EXPECT_EQ(link.state(), TcpEndpoint::kConnected);
+
+    QTcpSocket* peer = server.nextPendingConnection();
+    ASSERT_FALSE(link.send_data("hello\r\n"));
+    ASSERT_TRUE(wait_for([&] { return peer->bytesAvailable() >= 7; }));
+    EXPECT_EQ(peer->readAll(), "hello\r\n");
+
+    peer->write("a\xff\r\n");
+    ASSERT_TRUE(wait_for([&] { return events.size() == 2; }));
+    EXPECT_EQ(events.back(), "data");
+    EXPECT_EQ(link.get_data(), "a\xff\r\n");
+
+    peer->disconnectFromHost();
+    ASSERT_TRUE(wait_for([&] { return events.size() == 3; }));
+    EXPECT_EQ(events.back(), "close");
+    EXPECT_EQ(link.state(), TcpEndpoint::kPeerClosing);
+    link.close();
+    EXPECT_EQ(link.state(), TcpEndpoint::kClosed);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(EndpointFixture, CloseIsImmediateRaisesNothingAndStillDeliversWhatWasSent) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    connect_to("127.0.0.1", server.serverPort());
+    ASSERT_TRUE(wait_for([&] { return server.hasPendingConnections() && !events.empty(); }));
+    QTcpSocket* peer = server.nextPendingConnection();
+    ASSERT_FALSE(link.send_data("last words\r\n"));
+    link.close();
+    EXPECT_EQ(link.state(), TcpEndpoint::kClosed);
+    ASSERT_TRUE(wait_for([&] { return peer->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(peer->readAll(), "last words\r\n");
+    test::run_for(50);
+    EXPECT_EQ(events, std::vector<std::string>{"connect"});
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(EndpointFixture, ConnectErrorsCarryWinsockNumbers) {
+    connect_to("127.0.0.1", unused_port());
+    ASSERT_TRUE(wait_for([&] { return !errors.empty(); }));
+    EXPECT_EQ(errors[0].number, 10061);
+    EXPECT_EQ(errors[0].description, "Connection refused");
+    EXPECT_EQ(link.state(), TcpEndpoint::kError);
+    EXPECT_EQ(link.connect()->number, 40020);  // not closed yet
+    link.close();
+
+    connect_to("no-such-host.invalid", 1448);
+    ASSERT_TRUE(wait_for([&] { return errors.size() == 2; }, 15000));
+    EXPECT_EQ(errors[1].number, 11001);
+    EXPECT_EQ(errors[1].description, "Host not found");
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(EndpointFixture, SendFailsAtOnceUnlessConnected) {
+    const auto error = link.send_data("x");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->number, 40006);
+}
+
+TEST_F(EndpointFixture, ListenFailsAtOnceOnAPortInUse) {
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::Any, 0));
+    ASSERT_FALSE(link.set_local_port(holder.serverPort()));
+    const auto error = link.listen();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->number, 10048);
+    EXPECT_EQ(error->description, "Address in use");
+    EXPECT_EQ(link.state(), TcpEndpoint::kClosed);
+}
+
+TEST_F(EndpointFixture, ServesOneAcceptedPeerAndRefusesTheRest) {
+    ASSERT_FALSE(link.set_local_port(0));
+    ASSERT_FALSE(link.listen());
+    EXPECT_EQ(link.state(), TcpEndpoint::kListening);
+    EXPECT_EQ(link.set_local_port(1)->number, 40020);
+    const std::uint16_t port = link.listening_port();
+    ASSERT_NE(port, 0);
+
+    // The first request is not accepted: that peer is let go, and listening goes on.
+    QTcpSocket refused;
+    refused.connectToHost("127.0.0.1", port);
+    ASSERT_TRUE(wait_for([&] { return requests.size() == 1; }));
+    ASSERT_TRUE(wait_for([&] { return refused.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(link.state(), TcpEndpoint::kListening);
+
+    std::string peer_address;
+    link.set_events({
+        .close = [this] { events.push_back("close"); },
+        .connection_request =
+            [&](int id) {
+                peer_address = link.remote_host_ip();
+                link.close();
+                EXPECT_FALSE(link.accept(id));
+            },
+        .data_arrival = [this](int) { events.push_back("data"); },
+    });
+    QTcpSocket device;
+    device.connectToHost("127.0.0.1", port);
+    device.write("early\r\n");  // before the accept
+    ASSERT_TRUE(wait_for([&] { return link.state() == TcpEndpoint::kConnected; }));
+    EXPECT_EQ(peer_address, "127.0.0.1");
+    EXPECT_EQ(link.listening_port(), 0);
+    ASSERT_TRUE(wait_for([&] { return !events.empty(); }));
+    EXPECT_EQ(events[0], "data");
+    EXPECT_EQ(link.get_data(), "early\r\n");
+
+    QTcpSocket second;
+    second.connectToHost("127.0.0.1", port);
+    ASSERT_TRUE(wait_for([&] { return second.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(second.error(), QAbstractSocket::ConnectionRefusedError);
+
+    device.disconnectFromHost();
+    ASSERT_TRUE(wait_for([&] { return events.size() == 2; }));
+    EXPECT_EQ(events[1], "close");
+}
+
+}  // namespace
+}  // namespace quorvane::link
