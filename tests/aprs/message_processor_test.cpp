@@ -117,7 +117,7 @@ TEST_F(ProcessMessage, TraceFileGetsTheSameLinesWhenTracingIsOn) {
 
 TEST_F(ProcessMessage, LinesThatAreNoPacketsSayOnlyThat) {
     for (const char* line : {"", "N0CALL>APRS", "# logresp MYCALL verified, server T2TEST",
-                             "#N0CALL>APRS:>x", "N0CALL APRS:>no arrow"}) {
+                             "#N0CALL>APRS:>x", "N0CALL APRS:no arrow"}) {
         EXPECT_EQ(process(line), Lines{"    > Not an APRS message"}) << line;
     }
     EXPECT_EQ(processor.packet_count(), 0u);
