@@ -48,6 +48,14 @@ foreach(package IN LISTS packages_with_docs)
         CONTENT "Quorvane ${PROJECT_VERSION}: ${PROJECT_DESCRIPTION}\n\nCopyright (C) 2026 The Quorvane developers\n\nThe authors have not yet published a license for Quorvane. Until they do, no\npermission to copy, modify or distribute it is granted beyond what the law allows.\n")
     install(FILES ${packaging_out}/${package}/changelog.Debian.gz ${packaging_out}/${package}/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${package})
+
+    # What lintian flags on purpose: the trace texts keep the program's historic spelling, and
+    # a package built outside Debian's archive has no ITP bug to close.
+    file(CONFIGURE OUTPUT ${packaging_out}/${package}/lintian-overrides
+        CONTENT "${package}: spelling-error-in-binary Processsing Processing [usr/bin/${package}]\n${package}: spelling-error-in-binary Stoping Stopping [usr/bin/${package}]\n${package}: spelling-error-in-binary unkown unknown [usr/bin/${package}]\n${package}: initial-upload-closes-no-bugs [usr/share/doc/${package}/changelog.Debian.gz:1]\n")
+    install(FILES ${packaging_out}/${package}/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${package}
+        COMPONENT ${package})
 endforeach()
 add_custom_target(quorvane_packaging_files ALL DEPENDS ${gzipped_files})
 
@@ -96,6 +104,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 
+# CPackDeb puts CPACK_PACKAGE_DESCRIPTION_SUMMARY above each package's own description unless
+# it is CPack's default text; at that default, the first line of each description below is its
+# package's summary.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_PROJECT_NAME} built using CMake")
 # CPack indents these lines and turns the empty one into " ." as Debian wants.
 set(about_quorvane
     "Quorvane watches the APRS packets that your own receiving station hears,\n"

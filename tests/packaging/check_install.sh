@@ -109,7 +109,8 @@ cli=quorvane-cli
 install_component $cli
 expect_exactly $cli bin/quorvane-cli share/man/man1/quorvane-cli.1.gz \
     lib/systemd/user/quorvane-monitor.service \
-    share/doc/quorvane-cli/copyright share/doc/quorvane-cli/changelog.Debian.gz
+    share/doc/quorvane-cli/copyright share/doc/quorvane-cli/changelog.Debian.gz \
+    share/lintian/overrides/quorvane-cli
 check_program "$tmp/$cli" quorvane-cli "$tmp/$cli/share/man/man1/quorvane-cli.1.gz" monitor replay
 check_man_page "$tmp/$cli/share/man/man1/quorvane-cli.1.gz" QUORVANE-CLI
 check_debian_docs "$tmp/$cli" quorvane-cli
@@ -136,7 +137,8 @@ if [ "$gui" = 1 ]; then
     install_component $win
     expect_exactly $win bin/quorvane share/man/man1/quorvane.1.gz \
         share/applications/quorvane.desktop share/icons/hicolor/scalable/apps/quorvane.svg \
-        share/doc/quorvane/copyright share/doc/quorvane/changelog.Debian.gz
+        share/doc/quorvane/copyright share/doc/quorvane/changelog.Debian.gz \
+        share/lintian/overrides/quorvane
     check_program "$tmp/$win" quorvane "$tmp/$win/share/man/man1/quorvane.1.gz"
     check_man_page "$tmp/$win/share/man/man1/quorvane.1.gz" QUORVANE
     check_debian_docs "$tmp/$win" quorvane
