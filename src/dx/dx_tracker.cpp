@@ -29,8 +29,12 @@ void DxTracker::track_dx(std::int16_t km, std::string_view callsign, std::string
             revisit_station(index, km, callsign, locator, now);
         }
     }
-    if (reception_observer_) {
-        reception_observer_(Reception{std::string(callsign), std::string(locator), km, now});
+    if (reception_observer_ || !more_reception_observers_.empty()) {
+        const Reception reception{std::string(callsign), std::string(locator), km, now};
+        if (reception_observer_)
+            reception_observer_(reception);
+        for (const ReceptionObserver& observer : more_reception_observers_)
+            observer(reception);
     }
 }
 

@@ -64,6 +64,10 @@ class DxTracker {
     void set_reception_observer(ReceptionObserver observer) {
         reception_observer_ = std::move(observer);
     }
+    // One more listener beside the one set above (the replay's counts and the map both listen).
+    void add_reception_observer(ReceptionObserver observer) {
+        more_reception_observers_.push_back(std::move(observer));
+    }
 
     // The callsign text of a retired entry; no real callsign equals it.
     static constexpr std::string_view kRetiredCallsign = "0";
@@ -97,6 +101,7 @@ class DxTracker {
     std::set<int> retired_;  // indices whose callsign is "0", lowest first
     CaptionObserver caption_observer_;
     ReceptionObserver reception_observer_;
+    std::vector<ReceptionObserver> more_reception_observers_;
 };
 
 }  // namespace quorvane::dx

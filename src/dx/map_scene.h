@@ -1,0 +1,117 @@
+// The receptions map as plain drawing primitives: an azimuthal equidistant view centred on the
+// own locator, north up, with range rings, compass bearings and one mark per station heard.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "dx/heard_stations.h"
+
+namespace quorvane::dx {
+
+struct Colour {
+    std::uint8_t red = 0, green = 0, blue = 0;
+
+    std::string hex() const;  // "#rrggbb"
+    bool operator==(const Colour&) const = default;
+};
+
+// The colours the map uses, so a test can tell a DX mark from a near one.
+namespace map_colours {
+inline constexpr Colour kBackground{255, 255, 255};
+inline constexpr Colour kRing{176, 176, 176};
+inline constexpr Colour kDxRing{214, 39, 40};
+inline constexpr Colour kCompass{210, 210, 210};
+inline constexpr Colour kLabel{90, 90, 90};
+inline constexpr Colour kText{20, 20, 20};
+inline constexpr Colour kNearStation{31, 111, 180};
+inline constexpr Colour kDxStation{214, 39, 40};
+inline constexpr Colour kMarkOutline{255, 255, 255};
+inline constexpr Colour kBestOutline{20, 20, 20};
+}  // namespace map_colours
+
+enum class TextAnchor { kStart, kMiddle, kEnd };
+
+// A circle outline.
+struct MapCircle {
+    double cx = 0, cy = 0, radius = 0;
+    Colour colour;
+    double width = 1;
+    bool dashed = false;
+};
+
+struct MapLine {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    Colour colour;
+    double width = 1;
+};
+
+// A filled disc with an outline.
+struct MapDot {
+    double cx = 0, cy = 0, radius = 0;
+    Colour fill;
+    Colour outline;
+    double outline_width = 1;
+};
+
+// Text whose vertical middle is at y; x is its start, middle or end.
+struct MapText {
+    double x = 0, y = 0;
+    std::string text;  // bytes, as the system keeps them
+    Colour colour;
+    double size = 12;  // pixels
+    bool bold = false;
+    TextAnchor anchor = TextAnchor::kStart;
+};
+
+using MapPrimitive = std::variant<MapCircle, MapLine, MapDot, MapText>;
+
+// Where a station heard lies on the map.
+struct StationMark {
+    double x = 0, y = 0, radius = 0;
+    HeardStation station;
+    bool dx = false;
+    bool best = false;
+};
+
+struct MapScene {
+    int size = 0;  // the square's side in pixels
+    Colour background = map_colours::kBackground;
+    std::vector<MapPrimitive> primitives;  // in drawing order
+    std::vector<StationMark> marks;        // in the order of HeardStations::stations()
+    std::vector<int> rings_km;             // the range rings drawn, innermost first
+};
+
+// From distance and bearing to pixels, centred in the square.
+class MapProjection {
+  public:
+    MapProjection(double centre_x, double centre_y, double pixels_per_km)
+        : centre_x_(centre_x), centre_y_(centre_y), pixels_per_km_(pixels_per_km) {}
+    double x(double km, double bearing_degrees) const;
+    double y(double km, double bearing_degrees) const;
+    double pixels_per_km() const { return pixels_per_km_; }
+
+  private:
+    double centre_x_, centre_y_, pixels_per_km_;
+};
+
+inline constexpr int kDxRingKm = 400;
+
+// 100, 200, 400 and on, doubling until a ring holds `farthest_km`; never fewer than up to 400.
+std::vector<int> range_rings_km(int farthest_km);
+
+// The projection of a map of `size_px` whose outer ring is `outer_ring_km`.
+MapProjection map_projection(int size_px, int outer_ring_km);
+
+MapScene build_map_scene(const HeardStations& stations, int size_px);
+
+// The marks within `radius` pixels of (x, y), nearest first, as indices into scene.marks.
+std::vector<std::size_t> marks_near(const MapScene& scene, double x, double y, double radius);
+
+// What hovering a mark tells: callsign, locator, distance, bearing, last heard.
+std::string mark_description(const StationMark& mark);
+
+}  // namespace quorvane::dx

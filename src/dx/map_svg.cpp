@@ -1,0 +1,151 @@
+#include "dx/map_svg.h"
+
+#include <cstdio>
+#include <type_traits>
+
+namespace quorvane::dx {
+namespace {
+
+// Where the text's vertical middle sits relative to its baseline, as a share of its size.
+constexpr double kMiddleToBaseline = 0.35;
+
+std::string number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    std::string result = text;
+    // "12.50" -> "12.5", "12.00" -> "12"
+    result.erase(result.find_last_not_of('0') + 1);
+    if (result.back() == '.')
+        result.pop_back();
+    return result;
+}
+
+// Length of the valid UTF-8 sequence that starts at `at`, or 0 when there is none.
+std::size_t utf8_sequence_length(std::string_view bytes, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = byte(at);
+    std::size_t length = 0;
+    unsigned minimum = 0;
+    unsigned code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, code = lead & 0x1F, minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, code = lead & 0x0F, minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, code = lead & 0x07, minimum = 0x10000;
+    } else {
+        return 0;
+    }
+    if (at + length > bytes.size())
+        return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (byte(at + i) & 0x3F);
+    }
+    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+    return (code < minimum || code > 0x10FFFF || surrogate) ? 0 : length;
+}
+
+std::string_view anchor_name(TextAnchor anchor) {
+    switch (anchor) {
+        case TextAnchor::kStart:
+            return "start";
+        case TextAnchor::kMiddle:
+            return "middle";
+        case TextAnchor::kEnd:
+            return "end";
+    }
+    return "start";
+}
+
+void write(std::string& out, const MapCircle& circle) {
+    out += "<circle cx=\"" + number(circle.cx) + "\" cy=\"" + number(circle.cy) + "\" r=\"" +
+           number(circle.radius) + "\" fill=\"none\" stroke=\"" + circle.colour.hex() +
+           "\" stroke-width=\"" + number(circle.width) + "\"";
+    if (circle.dashed)
+        out += " stroke-dasharray=\"4 3\"";
+    out += "/>\n";
+}
+
+void write(std::string& out, const MapLine& line) {
+    out += "<line x1=\"" + number(line.x1) + "\" y1=\"" + number(line.y1) + "\" x2=\"" +
+           number(line.x2) + "\" y2=\"" + number(line.y2) + "\" stroke=\"" + line.colour.hex() +
+           "\" stroke-width=\"" + number(line.width) + "\"/>\n";
+}
+
+void write(std::string& out, const MapDot& dot) {
+    out += "<circle cx=\"" + number(dot.cx) + "\" cy=\"" + number(dot.cy) + "\" r=\"" +
+           number(dot.radius) + "\" fill=\"" + dot.fill.hex() + "\" stroke=\"" + dot.outline.hex() +
+           "\" stroke-width=\"" + number(dot.outline_width) + "\"/>\n";
+}
+
+void write(std::string& out, const MapText& text) {
+    out += "<text x=\"" + number(text.x) + "\" y=\"" +
+           number(text.y + text.size * kMiddleToBaseline) + "\" font-size=\"" + number(text.size) +
+           "\" fill=\"" + text.colour.hex() + "\" text-anchor=\"";
+    out += anchor_name(text.anchor);
+    out += "\"";
+    if (text.bold)
+        out += " font-weight=\"bold\"";
+    out += ">" + xml_escaped(text.text) + "</text>\n";
+}
+
+}  // namespace
+
+std::string xml_escaped(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t at = 0; at < bytes.size();) {
+        const unsigned char byte = static_cast<unsigned char>(bytes[at]);
+        if (byte >= 0x80) {
+            if (const std::size_t length = utf8_sequence_length(bytes, at); length > 0) {
+                out.append(bytes.substr(at, length));
+                at += length;
+            } else {
+                out += "&#" + std::to_string(byte) + ";";
+                ++at;
+            }
+            continue;
+        }
+        switch (byte) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            default:
+                // XML 1.0 allows no control characters but tab, LF and CR.
+                if (byte >= 0x20 || byte == '\t' || byte == '\n' || byte == '\r')
+                    out += static_cast<char>(byte);
+        }
+        ++at;
+    }
+    return out;
+}
+
+std::string map_svg(const MapScene& scene) {
+    const std::string side = std::to_string(scene.size);
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + side + "\" height=\"" + side +
+           "\" viewBox=\"0 0 " + side + " " + side +
+           "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">\n";
+    out += "<rect width=\"" + side + "\" height=\"" + side + "\" fill=\"" + scene.background.hex() +
+           "\"/>\n";
+    for (const MapPrimitive& primitive : scene.primitives)
+        std::visit([&out](const auto& shape) { write(out, shape); }, primitive);
+    out += "</svg>\n";
+    return out;
+}
+
+}  // namespace quorvane::dx
