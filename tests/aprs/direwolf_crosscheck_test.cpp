@@ -196,46 +196,47 @@ bool mic_e_longitude_outside_encoding(std::string_view payload) {
     return degrees < 38 || degrees > 127 || minutes < 38 || minutes > 97;
 }
 
-// Why Dire Wolf reads a position where we read none; empty when there is no known reason.
-std::string only_dire_wolf_class(std::string_view payload, PositionRefusal ours) {
-    switch (ours) {
-        case PositionRefusal::ambiguous:
-        case PositionRefusal::destination_not_digits:
-            return "ambiguity (blanks or K, L, Z for digits)";
-        case PositionRefusal::layout_unknown:
-            return "mend: field begins with neither digit nor table id";
-        case PositionRefusal::layout_broken:
-            return "mend: uncompressed layout broken";
-        case PositionRefusal::hemisphere_unknown:
-            return "mend: hemisphere letter unknown";
-        case PositionRefusal::minutes_out_of_range:
-            return "mend: minutes 60 or more";
-        case PositionRefusal::hundredths_out_of_range:
-            return "mend: Mic-E hundredths above 99";
-        case PositionRefusal::off_the_globe:
-            return "mend: off the globe";
-        case PositionRefusal::compressed_not_base91:
-            return "mend: compressed digit not base-91";
-        case PositionRefusal::destination_not_six:
-            return "Mic-E destination not six characters";
-        default:
-            break;
+bool off_the_globe(const LatLon& p) {
+    return std::fabs(p.latitude) > 90.0 || std::fabs(p.longitude) > 180.0;
+}
+
+// Why Dire Wolf reads a position where we read none; empty when there is no known reason. Each
+// class checks its claim against the line or Dire Wolf's reading, not only our refusal.
+std::string only_dire_wolf_class(const ParsedPacket& packet, PositionRefusal ours,
+                                 const LatLon& theirs) {
+    const std::string_view payload = packet.payload;
+    const std::string_view head = payload.substr(0, 27);  // DTI, timestamp and position field
+    const char dti = payload.empty() ? '\0' : payload[0];
+    const bool blank_digits =
+        ours == PositionRefusal::ambiguous && head.find(' ') != std::string_view::npos;
+    const bool mic_e_ambiguity = ours == PositionRefusal::destination_not_digits &&
+                                 packet.destination.find_first_of("KLZ") != std::string::npos;
+    if (blank_digits || mic_e_ambiguity)
+        return "ambiguity (blanks or K, L, Z for digits)";
+    const bool mic_e_foreign = ours == PositionRefusal::destination_not_digits &&
+                               packet.destination.find_first_not_of(
+                                   "0123456789ABCDEFGHIJKLPQRSTUVWXYZ") != std::string::npos;
+    if (mic_e_foreign)
+        return "Mic-E destination character not in the digit table";
+    if (ours == PositionRefusal::layout_unknown) {
+        return "mend: field begins with neither digit nor table id";
     }
-    switch (payload.empty() ? '\0' : payload[0]) {
-        case ';':
-            return "object (not the sender's position)";
-        case ')':
-            return "item (not the sender's position)";
-        case '$':
-            return "raw NMEA ($GPRMC, $GPGGA ...)";
-        case '}':
-            return "third-party packet (\"}\" header)";
-        case '\x1c':
-        case '\x1d':
-            return "Mic-E with the old DTIs 0x1c, 0x1d";
-        default:
-            return "";
+    if (ours == PositionRefusal::off_the_globe && off_the_globe(theirs)) {
+        return "mend: off the globe";
     }
+    if (ours == PositionRefusal::destination_not_six && packet.destination.size() != 6) {
+        return "Mic-E destination not six characters";
+    }
+    if (dti == ';' && ours == PositionRefusal::dti_without_position) {
+        return "object (not the sender's position)";
+    }
+    if (ours != PositionRefusal::dti_unsupported)
+        return "";
+    if (dti == ')')
+        return "item (not the sender's position)";
+    if (dti == '$')
+        return "raw NMEA ($GPRMC, $GPGGA ...)";
+    return "";
 }
 
 // Why we read a position where Dire Wolf reads none; empty when there is no known reason.
@@ -279,21 +280,28 @@ struct Tally {
     }
 };
 
+// "side: class", or empty (unexplained) when the class is.
+std::string on_one_side(const std::string& side, const std::string& name) {
+    return name.empty() ? name : side + ": " + name;
+}
+
 void compare_line(const std::string& line, const DireWolfReport& dw, Tally& tally) {
     const std::optional<ParsedPacket> packet = parse_packet(line, ParseContext{});
-    const std::string_view payload = packet ? packet->payload : std::string_view();
-    const PacketPosition ours =
-        packet ? decode_packet_position(packet->destination, payload) : PacketPosition{};
+    ASSERT_TRUE(packet) << "not a packet line: " << printable(line);
+    const std::string_view payload = packet->payload;
+    const PacketPosition ours = decode_packet_position(packet->destination, payload);
     const std::string_view why_not = refusal_name(ours.reading.refusal);
 
     if (!ours.reading.has_position()) {
         if (!dw.position)
             return tally.count("neither reads a position", "", line);
-        return tally.count("only Dire Wolf: " + only_dire_wolf_class(payload, ours.reading.refusal),
-                           "only Dire Wolf reads it, ours " + std::string(why_not), line);
+        return tally.count(
+            on_one_side("only Dire Wolf",
+                        only_dire_wolf_class(*packet, ours.reading.refusal, *dw.position)),
+            "only Dire Wolf reads it, ours " + std::string(why_not), line);
     }
     if (!dw.position) {
-        return tally.count("only ours: " + only_ours_class(payload, dw),
+        return tally.count(on_one_side("only ours", only_ours_class(payload, dw)),
                            "only ours reads it, " + ours.locator, line);
     }
     const LatLon mine{ours.reading.latitude, ours.reading.longitude};
