@@ -198,6 +198,8 @@ std::optional<SocketError> TcpEndpoint::listen() {
         return socket_error(winsock::kInvalidOperation);
     if (auto error = impl_->listen_on_any())
         return error;
+    // Listening again after a device leaves uses the port that was given out, also for port 0.
+    impl_->local_port = impl_->server.serverPort();
     impl_->state = kListening;
     return std::nullopt;
 }

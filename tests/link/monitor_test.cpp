@@ -1,0 +1,468 @@
+// Monitoring start and stop, the client link and the server emulation, against peers played by
+// the test on 127.0.0.1, with the real station below the link and shortened waits.
+#include "link/monitor.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include "aprs/message_processor.h"
+#include "dx/dx_tracker.h"
+#include "dx/spot_sender.h"
+#include "link/link_test_support.h"
+#include "settings/settings.h"
+#include "support/temp_dir.h"
+
+namespace quorvane::link {
+namespace {
+
+using test::pane_lines;
+using test::run_for;
+using test::wait_for;
+using Lines = std::vector<std::string>;
+
+constexpr std::string_view kNotice =
+    "Please notice that although Quorvane sends spots for all stations received above 400 km, a "
+    "larger minimum distance could be required at the server in some circumstances.";
+constexpr std::string_view kLogin = "user N0CALL pass 13023 vers Quorvane 1.6.5";
+// Heard directly by the user's device N0CALL-10 from about 6000 km.
+constexpr std::string_view kDxPacket = "K1ABC>APRS,qAR,N0CALL-10:!4903.50N/07201.75W-";
+
+std::uint16_t unused_port() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// Reads what a peer socket receives, line by line.
+struct PeerText {
+    explicit PeerText(QTcpSocket* peer) : socket(peer) {}
+    QTcpSocket* socket;
+    std::string text;
+    bool has(std::string_view wanted, int timeout_ms = 5000) {
+        return wait_for(
+            [&] {
+                if (socket)
+                    text += socket->readAll().toStdString();
+                return text.find(wanted) != std::string::npos;
+            },
+            timeout_ms);
+    }
+    int count(std::string_view wanted) {
+        if (socket)
+            text += socket->readAll().toStdString();
+        int n = 0;
+        for (auto at = text.find(wanted); at != std::string::npos; at = text.find(wanted, at + 1)) {
+            ++n;
+        }
+        return n;
+    }
+};
+
+struct MonitorFixture : ::testing::Test {
+    quorvane::test::TempDir dir;
+    ManualClock clock{{2026, 12, 15, 10, 0, 0, 0}};
+    Options options;
+    log::Trace trace{clock, options, dir.path()};
+    test::TraceRecord traced;
+    log::Pane raw, dx_pane, spots_pane;
+    settings::Settings settings{dir.path()};
+    dx::SpotSender spots{options, clock, trace, spots_pane, nullptr};
+    dx::DxTracker tracker{options, clock, trace, dx_pane, spots};
+    aprs::MessageProcessor processor{options, clock, trace, settings, tracker, spots};
+    test::RecordingPrompt prompt;
+    LinkTiming timing;
+    std::unique_ptr<Monitor> monitor;
+    int state_changes = 0;
+    int gave_up = 0;
+
+    MonitorFixture() {
+        options.callsign = "N0CALL";
+        options.locator = "JO62QM";
+        options.qrg = "144.800";
+        options.ip_address = "127.0.0.1";
+        options.port = "1448";
+        timing.quiet_ms = 100;
+        timing.login_reply_ms = 100;
+        timing.login_line_ms = 300;
+        timing.greeting_ms = 300;
+        timing.relisten_ms = 200;
+        timing.retry_ms = 500;
+        timing.keepalive_ms = 700;
+        timing.login_deadline_ms = 1500;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(settings.init_settings());
+        traced.attach(trace);
+    }
+
+    void make_monitor() {
+        monitor =
+            std::make_unique<Monitor>(options, trace, raw, spots_pane, prompt, processor, timing);
+        monitor->set_state_observer([this] { ++state_changes; });
+        monitor->set_gave_up_observer([this] { ++gave_up; });
+    }
+
+    void start() {
+        if (!monitor)
+            make_monitor();
+        monitor->toggle_monitoring();
+    }
+
+    Lines raw_lines() const { return pane_lines(raw.text()); }
+    bool raw_has(std::string_view line) const {
+        const Lines lines = raw_lines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    int parsed_lines() const {
+        return static_cast<int>(traced.starting_with("    > From:").size());
+    }
+};
+
+// --- start and stop ------------------------------------------------------------------------
+
+TEST_F(MonitorFixture, InvalidCallsignOrLocatorShowsOneMessageAndChangesNothing) {
+    const struct {
+        std::string callsign, locator, message;
+    } cases[] = {
+        {"AB", "XX", "You must enter a valid callsign"},
+        {"N0CALL", "JO62",
+         "You must enter a valid locator/grid square, 6 characters long (JM19HN, EM23LA...)"},
+        {"N0C", "jo62qm",
+         "You must enter a valid locator/grid square, 6 characters long (JM19HN, EM23LA...)"},
+    };
+    make_monitor();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.callsign + " " + c.locator);
+        prompt.shown.clear();
+        options.callsign = c.callsign;
+        options.locator = c.locator;
+        monitor->toggle_monitoring();
+        ASSERT_EQ(prompt.shown.size(), 1u);
+        EXPECT_EQ(prompt.shown[0].kind, "inform");
+        EXPECT_EQ(prompt.shown[0].text, c.message);
+        EXPECT_EQ(prompt.shown[0].title, "Quorvane");
+        EXPECT_EQ(monitor->caption(), Monitor::kStartCaption);
+    }
+    EXPECT_TRUE(traced.lines.empty());
+    EXPECT_EQ(raw.text(), "");
+    EXPECT_EQ(spots_pane.text(), "");
+    EXPECT_EQ(state_changes, 0);
+}
+
+TEST_F(MonitorFixture, PortThatIsNoNumberOrOutOfRangeFailsTheNamedStep) {
+    const struct {
+        bool server;
+        std::string port, error, suffix, title, raw_line;
+    } cases[] = {
+        {true, "abc", "Error 13 - Type mismatch", " (Local port)", "Local port",
+         "Starting server. Waiting for connections."},
+        {false, "abc", "Error 13 - Type mismatch", " (Remote port)", "Remote port",
+         "Connecting to server"},
+        {false, "65536", "Error 380 - Invalid property value", " (Remote port)", "Remote port",
+         "Connecting to server"},
+        {true, "-1", "Error 380 - Invalid property value", " (Local port)", "Local port",
+         "Starting server. Waiting for connections."},
+    };
+    make_monitor();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.port);
+        options.server = c.server;
+        options.port = c.port;
+        prompt.shown.clear();
+        traced.lines.clear();
+        monitor->toggle_monitoring();
+        ASSERT_EQ(prompt.shown.size(), 1u);
+        EXPECT_EQ(prompt.shown[0].kind, "error");
+        EXPECT_EQ(prompt.shown[0].text, c.error);
+        EXPECT_EQ(prompt.shown[0].title, c.title);
+        EXPECT_EQ(traced.lines.back(), c.error + c.suffix);
+        EXPECT_EQ(traced.lines.front(),
+                  "Start monitoring. Callsign=N0CALL Locator=JO62QM QRG=144.800");
+        EXPECT_FALSE(traced.contains("Monitoring started"));
+        EXPECT_EQ(raw_lines().back(), c.raw_line);
+        EXPECT_EQ(pane_lines(spots_pane.text()).back(), kNotice);
+        EXPECT_EQ(monitor->caption(), Monitor::kStartCaption);
+        EXPECT_TRUE(monitor->fields_enabled());
+        EXPECT_EQ(traced.contains("Connecting to server 127.0.0.1 port " + c.port), !c.server);
+    }
+}
+
+TEST_F(MonitorFixture, ListenOnAPortInUseFailsTheListenStep) {
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::Any, 0));
+    options.server = true;
+    options.port = std::to_string(holder.serverPort());
+    start();
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].text, "Error 10048 - Address in use");
+    EXPECT_EQ(prompt.shown[0].title, "Listen");
+    EXPECT_EQ(traced.lines.back(), "Error 10048 - Address in use (Listen)");
+    EXPECT_FALSE(monitor->monitoring());
+}
+
+TEST_F(MonitorFixture, StopRightAfterAClientStartClosesAtOnceAndCancelsTheLogin) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    options.port = std::to_string(server.serverPort());
+    options.conn_string = std::string(kLogin);
+    start();
+    EXPECT_EQ(monitor->caption(), Monitor::kStopCaption);
+    EXPECT_FALSE(monitor->fields_enabled());
+    ASSERT_TRUE(wait_for([&] { return raw_has("Connected to server."); }));
+    monitor->toggle_monitoring();
+    EXPECT_EQ(monitor->caption(), Monitor::kStartCaption);
+    EXPECT_TRUE(monitor->fields_enabled());
+    EXPECT_EQ(state_changes, 2);
+    EXPECT_EQ(raw_lines(), (Lines{"Connecting to server", "Connected to server.",
+                                  "Disconnecting from server.", "Disconnected from server."}));
+    EXPECT_EQ(traced.lines,
+              (Lines{"Start monitoring. Callsign=N0CALL Locator=JO62QM QRG=144.800",
+                     "Connecting to server 127.0.0.1 port " + options.port, "Monitoring started",
+                     "** Winsock Connect event **", "Stop monitoring"}));
+    PeerText peer{server.nextPendingConnection()};
+    ASSERT_TRUE(peer.socket);
+    run_for(timing.login_line_ms + 200);
+    EXPECT_EQ(peer.count("user"), 0) << "the login line went out after the stop";
+    EXPECT_EQ(gave_up, 0);
+}
+
+TEST_F(MonitorFixture, ServerStopAndStartAgainRunsEverythingAgain) {
+    options.server = true;
+    options.port = "0";
+    start();
+    ASSERT_TRUE(monitor->monitoring());
+    EXPECT_NE(monitor->listening_port(), 0);
+    monitor->toggle_monitoring();
+    EXPECT_EQ(monitor->listening_port(), 0);
+    EXPECT_EQ(raw_lines(), (Lines{"Starting server. Waiting for connections.", "Stoping server.",
+                                  "Disconnected from server."}));
+    start();
+    EXPECT_TRUE(monitor->monitoring());
+    EXPECT_EQ(pane_lines(spots_pane.text()), (Lines{std::string(kNotice), std::string(kNotice)}));
+    EXPECT_EQ(traced.count("Monitoring started"), 2);
+}
+
+// --- client link ---------------------------------------------------------------------------
+
+TEST_F(MonitorFixture, ClientLogsInAfterTheWaitAndAgainAfterTheServerCloses) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    options.port = std::to_string(server.serverPort());
+    options.conn_string = std::string(kLogin);
+    start();
+    ASSERT_TRUE(wait_for([&] { return server.hasPendingConnections(); }));
+    QElapsedTimer since_connect;
+    since_connect.start();
+    PeerText peer{server.nextPendingConnection()};
+    ASSERT_TRUE(peer.has(std::string(kLogin) + "\r\n"));
+    EXPECT_GE(since_connect.elapsed(), timing.login_line_ms - 50);
+    EXPECT_EQ(peer.text, std::string(kLogin) + "\r\n");
+
+    const std::string masked = "user N0CALL pass ***** vers Quorvane 1.6.5\r\n";
+    const std::string dump =
+        "  [75 73 65 72 20 4E 30 43 41 4C 4C 20 70 61 73 73 20 2A 2A 2A 2A 2A 20 76 65 72 73 20 "
+        "51 75 6F 72 76 61 6E 65 20 31 2E 36 2E 35 0D 0A]";
+    EXPECT_TRUE(traced.contains("Sending connection string to server: " + masked));
+    EXPECT_TRUE(traced.contains(dump));
+    EXPECT_NE(raw.text().find("Sending connection string to server: " + masked), std::string::npos);
+    EXPECT_TRUE(raw_has(dump));
+    EXPECT_EQ(raw.text().find("13023"), std::string::npos);
+    EXPECT_EQ(traced.starting_with("Sending connection string")[0].find("13023"),
+              std::string::npos);
+
+    peer.socket->write("N0CALL-9>APRS,WIDE2-2:!4903.50N/07201.75W-\r\n");
+    ASSERT_TRUE(wait_for([&] { return parsed_lines() == 1; }));
+
+    peer.socket->disconnectFromHost();
+    ASSERT_TRUE(wait_for(
+        [&] { return raw_has("Disconnected from server. Retry connection in 1 minute."); }));
+    EXPECT_TRUE(
+        traced.contains("** Winsock Close event. Retry connection to server in 1 minute **"));
+    run_for(timing.retry_ms / 2);
+    EXPECT_FALSE(server.hasPendingConnections()) << "reconnected before the wait";
+    ASSERT_TRUE(wait_for([&] { return server.hasPendingConnections(); }));
+    PeerText again{server.nextPendingConnection()};
+    ASSERT_TRUE(again.has(std::string(kLogin) + "\r\n"));
+    EXPECT_EQ(traced.count("** Winsock Connect event **"), 2);
+    EXPECT_TRUE(monitor->monitoring());
+}
+
+TEST_F(MonitorFixture, BlankConnectionStringSendsNothing) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    options.port = std::to_string(server.serverPort());
+    options.conn_string = "   ";
+    start();
+    ASSERT_TRUE(wait_for([&] { return server.hasPendingConnections(); }));
+    PeerText peer{server.nextPendingConnection()};
+    ASSERT_TRUE(wait_for([&] { return raw_has("Connected to server."); }));
+    run_for(timing.login_line_ms + 200);
+    EXPECT_EQ(peer.count(" "), 0);
+    EXPECT_TRUE(traced.starting_with("Sending connection string").empty());
+}
+
+TEST_F(MonitorFixture, ASendOnAConnectionThatWentAwayIsTracedAndTheCloseFollows) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    options.port = std::to_string(server.serverPort());
+    options.conn_string = std::string(kLogin);
+    start();
+    ASSERT_TRUE(wait_for([&] { return server.hasPendingConnections(); }));
+    QTcpSocket* peer = server.nextPendingConnection();
+    peer->disconnectFromHost();
+    ASSERT_TRUE(wait_for([&] {
+        return traced.contains(
+            "** SendData error 40006 - Wrong protocol or connection state for the requested "
+            "transaction or request **");
+    }));
+    EXPECT_TRUE(
+        traced.contains("** Winsock Close event. Retry connection to server in 1 minute **"));
+    EXPECT_TRUE(monitor->monitoring());
+}
+
+TEST_F(MonitorFixture, RefusedConnectionIsRetriedAfterTheWaitUntilStopped) {
+    options.port = std::to_string(unused_port());
+    start();
+    const std::string error = "** Winsock error 10061 - Connection refused **";
+    ASSERT_TRUE(wait_for([&] { return traced.count(error) == 2; }));
+    EXPECT_EQ(prompt.shown.size(), 0u);
+    const Lines lines = raw_lines();
+    EXPECT_EQ(
+        std::count(lines.begin(), lines.end(), "** Communications error 10061: Connection refused"),
+        2);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "** Retrying connection in 1 minute"), 2);
+    monitor->toggle_monitoring();
+    const int errors = traced.count(error);
+    run_for(timing.retry_ms * 2);
+    EXPECT_EQ(traced.count(error), errors) << "a new attempt after the stop";
+    EXPECT_EQ(gave_up, 0);
+}
+
+TEST_F(MonitorFixture, UnresolvableHostShowsTheErrorThenStops) {
+    options.ip_address = "aprs-server.invalid";
+    start();
+    ASSERT_TRUE(monitor->monitoring());
+    ASSERT_TRUE(wait_for([&] { return !prompt.shown.empty(); }, 15000));
+    EXPECT_EQ(prompt.shown[0].kind, "inform");
+    EXPECT_EQ(prompt.shown[0].text, "Winsock Error 11001 - Host not found");
+    EXPECT_EQ(prompt.shown[0].title, "Quorvane");
+    EXPECT_FALSE(monitor->monitoring());
+    EXPECT_EQ(gave_up, 1);
+    EXPECT_TRUE(traced.contains("** Winsock error 11001 - Host not found **"));
+    const Lines lines = raw_lines();
+    EXPECT_EQ(Lines(lines.end() - 3, lines.end()),
+              (Lines{"** Communications error 11001: Host not found", "Disconnecting from server.",
+                     "Disconnected from server."}));
+}
+
+// --- server emulation ----------------------------------------------------------------------
+
+struct ServerFixture : MonitorFixture {
+    std::uint16_t port = 0;
+
+    void SetUp() override {
+        MonitorFixture::SetUp();
+        options.server = true;
+        options.port = "0";
+        start();
+        ASSERT_TRUE(monitor->monitoring());
+        port = monitor->listening_port();
+        ASSERT_NE(port, 0);
+    }
+
+    // Connects a device and waits for the link to take it.
+    void connect_device(QTcpSocket& device) {
+        const int before = traced.count("** Winsock ConnectionRequest event from 127.0.0.1 **");
+        device.connectToHost("127.0.0.1", port);
+        ASSERT_TRUE(wait_for([&] {
+            return traced.count("** Winsock ConnectionRequest event from 127.0.0.1 **") > before;
+        }));
+    }
+};
+
+TEST_F(ServerFixture, DeviceIsGreetedKeptAliveAnsweredAndItsPacketsParsed) {
+    QTcpSocket device;
+    QElapsedTimer since_connect;
+    since_connect.start();
+    connect_device(device);
+    EXPECT_TRUE(raw_has("Connection request received from 127.0.0.1"));
+    PeerText got{&device};
+    ASSERT_TRUE(got.has("# Quorvane 1.6.5\r\n"));
+    EXPECT_GE(since_connect.elapsed(), timing.greeting_ms - 50);
+    EXPECT_TRUE(traced.contains("   Sending # Quorvane 1.6.5"));
+    ASSERT_TRUE(wait_for([&] { return got.count("# Quorvane 1.6.5\r\n") == 2; }));
+    EXPECT_GE(since_connect.elapsed(), timing.greeting_ms + timing.keepalive_ms - 50);
+
+    device.write("user N0CALL-10 pass 13023 vers Dire-Wolf 1.6\r\n");
+    ASSERT_TRUE(got.has("# logresp N0CALL-10 verified\r\n"));
+    device.write((std::string(kDxPacket) + "\r\n").c_str());
+    ASSERT_TRUE(wait_for([&] { return parsed_lines() == 1; }));
+    EXPECT_EQ(traced.starting_with("    > From:")[0].substr(0, 16), "    > From:K1ABC");
+    ASSERT_TRUE(wait_for([&] { return spots.spot_count() == 1; }))
+        << "the packet heard by the device did not become a DX spot";
+
+    // The login deadline passes without effect on a verified device.
+    run_for(timing.login_deadline_ms);
+    EXPECT_EQ(device.state(), QAbstractSocket::ConnectedState);
+}
+
+TEST_F(ServerFixture, OneDeviceAtATimeAndTheNextIsGreetedAfterTheFirstLeaves) {
+    QTcpSocket first;
+    connect_device(first);
+    QTcpSocket second;
+    second.connectToHost("127.0.0.1", port);
+    ASSERT_TRUE(wait_for([&] { return second.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(traced.count("** Winsock ConnectionRequest event from 127.0.0.1 **"), 1);
+
+    first.disconnectFromHost();
+    ASSERT_TRUE(wait_for([&] { return raw_has("Disconnected. Waiting for reconnection."); }));
+    EXPECT_TRUE(traced.contains("** Winsock Close event. **"));
+    ASSERT_TRUE(wait_for([&] { return monitor->listening_port() == port; }));
+
+    QTcpSocket next;
+    connect_device(next);
+    PeerText got{&next};
+    ASSERT_TRUE(got.has("# Quorvane 1.6.5\r\n"));
+    EXPECT_TRUE(monitor->monitoring());
+}
+
+TEST_F(ServerFixture, UnverifiedDeviceIsNotParsedAndIsLetGoAtTheDeadline) {
+    QTcpSocket device;
+    connect_device(device);
+    device.write(
+        ("user N0CALL-10 pass 12345 vers x\r\n" + std::string(kDxPacket) + "\r\n").c_str());
+    PeerText got{&device};
+    ASSERT_TRUE(got.has("# logresp N0CALL-10 unverified\r\n"));
+    ASSERT_TRUE(wait_for([&] { return device.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(parsed_lines(), 0);
+    EXPECT_EQ(spots.spot_count(), 0);
+    EXPECT_NE(raw.text().find(kDxPacket), std::string::npos);
+    EXPECT_TRUE(traced.contains(
+        "** Device did not log in with the right passcode within 1 s. Disconnected. **"));
+    ASSERT_TRUE(wait_for([&] { return monitor->listening_port() == port; }));
+
+    QTcpSocket honest;
+    connect_device(honest);
+    honest.write(("USER N0CALL-10 pass 13023\r\n" + std::string(kDxPacket) + "\r\n").c_str());
+    ASSERT_TRUE(wait_for([&] { return parsed_lines() == 1; }));
+}
+
+TEST_F(ServerFixture, StopWhileADeviceIsConnectedClosesItAndStopsTheKeepAlive) {
+    QTcpSocket device;
+    connect_device(device);
+    monitor->toggle_monitoring();
+    EXPECT_FALSE(monitor->monitoring());
+    ASSERT_TRUE(wait_for([&] { return device.state() == QAbstractSocket::UnconnectedState; }));
+    const Lines lines = raw_lines();
+    EXPECT_EQ(Lines(lines.end() - 2, lines.end()),
+              (Lines{"Stoping server.", "Disconnected from server."}));
+    run_for(timing.greeting_ms + timing.keepalive_ms);
+    EXPECT_FALSE(traced.contains("   Sending # Quorvane 1.6.5"));
+}
+
+}  // namespace
+}  // namespace quorvane::link
