@@ -1,6 +1,7 @@
 #include "cli/log_reader.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,24 @@ namespace quorvane::cli {
 namespace {
 
 constexpr std::size_t kBlock = 1 << 20;
+
+// Waits until the input can be read; false when `stop_fd` became readable first.
+bool wait_for_input(int fd, int stop_fd) {
+    if (stop_fd < 0)
+        return true;
+    pollfd fds[2] = {{fd, POLLIN, 0}, {stop_fd, POLLIN, 0}};
+    for (;;) {
+        const int n = ::poll(fds, 2, -1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return true;  // let the read report the trouble
+        if (fds[1].revents != 0)
+            return false;
+        if (fds[0].revents != 0)
+            return true;
+    }
+}
 
 }  // namespace
 
@@ -57,6 +76,13 @@ bool LogReader::fill() {
     start_ = 0;
     const std::size_t old_size = buffer_.size();
     buffer_.resize(old_size + kBlock);
+    if (before_read_)
+        before_read_();
+    if (!wait_for_input(fd_, stop_fd_)) {
+        buffer_.resize(old_size);
+        at_end_ = true;
+        return false;
+    }
     const ssize_t n = ::read(fd_, buffer_.data() + old_size, kBlock);
     buffer_.resize(old_size + (n > 0 ? static_cast<std::size_t>(n) : 0));
     if (n <= 0) {

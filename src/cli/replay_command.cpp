@@ -130,6 +130,8 @@ int run_replay(app::StationConfig config, const ReplayRequest& request) {
         station.settings().flush();
         return app::kExitRefused;
     }
+    reader.set_before_read([] { std::fflush(stdout); });
+    reader.set_stop_fd(signal_watch.read_fd());
     std::string_view line;
     while (signal_watch.caught() == 0 && reader.next(line)) {
         ++counts.lines;

@@ -1,0 +1,77 @@
+// The shared command-line options: what reaches the station's configuration, and refusals.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvane::app {
+namespace {
+
+struct Parsed {
+    std::optional<int> status;
+    std::optional<StationConfig> config;
+};
+
+Parsed parse(QStringList arguments, OptionGroups groups = {}) {
+    arguments.prepend(QStringLiteral("quorvane"));
+    QCommandLineParser parser;
+    add_station_options(parser, groups);
+    Parsed result;
+    result.status = parse_command_line(parser, arguments, QStringLiteral("[OPTION]..."));
+    if (result.status)
+        return result;
+    std::string error;
+    result.config = station_config_from(parser, groups, error);
+    return result;
+}
+
+TEST(CommandLine, OverridesReachTheConfiguration) {
+    const Parsed p = parse({"--data-dir", "/tmp/q", "--callsign", "n0call", "--locator=jn58td",
+                            "--qrg", "144.8", "--server", "--spot-host", "127.0.0.1:7351", "--port",
+                            "14580", "--host", "10.0.0.1", "--connect-string", "x y"},
+                           {.link = true});
+    ASSERT_FALSE(p.status);
+    ASSERT_TRUE(p.config);
+    const StationConfig& c = *p.config;
+    EXPECT_EQ(c.data_folder, "/tmp/q");
+    EXPECT_EQ(c.overrides.callsign, "n0call");
+    EXPECT_EQ(c.overrides.locator, "jn58td");
+    EXPECT_EQ(c.overrides.qrg, "144.8");
+    EXPECT_EQ(c.overrides.server, true);
+    EXPECT_EQ(c.overrides.port, "14580");
+    EXPECT_EQ(c.overrides.ip_address, "10.0.0.1");
+    EXPECT_EQ(c.overrides.conn_string, "x y");
+    ASSERT_TRUE(c.spot_destination);
+    EXPECT_EQ(c.spot_destination->host, "127.0.0.1");
+    EXPECT_EQ(c.spot_destination->port, 7351);
+}
+
+TEST(CommandLine, NothingGivenOverridesNothing) {
+    const Parsed p = parse({});
+    ASSERT_TRUE(p.config);
+    EXPECT_TRUE(p.config->data_folder.empty());
+    EXPECT_FALSE(p.config->spot_destination);
+    EXPECT_FALSE(p.config->overrides.callsign || p.config->overrides.server ||
+                 p.config->overrides.port);
+    EXPECT_EQ(parse({"--client"}).config->overrides.server, false);
+}
+
+TEST(CommandLine, MistakesEndWithStatusTwo) {
+    EXPECT_EQ(parse({"--no-such-option"}).status, kExitRefused);
+    EXPECT_EQ(parse({"--server", "--client"}).status, kExitRefused);
+    EXPECT_EQ(parse({"--port", "1"}).status, kExitRefused);  // a monitor-only option
+    const Parsed bad_host = parse({"--spot-host", "host:notaport"});
+    EXPECT_FALSE(bad_host.status);
+    EXPECT_FALSE(bad_host.config);
+}
+
+TEST(CommandLine, WindowHelperAnswersVersionAndRefusesArguments) {
+    StationConfig config;
+    EXPECT_EQ(parse_window_command_line({"quorvane", "--version"}, config), kExitOk);
+    EXPECT_EQ(parse_window_command_line({"quorvane", "stray"}, config), kExitRefused);
+    EXPECT_FALSE(parse_window_command_line({"quorvane", "--callsign", "N0CALL"}, config));
+    EXPECT_EQ(config.overrides.callsign, "N0CALL");
+    EXPECT_EQ(version_text("quorvane").substr(0, 26), "quorvane (Quorvane) 1.6.5\n");
+}
+
+}  // namespace
+}  // namespace quorvane::app

@@ -1,0 +1,187 @@
+// The startup sequence: first run, saved options, automatic start, and a data folder that
+// cannot be created.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/station_fixture.h"
+#include "common/datetime.h"
+#include "common/version.h"
+
+namespace quorvane::test {
+namespace {
+
+using StationStartup = StationFixture;
+
+TEST_F(StationStartup, FirstRunCreatesConfigAndFillsTheFields) {
+    app::Station& s = start();
+
+    EXPECT_EQ(read_file(config_path), config_text());
+    EXPECT_EQ(s.title(), "Quorvane - V " + std::string(kAppVersion));
+    EXPECT_EQ(s.title(), "Quorvane - V 1.6.5");
+    const Options& o = s.options();
+    EXPECT_EQ(o.ip_address, "127.0.0.1");
+    EXPECT_EQ(o.port, "1448");
+    EXPECT_EQ(o.callsign, "");
+    EXPECT_EQ(o.locator, "");
+    EXPECT_EQ(o.qrg, "");
+    EXPECT_EQ(o.conn_string, "");
+    EXPECT_FALSE(o.server || o.monitor_on_startup || o.trace);
+    EXPECT_FALSE(s.monitor().monitoring());
+    EXPECT_FALSE(s.loading());
+    EXPECT_FALSE(std::filesystem::exists(trace_path));
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
+TEST_F(StationStartup, ServerOneGivesTheServerLayoutWithoutRewritingTheFile) {
+    const std::string text =
+        config_text({{"Server", "1"}, {"Trace", "1"}, {"MonitorOnStarup", "0"}});
+    write_config(text);
+    ASSERT_TRUE(write_file(trace_path, "old line\r\n"));
+    // The boxes' clicks raised while loading must save nothing and delete nothing.
+    bool clicked_while_loading = false;
+    config.data_folder = folder;
+    station = std::make_unique<app::Station>(config, prompt, clock);
+    station->set_fields_observer([&] {
+        if (!station->loading())
+            return;
+        clicked_while_loading = true;
+        station->server_clicked();
+        station->trace_clicked();
+        station->auto_mon_clicked();
+    });
+    station->start();
+
+    EXPECT_TRUE(clicked_while_loading);
+    EXPECT_TRUE(station->options().server);
+    EXPECT_TRUE(station->server_layout());
+    EXPECT_EQ(read_file(config_path), text);
+    // The old trace is kept; the title is appended as the startup's last line.
+    EXPECT_EQ(read_file(trace_path),
+              "old line\r\n" + trace_stamp(clock.now()) + "Quorvane - V 1.6.5\r\n");
+}
+
+TEST_F(StationStartup, MissingKeysReadAsUnknownAndServerIsWrittenBack) {
+    write_config(config_text({{"Server", "-"}, {"IpAddress", "-"}, {"ConnString", "-"}}));
+    app::Station& s = start();
+
+    EXPECT_FALSE(s.options().server);
+    EXPECT_EQ(saved("Server"), "0");
+    EXPECT_EQ(s.options().ip_address, "?");
+    EXPECT_EQ(s.options().conn_string, "");
+    EXPECT_EQ(saved("IpAddress"), "(missing)");  // only Server is written back
+}
+
+TEST_F(StationStartup, FlagsTestOnlyTheFirstCharacter) {
+    write_config(config_text({{"Trace", "1 and more"}, {"Server", "true"}}));
+    app::Station& s = start();
+    EXPECT_TRUE(s.options().trace);
+    EXPECT_FALSE(s.options().server);
+}
+
+TEST_F(StationStartup, MonitorOnStartupWithValidOwnStationStartsMonitoring) {
+    // Server mode on port 0 listens on a free local port: nothing leaves this machine.
+    write_config(config_text({{"Server", "1"},
+                              {"IpPort", "0"},
+                              {"MonitorOnStarup", "1"},
+                              {"Trace", "1"},
+                              {"MyStationId", "N0CALL"},
+                              {"MyLocator", "JN58TD"},
+                              {"MyQRG", "144.800"}}));
+    app::Station& s = start();
+
+    EXPECT_TRUE(s.monitor().monitoring());
+    EXPECT_EQ(s.monitor().caption(), "&Stop monitoring");
+    EXPECT_NE(s.monitor().listening_port(), 0);
+    EXPECT_TRUE(prompt.shown.empty());
+    // The automatic start's lines come before the title, which is the last line.
+    const std::string trace = read_file(trace_path);
+    const std::size_t start_line = trace.find("Start monitoring. Callsign=N0CALL Locator=JN58TD");
+    const std::size_t title_line = trace.find("Quorvane - V 1.6.5");
+    ASSERT_NE(start_line, std::string::npos) << trace;
+    ASSERT_NE(title_line, std::string::npos) << trace;
+    EXPECT_LT(start_line, title_line);
+    EXPECT_TRUE(trace.ends_with("Quorvane - V 1.6.5\r\n"));
+
+    s.monitor().toggle_monitoring();
+    EXPECT_FALSE(s.monitor().monitoring());
+}
+
+TEST_F(StationStartup, MonitorOnStartupWithInvalidLocatorOnlyShowsTheMessage) {
+    write_config(config_text({{"Server", "1"},
+                              {"IpPort", "0"},
+                              {"MonitorOnStarup", "1"},
+                              {"MyStationId", "N0CALL"},
+                              {"MyLocator", "JN58T"}}));
+    app::Station& s = start();
+
+    EXPECT_FALSE(s.monitor().monitoring());
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].text, app::kInvalidLocatorText);
+    EXPECT_FALSE(s.loading());
+}
+
+TEST_F(StationStartup, DataFolderThatCannotBeCreatedIsToldOnceAndFirstRunValuesServe) {
+    // A plain file where a parent folder should be: no folder can be made below it.
+    ASSERT_TRUE(write_file(dir.file("blocker"), "not a folder"));
+    folder = dir.file("blocker") + "/Quorvane";
+    config_path = folder + "/config.ini";
+    app::Station& s = start();
+
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_NE(prompt.shown[0].text.find("cannot be created"), std::string::npos);
+    EXPECT_NE(prompt.shown[0].text.find("nothing will be saved"), std::string::npos);
+    EXPECT_EQ(s.options().ip_address, "127.0.0.1");
+    EXPECT_EQ(s.options().port, "1448");
+    EXPECT_EQ(s.options().callsign, "");
+    EXPECT_FALSE(s.options().server || s.options().monitor_on_startup || s.options().trace);
+    EXPECT_FALSE(s.loading());
+
+    // The program goes on: a field's save fails quietly, without a second message.
+    s.options().callsign = "n0call";
+    s.callsign_left();
+    EXPECT_EQ(s.options().callsign, "N0CALL");
+    EXPECT_EQ(prompt.shown.size(), 1u);
+}
+
+TEST_F(StationStartup, CommandLineValuesServeTheRunAndAreNotSaved) {
+    const std::string text = config_text({{"MyStationId", "OLD1"}, {"MyLocator", "JO00AA"}});
+    write_config(text);
+    config.overrides.callsign = "dl1new";
+    config.overrides.locator = "jn58td";
+    config.overrides.qrg = "144,390";
+    config.overrides.server = true;
+    config.overrides.port = "0";
+    app::Station& s = start();
+
+    EXPECT_EQ(s.options().callsign, "DL1NEW");
+    EXPECT_EQ(s.options().locator, "JN58TD");
+    EXPECT_EQ(s.options().qrg, "144.390");
+    EXPECT_EQ(s.options().port, "0");
+    EXPECT_TRUE(s.server_layout());
+    EXPECT_EQ(read_file(config_path), text);
+}
+
+TEST_F(StationStartup, SpotHostOptionIsUsedUnlessTheCommandLineNamesOne) {
+    write_config(config_text() + "SpotHost=spots.example:7400\r\n");
+    app::Station& s = start();
+    EXPECT_EQ(s.spot_destination().host, "spots.example");
+    EXPECT_EQ(s.spot_destination().port, 7400);
+    EXPECT_EQ(s.map_page_url(), "http://spots.example/callbook/gmap.php");
+
+    RecordingPrompt other_prompt;
+    config.spot_destination = SpotDestination{"127.0.0.1", 9999};
+    app::Station overridden(config, other_prompt, clock);
+    overridden.start();
+    EXPECT_EQ(overridden.spot_destination().host, "127.0.0.1");
+    EXPECT_EQ(overridden.spot_destination().port, 9999);
+}
+
+TEST_F(StationStartup, WithoutSpotHostTheBuildDefaultServes) {
+    app::Station& s = start();
+    EXPECT_EQ(s.spot_destination().host, QUORVANE_TEST_SPOT_HOST);
+    EXPECT_EQ(s.spot_destination().port, 7350);
+}
+
+}  // namespace
+}  // namespace quorvane::test

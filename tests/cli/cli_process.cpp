@@ -1,0 +1,34 @@
+#include "cli/cli_process.h"
+
+#include "support/test_environment.h"
+
+namespace quorvane::test {
+
+QString cli_program() {
+    return QString::fromStdString(binary_dir() + "/src/cli/quorvane-cli");
+}
+
+void collect(QProcess& process, std::string& out, std::string& err) {
+    out += process.readAllStandardOutput().toStdString();
+    err += process.readAllStandardError().toStdString();
+}
+
+Finished run_cli(const QStringList& arguments, const std::string& input, int timeout_ms) {
+    QProcess process;
+    process.start(cli_program(), arguments);
+    Finished result;
+    if (!process.waitForStarted(10000))
+        return result;
+    process.write(input.data(), static_cast<qint64>(input.size()));
+    process.closeWriteChannel();
+    if (!process.waitForFinished(timeout_ms)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    collect(process, result.out, result.err);
+    result.crashed = process.exitStatus() == QProcess::CrashExit;
+    result.exit_code = process.exitCode();
+    return result;
+}
+
+}  // namespace quorvane::test

@@ -1,0 +1,28 @@
+// Runs quorvane-cli as a separate process, as a user or a service manager would.
+#pragma once
+
+#include <QProcess>
+#include <QStringList>
+
+#include <string>
+
+namespace quorvane::test {
+
+// The quorvane-cli built beside the tests.
+QString cli_program();
+
+struct Finished {
+    int exit_code = -1;
+    bool crashed = false;  // ended by a signal
+    std::string out;
+    std::string err;
+};
+
+// Runs quorvane-cli with `arguments` and `input` on standard input, and waits for its end.
+Finished run_cli(const QStringList& arguments, const std::string& input = {},
+                 int timeout_ms = 30000);
+
+// Reads what a running process wrote so far to `out` and `err`.
+void collect(QProcess& process, std::string& out, std::string& err);
+
+}  // namespace quorvane::test

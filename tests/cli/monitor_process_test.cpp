@@ -1,0 +1,129 @@
+// quorvane-cli monitor as a process in server mode: the test plays the device on 127.0.0.1,
+// receives the spot datagram, and stops the program with SIGTERM.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QNetworkDatagram>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUdpSocket>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "cli/cli_process.h"
+#include "common/callsign.h"
+#include "support/temp_dir.h"
+
+namespace quorvane::test {
+namespace {
+
+const std::string kConfig =
+    "[OPTIONS]\r\nServer=0\r\nIpAddress=127.0.0.1\r\nIpPort=1448\r\nConnString=\r\n"
+    "MonitorOnStarup=0\r\nTrace=0\r\nMyStationId=OWN1\r\nMyLocator=JN58TD\r\nMyQRG=144.800\r\n";
+
+quint16 free_tcp_port() {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.serverPort();
+}
+
+// Runs the event loop until `done` or the time is up.
+bool wait_until(const std::function<bool()>& done, int timeout_ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeout_ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
+}
+
+struct MonitorProcess : ::testing::Test {
+    TempDir dir;
+    std::string folder = dir.file("data");
+    QProcess process;
+    std::string out, err;
+
+    void SetUp() override {
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(write_file(folder + "/config.ini", kConfig));
+    }
+    void TearDown() override {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+    void start(QStringList more) {
+        QStringList all{"monitor", "--data-dir", QString::fromStdString(folder)};
+        process.start(cli_program(), all + more);
+        ASSERT_TRUE(process.waitForStarted(10000));
+    }
+};
+
+TEST_F(MonitorProcess, DeviceLogsInSendsADxPacketAndTheSpotArrives) {
+    QUdpSocket collector;
+    ASSERT_TRUE(collector.bind(QHostAddress::LocalHost, 0));
+    const quint16 port = free_tcp_port();
+    ASSERT_NE(port, 0);
+    start({"--server", "--port", QString::number(port), "--spot-host",
+           "127.0.0.1:" + QString::number(collector.localPort())});
+
+    QTcpSocket device;
+    ASSERT_TRUE(wait_until(
+        [&] {
+            if (device.state() == QAbstractSocket::UnconnectedState)
+                device.connectToHost(QHostAddress::LocalHost, port);
+            return device.state() == QAbstractSocket::ConnectedState;
+        },
+        10000));
+    const std::string login =
+        "user DL9DEV pass " + std::to_string(aprs_passcode("DL9DEV")) + " vers test 1.0\r\n";
+    device.write(login.c_str());
+    std::string received;
+    ASSERT_TRUE(wait_until(
+        [&] {
+            received += device.readAll().toStdString();
+            return received.find("# logresp DL9DEV verified") != std::string::npos;
+        },
+        10000))
+        << received;
+
+    device.write("DL1AAA>APRS,WIDE1-1:!4903.50N/07201.75W-Test\r\n");
+    ASSERT_TRUE(wait_until([&] { return collector.hasPendingDatagrams(); }, 10000));
+    EXPECT_EQ(collector.receiveDatagram().data().toStdString(),
+              "APRS|OWN1|JN58TD|144800|DL1AAA|FN39XB|1.6.5");
+
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(20000));
+    collect(process, out, err);
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << err;
+    for (const char* expected :
+         {"raw: Starting server. Waiting for connections.\n",
+          "raw: DL1AAA>APRS,WIDE1-1:!4903.50N/07201.75W-Test\n",
+          "best: Best DX: ", "dx: ", " - DL1AAA in FN39XB. ", "spots: 1 spots sent since ",
+          "spot: ", "raw: Stoping server.\n"}) {
+        EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
+    }
+    // The config is left as it was: the command-line values were for this run only.
+    EXPECT_EQ(read_file(folder + "/config.ini").substr(0, kConfig.size()), kConfig);
+}
+
+TEST_F(MonitorProcess, RefusedStartEndsWithStatusTwo) {
+    start({"--server", "--port", "0", "--callsign", "AB"});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    collect(process, out, err);
+    EXPECT_EQ(process.exitCode(), 2);
+    EXPECT_NE(err.find("You must enter a valid callsign"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace quorvane::test

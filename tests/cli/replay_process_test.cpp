@@ -1,0 +1,194 @@
+// quorvane-cli replay as a process: a small stamped log gives the expected trace and spot lines
+// in order, config.ini is saved once, and refusals end with status 2.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/cli_process.h"
+#include "common/rounding.h"
+#include "dx/locator.h"
+#include "support/temp_dir.h"
+
+namespace quorvane::test {
+namespace {
+
+const std::string kOwnConfig =
+    "[OPTIONS]\r\nServer=0\r\nIpAddress=127.0.0.1\r\nIpPort=1448\r\nConnString=\r\n"
+    "MonitorOnStarup=0\r\nTrace=0\r\nMyStationId=OWN1\r\nMyLocator=JN58TD\r\nMyQRG=144.800\r\n";
+
+// DL1AAA heard directly with a position, then without one 5 and 16 minutes later, a server
+// comment, and a station relayed by DL1AAA.
+const std::string kLog =
+    "2026-12-15T10:00:00\tDL1AAA>APRS,WIDE1-1:!4903.50N/07201.75W-Test\n"
+    "2026-12-15T10:05:00\tDL1AAA>APRS,WIDE1-1:>status\r\n"
+    "2026-12-15 10:16:00.250\tDL1AAA>APRS,WIDE1-1:>status again\n"
+    "2026-12-15T10:17:00\t# aprsc 2.1.4\n"
+    "2026-12-15T10:18:00\tDL2BBB>APRS,DL1AAA*,WIDE2-1:>relayed";
+
+std::string km_text() {
+    return std::to_string(*round_to_int16(dx::locator_distance_km("JN58TD", "FN39XB")));
+}
+
+// Counts the times config.ini was written in a folder, by inotify.
+class ConfigWrites {
+  public:
+    explicit ConfigWrites(const std::string& folder) {
+        fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        inotify_add_watch(fd_, folder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO);
+    }
+    ~ConfigWrites() { close(fd_); }
+    int count() {
+        alignas(inotify_event) char buffer[8192];
+        ssize_t n;
+        while ((n = read(fd_, buffer, sizeof buffer)) > 0) {
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(p);
+                if (event->len > 0 && std::string(event->name) == "config.ini")
+                    ++count_;
+                p += sizeof(inotify_event) + event->len;
+            }
+        }
+        return count_;
+    }
+
+  private:
+    int fd_ = -1;
+    int count_ = 0;
+};
+
+struct ReplayProcess : ::testing::Test {
+    TempDir dir;
+    std::string folder = dir.file("data");
+    std::string log_path = dir.file("night.log");
+
+    void SetUp() override {
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(write_file(folder + "/config.ini", kOwnConfig));
+        ASSERT_TRUE(write_file(log_path, kLog));
+    }
+    QStringList args(QStringList more) {
+        QStringList all{"replay", "--data-dir", QString::fromStdString(folder)};
+        return all + more;
+    }
+};
+
+// Each expected piece must come after the one before it.
+void expect_in_order(const std::string& text, const std::vector<std::string>& pieces) {
+    std::size_t at = 0;
+    for (const std::string& piece : pieces) {
+        const std::size_t found = text.find(piece, at);
+        ASSERT_NE(found, std::string::npos) << "missing in order: " << piece << "\n" << text;
+        at = found + piece.size();
+    }
+}
+
+TEST_F(ReplayProcess, StampedLogGivesTraceAndSpotsInOrderAndSavesOnce) {
+    ConfigWrites writes(folder);
+    const Finished run = run_cli(args({QString::fromStdString(log_path)}));
+    ASSERT_FALSE(run.crashed);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+
+    const std::string km = km_text();
+    const std::string spot =
+        "to KESTORY: OMID=OWN1,OMLOC=JN58TD,QRG=144800,TXID=DL1AAA,"
+        "TXLOC=FN39XB,VER=1.6.5\n";
+    expect_in_order(
+        run.out,
+        {"Quorvane - V 1.6.5\n", "15/12/2026 10:00:00.000     > From:DL1AAA Rpt= DTI=!\n",
+         "15/12/2026 10:00:00.000       > Loc=FN39XB\n",
+         "15/12/2026 10:00:00.000       > RcvdStation=DL1AAA LocRcvdStation=FN39XB Km=" + km + "\n",
+         "15/12/2026 10:00:00.000     Sending spot 1 " + spot,
+         "15/12/2026 10:00:00.000   >>> New Callsign DL1AAA to array. Ind=0, Loc=FN39XB >>>\n",
+         "15/12/2026 10:05:00.000       > RcvdStation=DL1AAA LocRcvdStation=FN39XB Km=" + km + "\n",
+         "15/12/2026 10:05:00.000   >>> Time lapse=5 for Callsign=DL1AAA since ",
+         "15/12/2026 10:16:00.250   >>> Time lapse=16 for Callsign=DL1AAA since ",
+         "15/12/2026 10:16:00.250     Sending spot 2 " + spot,
+         "15/12/2026 10:17:00.000     > Not an APRS message\n",
+         "15/12/2026 10:18:00.000     > From:DL2BBB Rpt=DL1AAA DTI=>\n",
+         "15/12/2026 10:18:00.000   >>> Time lapse=2 for Callsign=DL1AAA since "});
+    EXPECT_EQ(run.out.find("Sending spot 3"), std::string::npos);
+
+    expect_in_order(run.err, {"spots are not sent", "Lines read: 5\n", "Packets: 4\n",
+                              "Stations heard directly: 1\n", "DX receptions: 4\n", "Spots: 2\n",
+                              "Best DX: Best DX: " + km + " km."});
+    EXPECT_EQ(writes.count(), 1);
+    EXPECT_NE(read_file(folder + "/config.ini").find("DL1AAA=FN39XB"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/Trace.txt"));  // tracing is off
+}
+
+TEST_F(ReplayProcess, QuietPrintsNoTraceAndTracingOnWritesTheFile) {
+    std::string config = kOwnConfig;
+    config.replace(config.find("Trace=0"), 7, "Trace=1");
+    ASSERT_TRUE(write_file(folder + "/config.ini", config));
+    const Finished run = run_cli(args({"--quiet", QString::fromStdString(log_path)}));
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    const std::string trace = read_file(folder + "/Trace.txt");
+    EXPECT_NE(trace.find("15/12/2026 10:16:00.250     Sending spot 2 "), std::string::npos);
+}
+
+TEST_F(ReplayProcess, InvalidOwnStationEndsWithTheStartMessage) {
+    Finished run = run_cli(args({"--locator", "JN58T", QString::fromStdString(log_path)}));
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_NE(run.err.find("You must enter a valid locator/grid square, 6 characters long "
+                           "(JM19HN, EM23LA...)"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("Lines read"), std::string::npos);
+
+    run = run_cli(args({"--callsign", "AB", QString::fromStdString(log_path)}));
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_NE(run.err.find("You must enter a valid callsign"), std::string::npos) << run.err;
+}
+
+TEST_F(ReplayProcess, CommandLineMistakesEndWithStatusTwo) {
+    EXPECT_EQ(run_cli(args({})).exit_code, 2);
+    EXPECT_EQ(run_cli(args({"--no-such", QString::fromStdString(log_path)})).exit_code, 2);
+    EXPECT_EQ(run_cli(args({dir.file("missing.log").c_str()})).exit_code, 2);
+    EXPECT_EQ(run_cli({"frobnicate"}).exit_code, 2);
+}
+
+TEST_F(ReplayProcess, HelpAndVersionInGnuForm) {
+    const Finished version = run_cli({"--version"});
+    EXPECT_EQ(version.exit_code, 0);
+    EXPECT_TRUE(version.out.starts_with("quorvane-cli (Quorvane) 1.6.5\n")) << version.out;
+    const Finished help = run_cli({"replay", "--help"});
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_TRUE(help.out.starts_with("Usage: quorvane-cli replay [OPTION]... FILE\n")) << help.out;
+    EXPECT_NE(help.out.find("--send-spots"), std::string::npos);
+    EXPECT_NE(help.out.find("--quiet"), std::string::npos);
+}
+
+TEST_F(ReplayProcess, StandardInputAndSigtermSaveWhatWasLearned) {
+    QProcess process;
+    process.start(cli_program(), args({"-"}));
+    ASSERT_TRUE(process.waitForStarted(10000));
+    process.write("DL1AAA>APRS,WIDE1-1:!4903.50N/07201.75W-Test\n");
+    std::string out, err;
+    QElapsedTimer timer;
+    timer.start();
+    while (out.find("Loc=FN39XB") == std::string::npos && timer.elapsed() < 10000) {
+        process.waitForReadyRead(200);
+        collect(process, out, err);
+    }
+    ASSERT_NE(out.find("Loc=FN39XB"), std::string::npos) << out << err;
+    EXPECT_EQ(read_file(folder + "/config.ini").find("DL1AAA"), std::string::npos);
+
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(10000));
+    collect(process, out, err);
+    EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);  // ended by its signal, as it should
+    EXPECT_NE(read_file(folder + "/config.ini").find("DL1AAA=FN39XB"), std::string::npos);
+    EXPECT_NE(err.find("Lines read: 1\n"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace quorvane::test
