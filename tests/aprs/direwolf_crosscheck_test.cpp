@@ -242,7 +242,7 @@ std::string only_dire_wolf_class(const ParsedPacket& packet, PositionRefusal our
 // Why we read a position where Dire Wolf reads none; empty when there is no known reason.
 std::string only_ours_class(std::string_view payload, const DireWolfReport& dw) {
     if (dw.refused)
-        return "Dire Wolf refuses the destination address";
+        return "Dire Wolf refuses the Mic-E destination";
     const char dti = payload.empty() ? '\0' : payload[0];
     if ((dti == '`' || dti == '\'') && mic_e_longitude_outside_encoding(payload)) {
         return "Mic-E longitude byte outside its encoding (kept by the mends)";
