@@ -1,0 +1,83 @@
+#include "gui/map_painter.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPen>
+#include <variant>
+
+#include "gui/display_text.h"
+
+namespace quorvane::gui {
+namespace {
+
+QColor colour(const dx::Colour& c) {
+    return QColor(c.red, c.green, c.blue);
+}
+
+QPen pen(const dx::Colour& c, double width, Qt::PenStyle style = Qt::SolidLine) {
+    QPen result(colour(c), width, style);
+    if (style == Qt::DashLine)
+        result.setDashPattern({4.0 / width, 3.0 / width});  // in pen widths, as SVG's "4 3"
+    return result;
+}
+
+void draw(QPainter& painter, const dx::MapCircle& circle) {
+    painter.setPen(pen(circle.colour, circle.width, circle.dashed ? Qt::DashLine : Qt::SolidLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(QPointF(circle.cx, circle.cy), circle.radius, circle.radius);
+}
+
+void draw(QPainter& painter, const dx::MapLine& line) {
+    painter.setPen(pen(line.colour, line.width));
+    painter.drawLine(QPointF(line.x1, line.y1), QPointF(line.x2, line.y2));
+}
+
+void draw(QPainter& painter, const dx::MapDot& dot) {
+    painter.setPen(pen(dot.outline, dot.outline_width));
+    painter.setBrush(colour(dot.fill));
+    painter.drawEllipse(QPointF(dot.cx, dot.cy), dot.radius, dot.radius);
+}
+
+// The text's vertical middle at y, its start, middle or end at x.
+void draw(QPainter& painter, const dx::MapText& text) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(qMax(1, qRound(text.size)));
+    font.setBold(text.bold);
+    painter.setFont(font);
+    painter.setPen(colour(text.colour));
+    const QString words = display_text(text.text);
+    const QFontMetricsF metrics(font);
+    const double width = metrics.horizontalAdvance(words);
+    double x = text.x;
+    if (text.anchor == dx::TextAnchor::kMiddle)
+        x -= width / 2;
+    else if (text.anchor == dx::TextAnchor::kEnd)
+        x -= width;
+    const double baseline = text.y + (metrics.ascent() - metrics.descent()) / 2;
+    painter.drawText(QPointF(x, baseline), words);
+}
+
+}  // namespace
+
+void paint_map(QPainter& painter, const dx::MapScene& scene) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.fillRect(QRectF(0, 0, scene.size, scene.size), colour(scene.background));
+    for (const dx::MapPrimitive& primitive : scene.primitives)
+        std::visit([&painter](const auto& shape) { draw(painter, shape); }, primitive);
+    painter.restore();
+}
+
+QImage render_map_image(const dx::MapScene& scene) {
+    QImage image(scene.size, scene.size, QImage::Format_RGB32);
+    image.fill(colour(scene.background));
+    QPainter painter(&image);
+    paint_map(painter, scene);
+    painter.end();
+    return image;
+}
+
+}  // namespace quorvane::gui

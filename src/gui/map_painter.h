@@ -1,0 +1,18 @@
+// Draws the receptions map with QPainter: the same code for the window and for PNG files.
+#pragma once
+
+#include <QImage>
+
+#include "dx/map_scene.h"
+
+class QPainter;
+
+namespace quorvane::gui {
+
+// Draws the scene with its top left corner at the painter's origin.
+void paint_map(QPainter& painter, const dx::MapScene& scene);
+
+// The scene in an image of its own size. Text needs a QGuiApplication.
+QImage render_map_image(const dx::MapScene& scene);
+
+}  // namespace quorvane::gui

@@ -1,0 +1,42 @@
+// The receptions map in a window of its own: follows the stations heard as they arrive and
+// tells about the station under the pointer.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include "dx/heard_stations.h"
+#include "dx/map_scene.h"
+
+namespace quorvane::gui {
+
+class MapWindow : public QWidget {
+    Q_OBJECT
+
+  public:
+    static constexpr int kInitialSize = 640;
+
+    // `stations` must outlive the window; the window becomes its change observer.
+    explicit MapWindow(dx::HeardStations& stations, QWidget* parent = nullptr);
+    ~MapWindow() override;
+
+    // What hovering at `point` (window coordinates) shows; empty where no station is.
+    QString description_at(const QPoint& point);
+    // The scene as drawn now.
+    const dx::MapScene& scene();
+
+  protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    QPointF map_origin() const;
+    void stations_changed();
+
+    dx::HeardStations& stations_;
+    dx::MapScene scene_;
+    bool stale_ = true;
+};
+
+}  // namespace quorvane::gui
