@@ -219,10 +219,10 @@ std::string only_dire_wolf_class(const ParsedPacket& packet, PositionRefusal our
     if (mic_e_foreign)
         return "Mic-E destination character not in the digit table";
     if (ours == PositionRefusal::layout_unknown) {
-        return "mend: field begins with neither digit nor table id";
+        return "refused on purpose: field begins with neither digit nor table id";
     }
     if (ours == PositionRefusal::off_the_globe && off_the_globe(theirs)) {
-        return "mend: off the globe";
+        return "refused on purpose: off the globe";
     }
     if (ours == PositionRefusal::destination_not_six && packet.destination.size() != 6) {
         return "Mic-E destination not six characters";
@@ -245,7 +245,7 @@ std::string only_ours_class(std::string_view payload, const DireWolfReport& dw) 
         return "Dire Wolf refuses the Mic-E destination";
     const char dti = payload.empty() ? '\0' : payload[0];
     if ((dti == '`' || dti == '\'') && mic_e_longitude_outside_encoding(payload)) {
-        return "Mic-E longitude byte outside its encoding (kept by the mends)";
+        return "Mic-E longitude byte outside its encoding, still in range";
     }
     return "";
 }
