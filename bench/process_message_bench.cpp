@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -120,31 +121,40 @@ BENCHMARK(BM_ProcessMessageParseSteps)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond);
 
-// The whole call. deferred=0: every learned position is written to config.ini at once, as the
-// window does; deferred=1: config.ini is saved once at the end, as a replay does.
-void BM_ProcessMessageFull(benchmark::State& state) {
-    if (!have_lines(state))
-        return;
-    const bool deferred = state.range(0) != 0;
+// The whole call over the first `count` lines (0: all of them). deferred=0: every learned
+// position is written to config.ini at once (flushed to disk), as the window does; deferred=1:
+// config.ini is saved once at the end, as a replay does.
+void process_lines(benchmark::State& state, bool deferred, std::size_t count) {
+    const std::vector<std::string>& all = real_lines();
+    const std::size_t lines = count == 0 ? all.size() : std::min(count, all.size());
     for (auto _ : state) {
         state.PauseTiming();
         auto station = std::make_unique<Station>(false);
         station->settings.set_deferred_saving(deferred);
         state.ResumeTiming();
-        for (const std::string& line : real_lines())
-            station->processor.process_message(line);
+        for (std::size_t i = 0; i < lines; ++i)
+            station->processor.process_message(all[i]);
         if (deferred)
             station->settings.flush();
         state.PauseTiming();
         station.reset();
         state.ResumeTiming();
     }
-    count_lines(state);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(lines));
 }
-BENCHMARK(BM_ProcessMessageFull)
-    ->ArgName("deferred")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond);
+
+void BM_ProcessMessageFullDeferredSaving(benchmark::State& state) {
+    if (have_lines(state))
+        process_lines(state, true, 0);
+}
+BENCHMARK(BM_ProcessMessageFullDeferredSaving)->Unit(benchmark::kMillisecond);
+
+// Each save waits for the disk, so this one runs over the first 5,000 lines only.
+void BM_ProcessMessageFullImmediateSaving(benchmark::State& state) {
+    if (have_lines(state))
+        process_lines(state, false, 5000);
+}
+BENCHMARK(BM_ProcessMessageFullImmediateSaving)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -80,7 +80,7 @@ void apply_star_rule(std::string_view header, ParsedPacket& packet) {
         return;
     const std::size_t comma = header.rfind(',', star);
     if (comma == std::string_view::npos) {
-        packet.repeater = kUnknown;
+        packet.repeater = std::string(kUnknown);
         packet.repeater_origin_unknown = true;
         return;
     }
