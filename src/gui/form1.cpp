@@ -1,0 +1,208 @@
+#include "gui/form1.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "gui/app_icon.h"
+#include "gui/display_text.h"
+#include "gui/focus_out_filter.h"
+#include "gui/link_label.h"
+#include "gui/pane_view.h"
+
+namespace quorvane::gui {
+namespace {
+
+// Sets a field's text only when it differs, so the caret of a field being typed in stays put.
+void show_text(QLineEdit* field, const std::string& value) {
+    const QString text = display_text(value);
+    if (field->text() != text)
+        field->setText(text);
+}
+
+}  // namespace
+
+Form1::Form1(app::Station& station, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      station_(station) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(display_text(kAppTitle));
+    setWindowIcon(app_icon());
+    build_controls();
+    setFixedSize(kWidth, kHeight);
+
+    connect_text_field(tb_callsign_, &Options::callsign, &app::Station::callsign_left);
+    connect_text_field(tb_locator_, &Options::locator, &app::Station::locator_left);
+    connect_text_field(tb_qrg_, &Options::qrg, &app::Station::qrg_left);
+    connect_text_field(tb_ip_, &Options::ip_address, &app::Station::ip_address_left);
+    connect_text_field(tb_udp_port_, &Options::port, &app::Station::port_left);
+    connect_text_field(tb_conn_string_, &Options::conn_string, &app::Station::conn_string_left);
+    connect_check_box(cb_server_, &Options::server, &app::Station::server_clicked);
+    connect_check_box(cb_auto_mon_, &Options::monitor_on_startup, &app::Station::auto_mon_clicked);
+    connect_check_box(cb_trace_, &Options::trace, &app::Station::trace_clicked);
+
+    connect(cb_help_callsign_, &QPushButton::clicked, this, [this] { station_.help_callsign(); });
+    connect(command1_, &QPushButton::clicked, this, [this] { station_.help_qrg(); });
+    connect(command2_, &QPushButton::clicked, this, [this] { station_.help_locator(); });
+    connect(c_start_, &QPushButton::clicked, this, [this] {
+        station_.monitor().toggle_monitoring();
+        refresh_monitor_state();
+    });
+    connect(cb_reset_dx_, &QPushButton::clicked, this, [this] {
+        station_.reset_dx();
+        refresh_best_dx(station_.dx().best_dx_caption());
+    });
+    connect(cb_reset_spots_, &QPushButton::clicked, this, [this] {
+        station_.reset_spots();
+        refresh_spot_counter(station_.spots().caption());
+    });
+    connect(l_view_trace_, &LinkLabel::clicked, this, [this] { station_.view_trace(); });
+
+    observe_station();
+}
+
+Form1::~Form1() {
+    station_.set_fields_observer(nullptr);
+    station_.monitor().set_state_observer(nullptr);
+    station_.dx().set_caption_observer(nullptr);
+    station_.spots().set_caption_observer(nullptr);
+}
+
+void Form1::load() {
+    station_.start();
+    setWindowTitle(display_text(station_.title()));
+    refresh_fields();
+    refresh_monitor_state();
+    refresh_best_dx(station_.dx().best_dx_caption());
+    refresh_spot_counter(station_.spots().caption());
+}
+
+// The field's text is the working value at every keystroke; the station checks and saves it
+// when the user leaves the field.
+void Form1::connect_text_field(QLineEdit* field, std::string Options::*value,
+                               void (app::Station::*left)()) {
+    connect(field, &QLineEdit::textEdited, this,
+            [this, value](const QString& text) { station_.options().*value = field_bytes(text); });
+    new FocusOutFilter(field, [this, left] {
+        (station_.*left)();
+        refresh_fields();
+    });
+}
+
+void Form1::connect_check_box(QCheckBox* box, bool Options::*value,
+                              void (app::Station::*clicked)()) {
+    connect(box, &QCheckBox::clicked, this, [this, value, clicked](bool checked) {
+        station_.options().*value = checked;
+        (station_.*clicked)();
+        refresh_fields();
+    });
+}
+
+void Form1::observe_station() {
+    station_.set_fields_observer([this] { refresh_fields(); });
+    station_.monitor().set_state_observer([this] { refresh_monitor_state(); });
+    station_.dx().set_caption_observer(
+        [this](const std::string& caption) { refresh_best_dx(caption); });
+    station_.spots().set_caption_observer(
+        [this](const std::string& caption) { refresh_spot_counter(caption); });
+}
+
+void Form1::refresh_fields() {
+    const Options& options = station_.options();
+    show_text(tb_callsign_, options.callsign);
+    show_text(tb_locator_, options.locator);
+    show_text(tb_qrg_, options.qrg);
+    show_text(tb_ip_, options.ip_address);
+    show_text(tb_udp_port_, options.port);
+    show_text(tb_conn_string_, options.conn_string);
+    cb_server_->setChecked(options.server);
+    cb_auto_mon_->setChecked(options.monitor_on_startup);
+    cb_trace_->setChecked(options.trace);
+    const bool client_mode = !station_.server_layout();
+    for (QWidget* control : client_mode_controls())
+        control->setVisible(client_mode);
+}
+
+void Form1::refresh_monitor_state() {
+    const link::Monitor& monitor = station_.monitor();
+    c_start_->setText(display_text(monitor.caption()));
+    const bool enabled = monitor.fields_enabled();
+    for (QWidget* field : locked_while_monitoring())
+        field->setEnabled(enabled);
+}
+
+std::array<QWidget*, 4> Form1::client_mode_controls() const {
+    return {label6_, tb_ip_, label7_, tb_conn_string_};
+}
+
+std::array<QWidget*, 7> Form1::locked_while_monitoring() const {
+    return {tb_callsign_, tb_locator_, tb_qrg_, cb_server_, tb_ip_, tb_udp_port_, tb_conn_string_};
+}
+
+void Form1::refresh_best_dx(const std::string& caption) {
+    l_best_dx_->setText(display_text(caption));
+}
+
+void Form1::refresh_spot_counter(const std::string& caption) {
+    l_num_spots_->setText(display_text(caption));
+}
+
+// Tray (QSystemTrayIcon stands in for the notification-area icon).
+
+void Form1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    // Without a tray the icon would be no way back: minimising stays an ordinary minimise.
+    if (isMinimized() && QSystemTrayIcon::isSystemTrayAvailable()) {
+        // Hiding inside the state change confuses some window managers: do it just after.
+        QTimer::singleShot(0, this, [this] {
+            if (isMinimized())
+                minimize_to_tray();
+        });
+    }
+}
+
+void Form1::minimize_to_tray() {
+    hide();
+    if (tray_icon_ == nullptr) {
+        tray_icon_ = new QSystemTrayIcon(app_icon(), this);
+        tray_icon_->setObjectName(QStringLiteral("TrayIcon"));
+        tray_icon_->setToolTip(display_text(kAppTitle));
+        connect(tray_icon_, &QSystemTrayIcon::activated, this, &Form1::on_tray_activated);
+    }
+    tray_icon_->show();
+}
+
+void Form1::on_tray_activated(QSystemTrayIcon::ActivationReason reason) {
+    if (isVisible())
+        return;
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context) {
+        return_from_tray();
+    }
+}
+
+void Form1::return_from_tray() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    tb_spots_->scroll_to_end();
+    tb_dx_->scroll_to_end();
+    if (tray_icon_ != nullptr)
+        tray_icon_->hide();
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    if (tray_icon_ != nullptr)
+        tray_icon_->hide();
+    QWidget::closeEvent(event);
+}
+
+}  // namespace quorvane::gui

@@ -1,0 +1,21 @@
+// A label drawn as a web link (blue, underlined) that acts on a click.
+#pragma once
+
+#include <QLabel>
+
+namespace quorvane::gui {
+
+class LinkLabel : public QLabel {
+    Q_OBJECT
+
+  public:
+    explicit LinkLabel(const QString& text, QWidget* parent = nullptr);
+
+  signals:
+    void clicked();
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+}  // namespace quorvane::gui

@@ -1,0 +1,111 @@
+// Help buttons, the "View it" link, the start button's refusal and the two reset buttons.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "gui/pane_view.h"
+#include "window_fixture.h"
+
+namespace quorvane::gui::test {
+namespace {
+
+class Form1ButtonsTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        write_config(
+            {"Server=1", "IpPort=1448", "MyStationId=N0CALL", "MyLocator=JO62QM", "MyQRG=144.800"});
+        open_window();
+    }
+    void click(const char* name) {
+        auto* widget = control<QWidget>(name);
+        ASSERT_NE(widget, nullptr);
+        QTest::mouseClick(widget, Qt::LeftButton);
+    }
+};
+
+TEST_F(Form1ButtonsTest, HelpButtonsExplainTheirFields) {
+    click("CBHelpCallsign");
+    click("Command1");
+    ASSERT_EQ(prompt.shown.size(), 2u);
+    EXPECT_EQ(prompt.shown[0].kind, "inform");
+    EXPECT_EQ(prompt.shown[0].text,
+              "Enter your amateur radio callsign. You must be a licensed radio amateur to use "
+              "this program.");
+    EXPECT_EQ(prompt.shown[1].text,
+              "Enter the frequency in MHz in which your radio is receiving APRS. For instance "
+              "144.800, 144.390, etc.");
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(Form1ButtonsTest, LocatorHelpOpensTheMapPageOnlyOnYes) {
+    prompt.answer_yes = false;
+    click("Command2");
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].kind, "ask");
+    EXPECT_EQ(prompt.shown[0].text,
+              "Enter your QTH locator / grid square (six characters, like JM19HN, MN23AB...) "
+              "Would you like to calculate it using Google Maps?");
+    EXPECT_TRUE(opened.empty());
+
+    prompt.answer_yes = true;
+    click("Command2");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], "http://127.0.0.1/callbook/gmap.php");
+}
+
+TEST_F(Form1ButtonsTest, ViewItOpensTheDataFolder) {
+    click("LViewTrace");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], data_folder);
+}
+
+TEST_F(Form1ButtonsTest, StartRefusedForAnInvalidLocatorLeavesTheFieldsOpen) {
+    auto* locator = control<QLineEdit>("TBLocator");
+    QTest::mouseClick(locator, Qt::LeftButton);
+    QTest::keyClick(locator, Qt::Key_Backspace);
+    click("CStart");
+    settle();
+    ASSERT_FALSE(prompt.shown.empty());
+    EXPECT_EQ(prompt.shown.back().text,
+              "You must enter a valid locator/grid square, 6 characters long (JM19HN, EM23LA...)");
+    EXPECT_EQ(control<QPushButton>("CStart")->text(), QStringLiteral("&Start monitoring"));
+    EXPECT_TRUE(locator->isEnabled());
+}
+
+TEST_F(Form1ButtonsTest, ResetBestDxLeavesTheDxPaneAlone) {
+    station->dx().track_dx(812, "OK1XYZ-9", "JN79AB");
+    auto* best = control<QLabel>("LBestDX");
+    ASSERT_NE(best->text(), QStringLiteral("...."));
+    EXPECT_TRUE(best->text().contains(QStringLiteral("OK1XYZ-9"))) << best->text().toStdString();
+    auto* dx_pane = control<PaneView>("TBDX");
+    const QString dx_lines = dx_pane->toPlainText();
+    EXPECT_TRUE(dx_lines.contains(QStringLiteral("OK1XYZ-9")));
+
+    click("CBResetDx");
+    EXPECT_EQ(best->text(), QStringLiteral("..."));
+    EXPECT_EQ(station->dx().best_dx_km(), 0);
+    EXPECT_EQ(dx_pane->toPlainText(), dx_lines);
+
+    // The next station heard becomes the best, however near.
+    station->dx().track_dx(45, "DL2NEAR", "JO62RN");
+    EXPECT_TRUE(best->text().contains(QStringLiteral("DL2NEAR"))) << best->text().toStdString();
+}
+
+TEST_F(Form1ButtonsTest, ResetSpotsEmptiesTheCounterAndKeepsThePane) {
+    station->dx().track_dx(812, "OK1XYZ-9", "JN79AB");
+    auto* counter = control<QLabel>("LNumSpots");
+    EXPECT_TRUE(counter->text().startsWith(QStringLiteral("1 spots sent since ")))
+        << counter->text().toStdString();
+    auto* spots_pane = control<PaneView>("TBSpots");
+    const QString spot_lines = spots_pane->toPlainText();
+    EXPECT_FALSE(spot_lines.isEmpty());
+
+    click("CBResetSpots");
+    EXPECT_EQ(counter->text(), QString());
+    EXPECT_EQ(station->spots().spot_count(), 0);
+    EXPECT_EQ(spots_pane->toPlainText(), spot_lines);
+}
+
+}  // namespace
+}  // namespace quorvane::gui::test

@@ -1,0 +1,181 @@
+// The option fields driven by keyboard and mouse: what is cleaned, checked and saved on leaving.
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+
+#include "common/text.h"
+#include "window_fixture.h"
+
+namespace quorvane::gui::test {
+namespace {
+
+using ::quorvane::test::read_file;
+
+const std::vector<std::string> kEarlierOptions = {"Server=0",           "IpAddress=10.0.0.1",
+                                                  "IpPort=1448",        "ConnString=old login",
+                                                  "MonitorOnStarup=0",  "Trace=0",
+                                                  "MyStationId=N0CALL", "MyLocator=JO62QM",
+                                                  "MyQRG=144.390"};
+
+class Form1FieldsTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        write_config(kEarlierOptions);
+        open_window();
+    }
+
+    // Clicks into the field, replaces its text by typing, and stays in it.
+    void type_into(QLineEdit* field, const QString& text) {
+        QTest::mouseClick(field, Qt::LeftButton);
+        ASSERT_TRUE(field->hasFocus());
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+    }
+
+    // Leaves the field with Tab, as a user moving on would, and lets the handler run.
+    void leave_with_tab(QLineEdit* field) {
+        QTest::keyClick(field, Qt::Key_Tab);
+        ASSERT_FALSE(field->hasFocus());
+        settle();
+    }
+};
+
+struct FieldCase {
+    const char* name;
+    const char* field;
+    const char* key;
+    const char* typed;
+    const char* shown;  // the field's text after leaving it
+    const char* saved;  // the option afterwards
+    bool frequency_message = false;
+};
+
+class Form1FieldCaseTest : public Form1FieldsTest, public testing::WithParamInterface<FieldCase> {};
+
+TEST_P(Form1FieldCaseTest, LeavingTheFieldCleansChecksAndSaves) {
+    const FieldCase& c = GetParam();
+    auto* field = control<QLineEdit>(c.field);
+    ASSERT_NE(field, nullptr);
+    type_into(field, QString::fromUtf8(c.typed));
+    leave_with_tab(field);
+    EXPECT_EQ(field->text(), QString::fromUtf8(c.shown));
+    EXPECT_EQ(saved_option(c.key), c.saved);
+    if (c.frequency_message) {
+        ASSERT_EQ(prompt.shown.size(), 1u);
+        EXPECT_EQ(prompt.shown[0].text,
+                  "Wrong frequency format. Enter it as MHz dot kHz, like 144.800 or 144.390");
+        EXPECT_EQ(prompt.shown[0].title, "Quorvane");
+    } else {
+        EXPECT_TRUE(prompt.shown.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, Form1FieldCaseTest,
+    testing::Values(
+        FieldCase{"callsign_upper_cased", "TBCallsign", "MyStationId", "dl1abc-9", "DL1ABC-9",
+                  "DL1ABC-9"},
+        FieldCase{"callsign_typing_stops_at_8", "TBCallsign", "MyStationId", "dl1abc-10",
+                  "DL1ABC-1", "DL1ABC-1"},
+        FieldCase{"callsign_too_short_saved_anyway", "TBCallsign", "MyStationId", "n0", "N0", "N0"},
+        FieldCase{"locator_upper_cased", "TBLocator", "MyLocator", "jm19hn", "JM19HN", "JM19HN"},
+        FieldCase{"locator_typing_stops_at_6", "TBLocator", "MyLocator", "jm19hnx", "JM19HN",
+                  "JM19HN"},
+        FieldCase{"locator_bad_subsquare_silent", "TBLocator", "MyLocator", "JM19HZ", "JM19HZ",
+                  "JO62QM"},
+        FieldCase{"locator_short_silent", "TBLocator", "MyLocator", "jm19h", "JM19H", "JO62QM"},
+        FieldCase{"qrg_comma_made_point", "TBQRG", "MyQRG", "144,800", "144.800", "144.800"},
+        FieldCase{"qrg_letters_refused", "TBQRG", "MyQRG", "144.8 MHz", "144.8 MHz", "144.390",
+                  true},
+        FieldCase{"qrg_empty_refused", "TBQRG", "MyQRG", "", "", "144.390", true},
+        FieldCase{"ip_unchecked", "TBIP", "IpAddress", "aprs.local", "aprs.local", "aprs.local"},
+        FieldCase{"ip_typing_stops_at_15", "TBIP", "IpAddress", "192.168.100.200x",
+                  "192.168.100.200", "192.168.100.200"},
+        FieldCase{"ip_empty_saved", "TBIP", "IpAddress", "", "", ""},
+        FieldCase{"port_unchecked", "TBUdpPort", "IpPort", "14580x", "14580x", "14580x"},
+        FieldCase{"conn_string_exact", "TBConnString", "ConnString",
+                  "user N0CALL pass -1 vers Quorvane", "user N0CALL pass -1 vers Quorvane",
+                  "user N0CALL pass -1 vers Quorvane"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Form1FieldsTest, TypingAloneSavesNothing) {
+    auto* callsign = control<QLineEdit>("TBCallsign");
+    type_into(callsign, QStringLiteral("dl1abc"));
+    settle();
+    EXPECT_EQ(saved_option("MyStationId"), "N0CALL");
+    EXPECT_EQ(callsign->text(), QStringLiteral("dl1abc"));
+    // Leaving by a click into another field saves it.
+    QTest::mouseClick(control<QLineEdit>("TBQRG"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(saved_option("MyStationId"), "DL1ABC");
+    EXPECT_EQ(callsign->text(), QStringLiteral("DL1ABC"));
+}
+
+TEST_F(Form1FieldsTest, OnlyARealFocusOutCountsAsLeaving) {
+    auto* callsign = control<QLineEdit>("TBCallsign");
+    type_into(callsign, QStringLiteral("dl1abc"));
+    // The window going to the background, or a context menu opening, is not a leaving.
+    for (Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+        QFocusEvent away(QEvent::FocusOut, reason);
+        QCoreApplication::sendEvent(callsign, &away);
+        settle();
+        EXPECT_EQ(saved_option("MyStationId"), "N0CALL") << reason;
+    }
+    QFocusEvent moved_on(QEvent::FocusOut, Qt::BacktabFocusReason);
+    QCoreApplication::sendEvent(callsign, &moved_on);
+    settle();
+    EXPECT_EQ(saved_option("MyStationId"), "DL1ABC");
+}
+
+TEST_F(Form1FieldsTest, ServerBoxSwitchesTheLayoutAndSavesAtOnce) {
+    auto* server = control<QCheckBox>("CBServer");
+    const char* client_only[] = {"Label6", "TBIP", "Label7", "TBConnString"};
+    auto* port = control<QLineEdit>("TBUdpPort");
+    const QPoint port_place = port->pos();
+
+    QTest::mouseClick(server, Qt::LeftButton);
+    EXPECT_TRUE(server->isChecked());
+    EXPECT_EQ(saved_option("Server"), "1");
+    for (const char* name : client_only)
+        EXPECT_FALSE(control<QWidget>(name)->isVisible()) << name;
+    EXPECT_TRUE(port->isVisible());
+    EXPECT_EQ(port->pos(), port_place);  // the port keeps its place
+
+    QTest::mouseClick(server, Qt::LeftButton);
+    EXPECT_FALSE(server->isChecked());
+    EXPECT_EQ(saved_option("Server"), "0");
+    for (const char* name : client_only)
+        EXPECT_TRUE(control<QWidget>(name)->isVisible()) << name;
+}
+
+TEST_F(Form1FieldsTest, AutoStartBoxIsSavedForTheNextRunOnly) {
+    QTest::mouseClick(control<QCheckBox>("CBAutoMon"), Qt::LeftButton);
+    EXPECT_EQ(saved_option("MonitorOnStarup"), "1");
+    EXPECT_EQ(control<QPushButton>("CStart")->text(), QStringLiteral("&Start monitoring"));
+    QTest::mouseClick(control<QCheckBox>("CBAutoMon"), Qt::LeftButton);
+    EXPECT_EQ(saved_option("MonitorOnStarup"), "0");
+}
+
+TEST_F(Form1FieldsTest, TraceBoxStartsANewFileWithTheTitle) {
+    ASSERT_TRUE(quorvane::test::write_file(trace_path(), "an old run\r\n"));
+    auto* trace = control<QCheckBox>("CBTrace");
+
+    QTest::mouseClick(trace, Qt::LeftButton);
+    EXPECT_EQ(saved_option("Trace"), "1");
+    const std::string started = read_file(trace_path());
+    EXPECT_EQ(started.find("an old run"), std::string::npos);
+    // "dd/mm/yyyy hh:nn:ss.mmm " then the title, as the first line.
+    ASSERT_GE(started.size(), 24u);
+    EXPECT_EQ(started.substr(24), "Quorvane - V 1.6.5\r\n");
+
+    QTest::mouseClick(trace, Qt::LeftButton);
+    EXPECT_EQ(saved_option("Trace"), "0");
+    EXPECT_EQ(read_file(trace_path()), started);
+}
+
+}  // namespace
+}  // namespace quorvane::gui::test
