@@ -59,21 +59,30 @@ void IniDocument::open_section(std::string_view header, std::string_view name) {
     current_index_ = index_.size() - 1;
 }
 
+IniDocument::Line* IniDocument::keep_unindexed(Line line) {
+    unindexed_.push_back(std::move(line));
+    return &unindexed_.back();
+}
+
 void IniDocument::add_line(std::string_view text) {
     Section& section = sections_.back();
-    Line line{std::string(text)};
     const std::size_t equals = text.find('=');
-    const bool in_section = section.header.has_value();
-    if (in_section && equals != std::string_view::npos) {
-        const std::string_view key = trim_blanks(text.substr(0, equals));
-        if (!key.empty()) {
-            line.equals = equals;
-            const LineRef ref{sections_.size() - 1, section.lines.size()};
-            index_[current_index_].keys.emplace(to_upper_ascii(key), ref);
-            section.end_of_keys = section.lines.size() + 1;
-        }
+    const std::string_view key =
+        equals == std::string_view::npos ? std::string_view() : trim_blanks(text.substr(0, equals));
+    if (!section.header || key.empty()) {
+        section.lines.push_back(keep_unindexed(Line{std::string(text), {}, false}));
+        return;
     }
-    section.lines.push_back(std::move(line));
+    Line line{std::string(text.substr(0, equals)), std::string(text.substr(equals + 1)), true};
+    auto& keys = index_[current_index_].keys;
+    const auto [it, added] = keys.try_emplace(to_upper_ascii(key));
+    if (added) {
+        it->second = std::move(line);
+        section.lines.push_back(&it->second);
+    } else {
+        section.lines.push_back(keep_unindexed(std::move(line)));  // the first one counts
+    }
+    section.end_of_keys = section.lines.size();
 }
 
 std::string IniDocument::serialize() const {
@@ -81,16 +90,21 @@ std::string IniDocument::serialize() const {
     for (const Section& section : sections_) {
         if (section.header)
             size += section.header->size() + kLineEnd.size();
-        for (const Line& line : section.lines)
-            size += line.text.size() + kLineEnd.size();
+        for (const Line* line : section.lines) {
+            size += line->head.size() + 1 + line->value.size() + kLineEnd.size();
+        }
     }
     std::string out;
     out.reserve(size);
     for (const Section& section : sections_) {
         if (section.header)
             out.append(*section.header).append(kLineEnd);
-        for (const Line& line : section.lines)
-            out.append(line.text).append(kLineEnd);
+        for (const Line* line : section.lines) {
+            out.append(line->head);
+            if (line->is_key)
+                out.append(1, '=').append(line->value);
+            out.append(kLineEnd);
+        }
     }
     return out;
 }
@@ -111,8 +125,7 @@ std::optional<std::string_view> IniDocument::raw_value(std::string_view section,
     const auto found = index->keys.find(to_upper_ascii(key));
     if (found == index->keys.end())
         return std::nullopt;
-    const Line& line = sections_[found->second.section].lines[found->second.line];
-    return std::string_view(line.text).substr(line.equals + 1);
+    return found->second.value;
 }
 
 IniDocument::SectionIndex& IniDocument::index_for_writing(std::string_view section) {
@@ -122,33 +135,29 @@ IniDocument::SectionIndex& IniDocument::index_for_writing(std::string_view secti
     }
     if (sections_.empty())
         sections_.push_back(Section{});
-    sections_.push_back(Section{"[" + std::string(section) + "]", {}, 0});
+    std::string header(1, '[');
+    header.append(section).push_back(']');
+    sections_.push_back(Section{std::move(header), {}, 0});
     index_.push_back(SectionIndex{to_upper_ascii(section), sections_.size() - 1, {}});
     return index_.back();
 }
 
 bool IniDocument::set(std::string_view section, std::string_view key, std::string_view value) {
     SectionIndex& index = index_for_writing(section);
-    std::string upper_key = to_upper_ascii(key);
-    const auto found = index.keys.find(upper_key);
-    if (found != index.keys.end()) {
-        Line& line = sections_[found->second.section].lines[found->second.line];
-        if (std::string_view(line.text).substr(line.equals + 1) == value)
+    const auto [it, added] = index.keys.try_emplace(to_upper_ascii(key));
+    Line& line = it->second;
+    if (!added) {
+        if (line.value == value)
             return false;
-        line.text.resize(line.equals + 1);
-        line.text.append(value);
+        line.value = value;
         return true;
     }
-    // Only lines after the last key move, and none of them is indexed.
+    line = Line{std::string(key), std::string(value), true};
+    // Only lines after the last key move, and they are pointers: cheap even in a big file.
     Section& target = sections_[index.first_section];
-    const std::size_t at = target.end_of_keys;
-    std::string text(key);
-    text.push_back('=');
-    text.append(value);
-    target.lines.insert(target.lines.begin() + static_cast<std::ptrdiff_t>(at),
-                        Line{std::move(text), key.size()});
-    index.keys.emplace(std::move(upper_key), LineRef{index.first_section, at});
-    target.end_of_keys = at + 1;
+    target.lines.insert(target.lines.begin() + static_cast<std::ptrdiff_t>(target.end_of_keys),
+                        &line);
+    ++target.end_of_keys;
     return true;
 }
 

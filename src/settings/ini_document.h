@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,33 +32,37 @@ class IniDocument {
     bool set(std::string_view section, std::string_view key, std::string_view value);
 
   private:
+    // One line of the file. A key line is kept as the text before and after its first "=", so
+    // that a look-up finds the value inside the index's own node, and a rewrite changes only
+    // the value.
     struct Line {
-        std::string text;
-        std::size_t equals = std::string::npos;  // the first "=" of a key line
+        std::string head;  // the whole line when it holds no "="
+        std::string value;
+        bool is_key = false;
     };
     struct Section {
         std::optional<std::string> header;  // none for the lines before the first section
-        std::vector<Line> lines;
-        std::size_t end_of_keys = 0;  // where a new key goes: after the last key line
-    };
-    struct LineRef {
-        std::size_t section;
-        std::size_t line;
+        std::vector<Line*> lines;           // in file order
+        std::size_t end_of_keys = 0;        // where a new key goes: after the last key line
     };
     // All sections of one name (a hand-edited file may repeat one): new keys go to the first.
+    // The map owns the first line of each key; its nodes never move.
     struct SectionIndex {
         std::string upper_name;
         std::size_t first_section;
-        std::unordered_map<std::string, LineRef> keys;  // by upper-cased key
+        std::unordered_map<std::string, Line> keys;  // by upper-cased key
     };
 
     void add_line(std::string_view text);
+    Line* keep_unindexed(Line line);
     void open_section(std::string_view header, std::string_view name);
     const SectionIndex* find_index(std::string_view section) const;
     SectionIndex& index_for_writing(std::string_view section);
 
     std::vector<Section> sections_;
-    std::vector<SectionIndex> index_;
+    // Indexes live in a deque: sections_ points into their maps' nodes.
+    std::deque<SectionIndex> index_;
+    std::deque<Line> unindexed_;     // blank, comment and other lines, and repeated keys
     std::size_t current_index_ = 0;  // while parsing: the index of the last section opened
 };
 
