@@ -1,7 +1,9 @@
 // Cost of the settings store with many learned stations: a look-up (with its check of the
 // file on disk), a store that changes nothing, and a store that changes a locator.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -73,6 +75,19 @@ void BM_StatConfigFile(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StatConfigFile)->Arg(100000);
+
+// For comparison: fstat() of an open descriptor skips the path walk (but alone it would not
+// see the file replaced by a rename).
+void BM_FstatOpenConfigFile(benchmark::State& state) {
+    StoreWithStations store(static_cast<std::size_t>(state.range(0)));
+    const int fd = ::open(store.settings().config_path().c_str(), O_RDONLY | O_CLOEXEC);
+    for (auto _ : state) {
+        struct stat st {};
+        benchmark::DoNotOptimize(::fstat(fd, &st));
+    }
+    ::close(fd);
+}
+BENCHMARK(BM_FstatOpenConfigFile)->Arg(100000);
 
 // The look-up's share that is the in-memory index alone.
 void BM_LookupInMemoryOnly(benchmark::State& state) {

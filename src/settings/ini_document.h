@@ -3,11 +3,10 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace quorvane::settings {
@@ -33,12 +32,37 @@ class IniDocument {
 
   private:
     // One line of the file. A key line is kept as the text before and after its first "=", so
-    // that a look-up finds the value inside the index's own node, and a rewrite changes only
-    // the value.
-    struct Line {
-        std::string head;  // the whole line when it holds no "="
+    // that a rewrite changes only the value; its upper-cased key and value share a cache line.
+    struct alignas(64) Line {
+        std::string upper_key;  // empty for lines that are not indexed
         std::string value;
+        std::string head;  // the whole line when it holds no "="
         bool is_key = false;
+    };
+    // Lines in chunks that never move, so that sections and indexes can point at them.
+    class LineStore {
+      public:
+        Line* add(Line line);
+
+      private:
+        static constexpr std::size_t kChunk = 1024;
+        std::vector<std::unique_ptr<Line[]>> chunks_;
+        std::size_t size_ = 0;
+    };
+    // Open addressing over (hash, line): a look-up touches one slot and the line itself.
+    class KeyIndex {
+      public:
+        Line* find(std::string_view upper_key, std::size_t hash) const;
+        void insert(std::size_t hash, Line* line);
+
+      private:
+        struct Slot {
+            std::size_t hash = 0;
+            Line* line = nullptr;
+        };
+        void grow();
+        std::vector<Slot> slots_;
+        std::size_t used_ = 0;
     };
     struct Section {
         std::optional<std::string> header;  // none for the lines before the first section
@@ -46,23 +70,20 @@ class IniDocument {
         std::size_t end_of_keys = 0;        // where a new key goes: after the last key line
     };
     // All sections of one name (a hand-edited file may repeat one): new keys go to the first.
-    // The map owns the first line of each key; its nodes never move.
     struct SectionIndex {
         std::string upper_name;
         std::size_t first_section;
-        std::unordered_map<std::string, Line> keys;  // by upper-cased key
+        KeyIndex keys;  // the first line of each key
     };
 
     void add_line(std::string_view text);
-    Line* keep_unindexed(Line line);
     void open_section(std::string_view header, std::string_view name);
     const SectionIndex* find_index(std::string_view section) const;
     SectionIndex& index_for_writing(std::string_view section);
 
+    LineStore store_;
     std::vector<Section> sections_;
-    // Indexes live in a deque: sections_ points into their maps' nodes.
-    std::deque<SectionIndex> index_;
-    std::deque<Line> unindexed_;     // blank, comment and other lines, and repeated keys
+    std::vector<SectionIndex> index_;
     std::size_t current_index_ = 0;  // while parsing: the index of the last section opened
 };
 
