@@ -87,6 +87,8 @@ struct Monitor::Impl {
         receiver.set_login_observer([this](const Receiver::Login& login) { on_login(login); });
         QObject::connect(&timer1, &QTimer::timeout, &timer1, [this] { keep_alive(); });
         login_deadline.setSingleShot(true);
+        timer1.setTimerType(Qt::PreciseTimer);
+        login_deadline.setTimerType(Qt::PreciseTimer);
         QObject::connect(&login_deadline, &QTimer::timeout, &login_deadline,
                          [this] { drop_unverified_device(); });
     }

@@ -30,8 +30,11 @@ Receiver::Receiver(TcpEndpoint& link, log::Trace& trace, log::Pane& raw_pane,
       raw_pane_(raw_pane),
       timing_(timing),
       handler_(std::move(handler)) {
-    timer_winsock_.setSingleShot(true);
-    tail_timer_.setSingleShot(true);
+    // Precise: a coarse timer may fire up to 5 % early, before the quiet time has passed.
+    for (QTimer* timer : {&timer_winsock_, &tail_timer_}) {
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
+    }
     QObject::connect(&timer_winsock_, &QTimer::timeout, &timer_winsock_,
                      [this] { timer_winsock_tick(); });
     QObject::connect(&tail_timer_, &QTimer::timeout, &tail_timer_, [this] { tail_quiet(); });

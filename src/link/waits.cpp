@@ -11,7 +11,7 @@ Waits::~Waits() = default;
 void Waits::after(int ms, std::function<void()> action) {
     ++pending_;
     // A cancelled wait still fires, but finds its generation gone and does nothing.
-    QTimer::singleShot(ms, owner_.get(),
+    QTimer::singleShot(ms, Qt::PreciseTimer, owner_.get(),
                        [this, generation = generation_, action = std::move(action)] {
                            if (generation != generation_)
                                return;
