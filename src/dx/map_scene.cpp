@@ -46,8 +46,11 @@ struct Layout {
 
 class SceneBuilder {
   public:
-    SceneBuilder(const HeardStations& stations, int size_px)
-        : stations_(stations), layout_(size_px), projection_(map_projection(size_px, kDxRingKm)) {}
+    SceneBuilder(const HeardStations& stations, int size_px, int range_km)
+        : stations_(stations),
+          range_km_(range_km),
+          layout_(size_px),
+          projection_(map_projection(size_px, kDxRingKm)) {}
 
     MapScene build();
 
@@ -65,6 +68,8 @@ class SceneBuilder {
     }
 
     const HeardStations& stations_;
+    int range_km_;
+    int outer_ring_km_ = kDxRingKm;
     Layout layout_;
     MapProjection projection_;
     MapScene scene_;
@@ -79,8 +84,12 @@ int farthest_km(const HeardStations& stations) {
 
 MapScene SceneBuilder::build() {
     scene_.size = static_cast<int>(layout_.size);
-    const std::vector<int> rings = range_rings_km(farthest_km(stations_));
-    projection_ = map_projection(scene_.size, rings.back());
+    int reach = farthest_km(stations_);
+    if (range_km_ > 0)
+        reach = std::min(reach, range_km_);
+    const std::vector<int> rings = range_rings_km(reach);
+    outer_ring_km_ = rings.back();
+    projection_ = map_projection(scene_.size, outer_ring_km_);
     add_compass();
     add_rings(rings);
     add_own_station();
@@ -108,12 +117,22 @@ void SceneBuilder::add_compass() {
     }
 }
 
-// Rings too small to see are left out; a label that would crowd the one inside it is too.
+// Rings too small to see are left out. The DX ring is always labelled; the others from the
+// outside in, unless the label would crowd one already placed.
 void SceneBuilder::add_rings(const std::vector<int>& rings_km) {
     const double c = layout_.centre;
-    double last_label_radius = 0;
+    const double ppk = projection_.pixels_per_km();
+    std::vector<double> labelled{kDxRingKm * ppk};
+    for (auto km = rings_km.rbegin(); km != rings_km.rend(); ++km) {
+        const double radius = *km * ppk;
+        const bool crowded = std::any_of(labelled.begin(), labelled.end(), [&](double other) {
+            return std::abs(other - radius) < layout_.small_font * 1.4;
+        });
+        if (*km != kDxRingKm && !crowded)
+            labelled.push_back(radius);
+    }
     for (const int km : rings_km) {
-        const double radius = km * projection_.pixels_per_km();
+        const double radius = km * ppk;
         if (radius < kSmallestRingPx)
             continue;
         scene_.rings_km.push_back(km);
@@ -121,9 +140,8 @@ void SceneBuilder::add_rings(const std::vector<int>& rings_km) {
         scene_.primitives.push_back(MapCircle{c, c, radius,
                                               dx_ring ? map_colours::kDxRing : map_colours::kRing,
                                               dx_ring ? 2.0 : 1.0, !dx_ring});
-        if (radius - last_label_radius < layout_.small_font * 1.4)
+        if (std::find(labelled.begin(), labelled.end(), radius) == labelled.end())
             continue;
-        last_label_radius = radius;
         std::string label = std::to_string(km) + " km";
         if (dx_ring)
             label += " DX";
@@ -144,8 +162,10 @@ void SceneBuilder::place_marks() {
     const HeardStation* best = stations_.best();
     for (const HeardStation& station : stations_.stations()) {
         StationMark mark;
-        mark.x = projection_.x(station.km, station.bearing);
-        mark.y = projection_.y(station.km, station.bearing);
+        mark.beyond = station.km > outer_ring_km_;
+        const int shown_km = mark.beyond ? outer_ring_km_ : station.km;
+        mark.x = projection_.x(shown_km, station.bearing);
+        mark.y = projection_.y(shown_km, station.bearing);
         mark.dx = station.km > kDxRingKm;
         mark.best = &station == best;
         mark.radius = mark.best ? layout_.mark * 1.5 : layout_.mark;
@@ -160,11 +180,18 @@ void SceneBuilder::add_marks(bool dx) {
         for (const StationMark& mark : scene_.marks) {
             if (mark.dx != dx || mark.best != (pass == 1))
                 continue;
-            const Colour fill = mark.dx ? map_colours::kDxStation : map_colours::kNearStation;
-            scene_.primitives.push_back(
-                MapDot{mark.x, mark.y, mark.radius, fill,
-                       mark.best ? map_colours::kBestOutline : map_colours::kMarkOutline,
-                       mark.best ? 2.0 : 1.0});
+            const Colour colour = mark.dx ? map_colours::kDxStation : map_colours::kNearStation;
+            if (mark.beyond) {
+                // Hollow: its place on the edge shows the direction, not the distance.
+                scene_.primitives.push_back(MapDot{mark.x, mark.y, mark.radius,
+                                                   map_colours::kBackground, colour,
+                                                   mark.best ? 3.0 : 2.0});
+            } else {
+                scene_.primitives.push_back(
+                    MapDot{mark.x, mark.y, mark.radius, colour,
+                           mark.best ? map_colours::kBestOutline : map_colours::kMarkOutline,
+                           mark.best ? 2.0 : 1.0});
+            }
         }
     }
 }
@@ -204,6 +231,19 @@ void SceneBuilder::add_title_and_legend() {
     text(text_x, dx_y, "beyond 400 km: " + std::to_string(dx_count), map_colours::kText,
          layout_.small_font, false, TextAnchor::kStart);
 
+    std::size_t beyond_count = 0;
+    for (const StationMark& mark : scene_.marks)
+        beyond_count += mark.beyond ? 1 : 0;
+    if (beyond_count > 0) {
+        const double beyond_y = near_y - font * 1.4;
+        scene_.primitives.push_back(MapDot{dot_x, beyond_y, layout_.mark, map_colours::kBackground,
+                                           map_colours::kDxStation, 2});
+        text(text_x, beyond_y,
+             "on the edge, farther than " + std::to_string(outer_ring_km_) +
+                 " km: " + std::to_string(beyond_count),
+             map_colours::kText, layout_.small_font, false, TextAnchor::kStart);
+    }
+
     if (const HeardStation* best = stations_.best()) {
         text(layout_.size - pad, dx_y,
              "Best DX: " + best->callsign + " in " + best->locator + ", " +
@@ -241,8 +281,8 @@ MapProjection map_projection(int size_px, int outer_ring_km) {
     return MapProjection(layout.centre, layout.centre, layout.radius / outer_ring_km);
 }
 
-MapScene build_map_scene(const HeardStations& stations, int size_px) {
-    return SceneBuilder(stations, size_px).build();
+MapScene build_map_scene(const HeardStations& stations, int size_px, int range_km) {
+    return SceneBuilder(stations, size_px, range_km).build();
 }
 
 std::vector<std::size_t> marks_near(const MapScene& scene, double x, double y, double radius) {

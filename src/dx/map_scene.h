@@ -75,6 +75,7 @@ struct StationMark {
     HeardStation station;
     bool dx = false;
     bool best = false;
+    bool beyond = false;  // farther than the map reaches: drawn on its edge, in its direction
 };
 
 struct MapScene {
@@ -106,7 +107,9 @@ std::vector<int> range_rings_km(int farthest_km);
 // The projection of a map of `size_px` whose outer ring is `outer_ring_km`.
 MapProjection map_projection(int size_px, int outer_ring_km);
 
-MapScene build_map_scene(const HeardStations& stations, int size_px);
+// `range_km` > 0 makes the outer ring the first that holds min(range_km, farthest); stations
+// farther out sit on that ring, hollow. 0 reaches as far as the farthest station.
+MapScene build_map_scene(const HeardStations& stations, int size_px, int range_km = 0);
 
 // The marks within `radius` pixels of (x, y), nearest first, as indices into scene.marks.
 std::vector<std::size_t> marks_near(const MapScene& scene, double x, double y, double radius);

@@ -166,6 +166,37 @@ TEST(MapScene, InvisibleInnerRingsAreLeftOut) {
     EXPECT_NE(scene.rings_km.front(), 100);
 }
 
+// A map limited to 400 km keeps the far stations on its edge, in their direction.
+TEST_F(MapSceneFixture, LimitedRangePutsFartherStationsOnTheEdge) {
+    const MapScene scene = build_map_scene(stations, 600, 400);
+    EXPECT_EQ(scene.rings_km, (std::vector<int>{100, 200, 400}));
+    const MapProjection projection = map_projection(600, 400);
+    for (const StationMark& mark : scene.marks) {
+        const bool beyond = mark.station.km > 400;
+        EXPECT_EQ(mark.beyond, beyond) << mark.station.callsign;
+        const int shown_km = beyond ? 400 : mark.station.km;
+        EXPECT_NEAR(mark.x, projection.x(shown_km, mark.station.bearing), 1e-9);
+        EXPECT_NEAR(mark.y, projection.y(shown_km, mark.station.bearing), 1e-9);
+    }
+    // Hollow dots outlined in the DX colour; the label still tells the real distance.
+    const StationMark& far = mark_of(scene, "YL2AB");
+    const std::vector<MapDot> dots = shapes<MapDot>(scene);
+    EXPECT_TRUE(std::any_of(dots.begin(), dots.end(), [&](const MapDot& dot) {
+        return dot.cx == far.x && dot.cy == far.y && dot.fill == map_colours::kBackground &&
+               dot.outline == map_colours::kDxStation;
+    }));
+    EXPECT_TRUE(has_text(scene, "DL1ABC 520 km"));
+    EXPECT_TRUE(has_text(scene, "on the edge, farther than 400 km: 2"));
+
+    // A range beyond the farthest station changes nothing.
+    EXPECT_EQ(build_map_scene(stations, 600, 5000).rings_km,
+              build_map_scene(stations, 600).rings_km);
+    const std::vector<std::string> full = texts(build_map_scene(stations, 600));
+    EXPECT_FALSE(std::any_of(full.begin(), full.end(), [](const std::string& text) {
+        return text.starts_with("on the edge");
+    }));
+}
+
 TEST_F(MapSceneFixture, HitTestFindsTheMarksUnderThePointerNearestFirst) {
     stations.record(heard("SR9ABC", "KO00AA", 121), "JO90MM", false);  // almost on SR9NSK
     const MapScene scene = build_map_scene(stations, 600);
