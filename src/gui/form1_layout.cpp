@@ -22,18 +22,21 @@ Widget* named(const char* name, Args&&... args) {
     return widget;
 }
 
-QLineEdit* text_field(const char* name, int max_length, int width) {
+// A field as wide as `sample` in the window's font (none: it takes the room left).
+QLineEdit* text_field(const char* name, int max_length, const char* sample) {
     auto* field = named<QLineEdit>(name);
     if (max_length > 0)
         field->setMaxLength(max_length);
-    if (width > 0)
-        field->setFixedWidth(width);
+    if (sample != nullptr) {
+        const int frame = 14;
+        field->setFixedWidth(field->fontMetrics().horizontalAdvance(QLatin1String(sample)) + frame);
+    }
     return field;
 }
 
 QPushButton* help_button(const char* name) {
     auto* button = named<QPushButton>(name, QStringLiteral("?"));
-    button->setFixedWidth(24);
+    button->setFixedWidth(button->fontMetrics().horizontalAdvance(QLatin1Char('?')) + 16);
     button->setAutoDefault(false);
     return button;
 }
@@ -43,8 +46,10 @@ QLabel* green_label(const char* name, const QString& text) {
     QPalette green = label->palette();
     green.setColor(QPalette::WindowText, QColor(0, 128, 0));
     label->setPalette(green);
-    // A long caption is cut at the window's edge instead of widening the window.
+    // A long caption wraps onto a second line instead of widening the window.
+    label->setWordWrap(true);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    label->setMinimumHeight(2 * label->fontMetrics().lineSpacing());
     return label;
 }
 
@@ -106,15 +111,16 @@ QGroupBox* Form1::build_options_frame() {
     rows->setSpacing(4);
 
     label2_ = named<QLabel>("Label2", QStringLiteral("Your callsign:"));
-    tb_callsign_ = text_field("TBCallsign", 8, 84);
+    tb_callsign_ = text_field("TBCallsign", 8, "DL1ABC-9");
     cb_help_callsign_ = help_button("CBHelpCallsign");
     label4_ = named<QLabel>("Label4", QStringLiteral("Your locator/grid square:"));
-    tb_locator_ = text_field("TBLocator", 6, 64);
+    tb_locator_ = text_field("TBLocator", 6, "JM19HN");
     command2_ = help_button("Command2");
     label3_ = named<QLabel>("Label3", QStringLiteral("Frequency in MHz:"));
-    tb_qrg_ = text_field("TBQRG", 0, 72);
+    tb_qrg_ = text_field("TBQRG", 0, "144.8000");
     command1_ = help_button("Command1");
     auto* own_station = row({label2_, tb_callsign_, cb_help_callsign_});
+    own_station->setSpacing(4);
     own_station->addStretch(1);
     add_widgets(own_station, {label4_, tb_locator_, command2_});
     own_station->addStretch(1);
@@ -126,11 +132,11 @@ QGroupBox* Form1::build_options_frame() {
     rows->addWidget(cb_server_);
 
     label6_ = named<QLabel>("Label6", QStringLiteral("APRS server IP address:"));
-    tb_ip_ = text_field("TBIP", 15, 112);
+    tb_ip_ = text_field("TBIP", 15, "255.255.255.255");
     label1_ = named<QLabel>("Label1", QStringLiteral("Port:"));
-    tb_udp_port_ = text_field("TBUdpPort", 0, 56);
+    tb_udp_port_ = text_field("TBUdpPort", 0, "65535");
     label7_ = named<QLabel>("Label7", QStringLiteral("Connection string:"));
-    tb_conn_string_ = text_field("TBConnString", 0, 0);
+    tb_conn_string_ = text_field("TBConnString", 0, nullptr);
     for (QWidget* control : client_mode_controls())
         keep_place_when_hidden(control);
     rows->addLayout(row({label6_, tb_ip_, label1_, tb_udp_port_, label7_, tb_conn_string_}));

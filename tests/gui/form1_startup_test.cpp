@@ -71,6 +71,8 @@ bool is_blue(const QColor& c) {
     return c.blue() >= 150 && c.red() < 80 && c.green() < 80;
 }
 
+void expect_every_caption_shown_whole(const QWidget& window);
+
 using Form1StartupTest = WindowTest;
 
 TEST_F(Form1StartupTest, FirstRunOpensWithTheDefaultsAndNoTraceFile) {
@@ -146,12 +148,26 @@ TEST_F(Form1StartupTest, LooksAsDescribed) {
     EXPECT_LT(top("LBestDX"), top("TBDX"));
     EXPECT_LT(top("TBDX"), top("LNumSpots"));
     EXPECT_LT(top("LNumSpots"), top("TBSpots"));
-    // Every control fits inside the window.
-    for (QWidget* widget : form->findChildren<QWidget*>()) {
+    expect_every_caption_shown_whole(*form);
+}
+
+// Every control lies inside the window, and no caption is cut off.
+void expect_every_caption_shown_whole(const QWidget& window) {
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
         if (widget->objectName().isEmpty() || !widget->isVisible())
             continue;
-        const QRect place(widget->mapTo(form.get(), QPoint(0, 0)), widget->size());
-        EXPECT_TRUE(form->rect().contains(place)) << widget->objectName().toStdString();
+        const std::string name = widget->objectName().toStdString();
+        const QRect place(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+        EXPECT_TRUE(window.rect().contains(place)) << name;
+        auto* label = qobject_cast<QLabel*>(widget);
+        if (label != nullptr && label->wordWrap()) {
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name;
+        } else if (label != nullptr || qobject_cast<QCheckBox*>(widget) != nullptr) {
+            EXPECT_GE(widget->width(), widget->sizeHint().width()) << name;
+        } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            const QString caption = button->text().remove(QLatin1Char('&'));
+            EXPECT_GT(button->width(), button->fontMetrics().horizontalAdvance(caption)) << name;
+        }
     }
 }
 

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Takes docs/window.png: the window in server mode after a receiving device (played here by a
+# small script on 127.0.0.1) has forwarded a few packets. Runs under Xvfb, so no desktop is
+# needed. Everything stays on this machine: the spots go to a local UDP port.
+#
+#   scripts/screenshot.sh [OUTPUT.png]
+#
+# QUORVANE_BUILD_DIR names the build folder (default build/release; built here when needed).
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${QUORVANE_BUILD_DIR:-$root/build/release}"
+output="$(realpath -m "${1:-$root/docs/window.png}")"
+
+for tool in xvfb-run xauth python3; do
+    command -v "$tool" >/dev/null || { echo "screenshot.sh: $tool is needed" >&2; exit 1; }
+done
+
+if [ ! -f "$build/build.ninja" ]; then
+    cmake -G Ninja -Wno-dev -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build "$build" --target quorvane >/dev/null
+program="$build/src/gui/quorvane"
+
+data="$(mktemp -d)"
+trap 'rm -rf "$data"' EXIT
+
+# Two free ports on 127.0.0.1: the server mode's TCP port and a UDP port that takes the spots.
+read -r tcp_port udp_port < <(python3 - <<'EOF'
+import socket
+t = socket.socket(); t.bind(("127.0.0.1", 0))
+u = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); u.bind(("127.0.0.1", 0))
+print(t.getsockname()[1], u.getsockname()[1])
+EOF
+)
+
+# A station in Berlin that starts monitoring in server mode by itself.
+printf '[OPTIONS]\r\nServer=1\r\nIpAddress=127.0.0.1\r\nIpPort=%s\r\nConnString=\r\nMonitorOnStarup=1\r\nTrace=0\r\nMyStationId=DL1QRV\r\nMyLocator=JO62QM\r\nMyQRG=144.800\r\n' \
+    "$tcp_port" >"$data/config.ini"
+
+# The device: logs in like an iGate, then forwards what it heard (positions from Prague,
+# Krakow, Vienna, Munich, Copenhagen and Budapest, a status and a message). Spots are
+# swallowed by a UDP socket on the spot port.
+device() {
+    python3 - "$tcp_port" "$udp_port" <<'EOF'
+import socket, sys, time
+tcp_port, udp_port = int(sys.argv[1]), int(sys.argv[2])
+spots = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+spots.bind(("127.0.0.1", udp_port))
+deadline = time.time() + 20
+while True:
+    try:
+        link = socket.create_connection(("127.0.0.1", tcp_port), timeout=2)
+        break
+    except OSError:
+        if time.time() > deadline:
+            sys.exit("device: the server mode never listened")
+        time.sleep(0.2)
+link.settimeout(5)
+
+def passcode(callsign):
+    # The APRS-IS passcode of a callsign without its SSID.
+    base = callsign.split("-")[0].upper()
+    code = 0x73E2
+    for i in range(0, len(base), 2):
+        code ^= ord(base[i]) << 8
+        if i + 1 < len(base):
+            code ^= ord(base[i + 1])
+    return code & 0x7FFF
+
+time.sleep(1)
+link.sendall(b"user DL1QRV pass %d vers screenshot 1.0\r\n" % passcode("DL1QRV"))
+time.sleep(1)
+heard = [
+    b"OK1QRV-9>APRS,WIDE2-1,qAR,DL1QRV:!5005.00N/01425.00E>Praha mobile",
+    b"SP9QRV-9>APRS,WIDE2-2,qAR,DL1QRV:!5004.00N/01956.00E>Krakow 144.800",
+    b"OE1QRV-9>APRS,qAR,DL1QRV:=4812.00N/01622.00E-Wien",
+    b"DL8QRV-7>APRS,WIDE1-1,qAR,DL1QRV:!4808.00N/01134.00E[M\xc3\xbcnchen",
+    b"OZ1QRV>APRS,qAR,DL1QRV:!5541.00N/01234.00E#K\xf8benhavn digi",
+    b"HA5QRV-9>APRS,WIDE2-1,qAR,DL1QRV:!4730.00N/01903.00E>Budapest",
+    b"OE1QRV-9>APRS,qAR,DL1QRV:>on the air from Vienna",
+    b"SP9QRV-9>APRS,WIDE2-2,qAR,DL1QRV::DL1QRV   :73 from Krakow{01",
+]
+for line in heard:
+    link.sendall(line + b"\r\n")
+    time.sleep(0.4)
+time.sleep(float(sys.argv[3]) if len(sys.argv) > 3 else 10)
+EOF
+}
+
+device &
+device_pid=$!
+
+QUORVANE_GRAB_WINDOW="$output" QUORVANE_GRAB_AFTER_MS=8000 \
+    xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
+    "$program" --data-dir "$data" --spot-host "127.0.0.1:$udp_port"
+kill "$device_pid" 2>/dev/null || true
+wait "$device_pid" 2>/dev/null || true
+
+[ -s "$output" ] || { echo "screenshot.sh: no picture was taken" >&2; exit 1; }
+echo "screenshot.sh: wrote $output"
