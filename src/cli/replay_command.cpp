@@ -4,8 +4,10 @@
 #include <QElapsedTimer>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <unordered_set>
 
 #include "app/command_line.h"
@@ -40,6 +42,31 @@ StampedLine split_stamp(std::string_view line) {
     return {stamp, line.substr(tab + 1)};
 }
 
+// The wall clock for lines without a stamp. Reading the local time costs a time-zone
+// conversion, so it is converted once per second and only the milliseconds move in between.
+class WallClock {
+  public:
+    LocalDateTime now() {
+        const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
+        const std::int64_t second = ms / 1000;
+        if (second != second_) {
+            second_ = second;
+            const std::time_t t = static_cast<std::time_t>(second);
+            std::tm tm{};
+            localtime_r(&t, &tm);
+            local_ = LocalDateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+                                   tm.tm_min,         tm.tm_sec,     0};
+        }
+        local_.millisecond = static_cast<int>(ms % 1000);
+        return local_;
+    }
+
+  private:
+    std::int64_t second_ = -1;
+    LocalDateTime local_;
+};
+
 // What the summary tells: filled by the tracker's reception observer.
 struct ReplayCounts {
     std::uint64_t lines = 0;
@@ -62,8 +89,8 @@ void print_summary(app::Station& station, const ReplayCounts& counts) {
 
 void mirror_trace_to_stdout(app::Station& station) {
     station.trace().set_mirror([](std::string_view line) {
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fputc('\n', stdout);
+        fwrite_unlocked(line.data(), 1, line.size(), stdout);
+        putc_unlocked('\n', stdout);
     });
 }
 
@@ -90,7 +117,7 @@ int run_replay(app::StationConfig config, const ReplayRequest& request) {
     config.resolve_spot_host_at_start = request.send_spots;
     config.overrides.monitor_on_startup = false;  // no network link in a replay
     StderrPrompt prompt;
-    const SystemClock wall;
+    WallClock wall;
     ManualClock clock(wall.now());
     app::Station station(std::move(config), prompt, clock);
 
