@@ -9,20 +9,17 @@ Waits::Waits() : owner_(std::make_unique<QObject>()) {}
 Waits::~Waits() = default;
 
 void Waits::after(int ms, std::function<void()> action) {
-    ++pending_;
     // A cancelled wait still fires, but finds its generation gone and does nothing.
     QTimer::singleShot(ms, Qt::PreciseTimer, owner_.get(),
                        [this, generation = generation_, action = std::move(action)] {
                            if (generation != generation_)
                                return;
-                           --pending_;
                            action();
                        });
 }
 
 void Waits::cancel_all() {
     ++generation_;
-    pending_ = 0;
 }
 
 }  // namespace quorvane::link

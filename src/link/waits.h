@@ -20,13 +20,10 @@ class Waits {
     void after(int ms, std::function<void()> action);
     // Calls off every wait scheduled so far.
     void cancel_all();
-    // Waits scheduled and neither run nor cancelled.
-    int pending() const { return pending_; }
 
   private:
     std::unique_ptr<QObject> owner_;
     unsigned generation_ = 0;
-    int pending_ = 0;
 };
 
 }  // namespace quorvane::link
