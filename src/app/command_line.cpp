@@ -102,15 +102,15 @@ std::optional<int> parse_command_line(QCommandLineParser& parser, const QStringL
     }
     if (!parsed)
         return command_line_error(program, parser.errorText());
-    if (parser.isSet(kServer) && parser.isSet(kClient)) {
-        return command_line_error(program,
-                                  QStringLiteral("--server and --client exclude each other"));
-    }
     return std::nullopt;
 }
 
 std::optional<StationConfig> station_config_from(const QCommandLineParser& parser,
                                                  OptionGroups groups, std::string& error) {
+    if (parser.isSet(kServer) && parser.isSet(kClient)) {
+        error = "--server and --client exclude each other";
+        return std::nullopt;
+    }
     StationConfig config;
     if (auto dir = value_of(parser, kDataDir))
         config.data_folder = *dir;

@@ -40,10 +40,11 @@ int run_without_command(const QStringList& arguments) {
 int run_monitor_command(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Starts monitoring at once with the options of config.ini, overridden for this run by "
-        "the options below (not saved). Pane lines go to standard output prefixed \"raw: \", "
-        "\"dx: \" or \"spot: \", caption changes prefixed \"best: \" or \"spots: \"; messages "
-        "go to standard error. SIGINT or SIGTERM stops monitoring and ends the program."));
+        "Starts monitoring at once with the options of config.ini, overridden for this\n"
+        "run by the options below (not saved). Pane lines go to standard output prefixed\n"
+        "\"raw: \", \"dx: \" or \"spot: \", caption changes prefixed \"best: \" or \"spots: \";\n"
+        "messages go to standard error. SIGINT or SIGTERM stops monitoring and ends the\n"
+        "program."));
     const app::OptionGroups groups{.link = true};
     app::add_station_options(parser, groups);
     if (std::optional<int> status =
@@ -64,10 +65,11 @@ int run_monitor_command(const QStringList& arguments) {
 int run_replay_command(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Hands each line of FILE (standard input for -) to the packet processing, in order, "
-        "without any network link. A line may begin with a local time stamp and a TAB "
-        "(2026-12-15T10:16:00 or 2026-12-15 10:16:00.250); the clock then follows the log. "
-        "Trace lines go to standard output, a summary to standard error."));
+        "Hands each line of FILE (standard input for -) to the packet processing, in\n"
+        "order, without any network link. A line may begin with a local time stamp and\n"
+        "a TAB (2026-12-15T10:16:00 or 2026-12-15 10:16:00.250); the clock then follows\n"
+        "the log. Trace lines go to standard output, a summary to standard error;\n"
+        "config.ini is saved once, at the end (or on SIGINT/SIGTERM)."));
     app::add_station_options(parser);
     parser.addOption({kQuiet, QStringLiteral("Do not print the trace lines.")});
     parser.addOption({kSendSpots, QStringLiteral("Really send the spot datagrams.")});
