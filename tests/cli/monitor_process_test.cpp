@@ -125,5 +125,17 @@ TEST_F(MonitorProcess, RefusedStartEndsWithStatusTwo) {
     EXPECT_NE(err.find("You must enter a valid callsign"), std::string::npos) << err;
 }
 
+TEST_F(MonitorProcess, LinkGivenUpEndsWithStatusOneForTheServiceManager) {
+    // An empty server address is refused by the resolver at once: no packet leaves the machine.
+    start({"--client", "--host", "", "--port", "1448", "--callsign", "N0CALL", "--locator",
+           "JN58TD", "--spot-host", "127.0.0.1:9"});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    collect(process, out, err);
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1) << out << err;
+    EXPECT_NE(err.find("Winsock Error 11001 - Host not found"), std::string::npos) << err;
+    EXPECT_NE(out.find("raw: Disconnected from server.\n"), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace quorvane::test
