@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <QNetworkDatagram>
 #include <QProcess>
+#include <QUdpSocket>
 
 #include <filesystem>
 #include <string>
@@ -122,6 +124,27 @@ TEST_F(ReplayProcess, StampedLogGivesTraceAndSpotsInOrderAndSavesOnce) {
     EXPECT_EQ(writes.count(), 1);
     EXPECT_NE(read_file(folder + "/config.ini").find("DL1AAA=FN39XB"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(folder + "/Trace.txt"));  // tracing is off
+}
+
+TEST_F(ReplayProcess, SendSpotsSendsTheDatagramsToTheSpotHost) {
+    QUdpSocket collector;
+    ASSERT_TRUE(collector.bind(QHostAddress::LocalHost, 0));
+    const Finished run = run_cli(args({"--quiet", "--send-spots", "--spot-host",
+                                       "127.0.0.1:" + QString::number(collector.localPort()),
+                                       QString::fromStdString(log_path)}));
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err.find("spots are not sent"), std::string::npos);
+    std::vector<std::string> datagrams;
+    QElapsedTimer timer;
+    timer.start();
+    while (datagrams.size() < 2 && timer.elapsed() < 5000) {
+        if (!collector.waitForReadyRead(100))
+            continue;
+        while (collector.hasPendingDatagrams())
+            datagrams.push_back(collector.receiveDatagram().data().toStdString());
+    }
+    const std::string spot = "APRS|OWN1|JN58TD|144800|DL1AAA|FN39XB|1.6.5";
+    EXPECT_EQ(datagrams, (std::vector<std::string>{spot, spot}));
 }
 
 TEST_F(ReplayProcess, QuietPrintsNoTraceAndTracingOnWritesTheFile) {
