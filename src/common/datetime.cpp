@@ -61,7 +61,8 @@ int read_digits(std::string_view text, size_t pos, size_t count, bool& ok) {
 const std::string& month_abbreviation(int month) {
     static const auto names = [] {
         std::array<std::string, 12> out;
-        for (int m = 1; m <= 12; ++m) out[m - 1] = format_with_locale({2000, m, 1}, "%b");
+        for (int m = 1; m <= 12; ++m)
+            out[m - 1] = format_with_locale({2000, m, 1}, "%b");
         return out;
     }();
     return names[static_cast<size_t>(month >= 1 && month <= 12 ? month - 1 : 0)];
@@ -70,10 +71,21 @@ const std::string& month_abbreviation(int month) {
 }  // namespace
 
 std::string trace_stamp(const LocalDateTime& t) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d.%03d ", t.day, t.month, t.year,
-                  t.hour, t.minute, t.second, t.millisecond);
-    return buf;
+    // Written digit by digit: a traced replay writes one stamp per line.
+    std::string stamp = "dd/MM/yyyy hh:nn:ss.mmm ";
+    auto put = [&stamp](size_t pos, int value, size_t width) {
+        unsigned v = static_cast<unsigned>(value);
+        for (size_t i = width; i-- > 0; v /= 10)
+            stamp[pos + i] = static_cast<char>('0' + v % 10);
+    };
+    put(0, t.day, 2);
+    put(3, t.month, 2);
+    put(6, t.year, 4);
+    put(11, t.hour, 2);
+    put(14, t.minute, 2);
+    put(17, t.second, 2);
+    put(20, t.millisecond, 3);
+    return stamp;
 }
 
 std::string pane_time_text(const LocalDateTime& t) {
@@ -84,14 +96,17 @@ std::string pane_time_text(const LocalDateTime& t) {
     return day + month_abbreviation(t.month) + rest;
 }
 
-std::string general_time_text(const LocalDateTime& t) { return format_with_locale(t, "%x %X"); }
+std::string general_time_text(const LocalDateTime& t) {
+    return format_with_locale(t, "%x %X");
+}
 
 std::int64_t days_from_civil(int year, int month, int day) {
     // Howard Hinnant's algorithm.
     const int y = year - (month <= 2 ? 1 : 0);
     const int era = (y >= 0 ? y : y - 399) / 400;
     const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = static_cast<unsigned>((153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1);
+    const unsigned doy =
+        static_cast<unsigned>((153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1);
     const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     return static_cast<std::int64_t>(era) * 146097 + static_cast<std::int64_t>(doe) - 719468;
 }
@@ -105,8 +120,8 @@ std::int64_t minutes_crossed(const LocalDateTime& from, const LocalDateTime& to)
 
 std::optional<LocalDateTime> parse_local_date_time(std::string_view text) {
     // yyyy-mm-ddThh:mm:ss[.fff]
-    if (text.size() < 19 || text[4] != '-' || text[7] != '-' || (text[10] != 'T' && text[10] != ' ') ||
-        text[13] != ':' || text[16] != ':') {
+    if (text.size() < 19 || text[4] != '-' || text[7] != '-' ||
+        (text[10] != 'T' && text[10] != ' ') || text[13] != ':' || text[16] != ':') {
         return std::nullopt;
     }
     bool ok = true;
@@ -118,10 +133,12 @@ std::optional<LocalDateTime> parse_local_date_time(std::string_view text) {
     t.minute = read_digits(text, 14, 2, ok);
     t.second = read_digits(text, 17, 2, ok);
     if (text.size() > 19) {
-        if (text[19] != '.' || text.size() > 23 || text.size() == 20) return std::nullopt;
+        if (text[19] != '.' || text.size() > 23 || text.size() == 20)
+            return std::nullopt;
         const size_t digits = text.size() - 20;
         t.millisecond = read_digits(text, 20, digits, ok);
-        for (size_t i = digits; i < 3; ++i) t.millisecond *= 10;
+        for (size_t i = digits; i < 3; ++i)
+            t.millisecond *= 10;
     }
     if (!ok || t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 ||
         t.minute > 59 || t.second > 60) {

@@ -39,7 +39,8 @@ void IniFile::set_deferred_saving(bool deferred) {
 bool IniFile::flush() {
     if (pending_.empty())
         return true;
-    refresh();  // keeps what others saved meanwhile; ours goes on top
+    loaded_ = loaded_ && !deferred_;  // a deferred job looks at the disk once, here
+    refresh();                        // keeps what others saved meanwhile; ours goes on top
     if (unreadable_) {
         forget_unsaved();
         return false;
@@ -48,6 +49,9 @@ bool IniFile::flush() {
 }
 
 void IniFile::refresh() {
+    // A deferred job (a replay) owns the file until it flushes: no look at the disk per read.
+    if (deferred_ && loaded_ && !unreadable_)
+        return;
     const FileStamp now = stamp_of(path_);
     if (loaded_ && now == stamp_ && (stamp_trusted_ || !now.exists))
         return;
