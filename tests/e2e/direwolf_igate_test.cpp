@@ -36,7 +36,7 @@ const std::string kIgatePasscode = "13023";  // of N0CALL
 // What the receiver hears, in this order. The digipeater's own position comes first so that
 // Quorvane knows where it stands when the far station is heard through it.
 const std::vector<std::string> kHeard = {
-    // A near digipeater (about 15 km), heard directly: no spot.
+    // A near digipeater (13 km), heard directly: no spot.
     "DB0NER>APRS,WIDE2-1:!4812.00N/01148.00E#Near digi",
     // Hamburg, heard only through that digipeater: the digipeater is the station heard.
     "DL1FAR>APRS,DB0NER*,WIDE2-1:!5333.00N/00959.00E-Hamburg via digi",
