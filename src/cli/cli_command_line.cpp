@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 
 #include "app/command_line.h"
+#include "cli/map_output.h"
 #include "cli/monitor_command.h"
 #include "cli/replay_command.h"
 
@@ -14,6 +15,8 @@ const QString kMonitor = QStringLiteral("monitor");
 const QString kReplay = QStringLiteral("replay");
 const QString kQuiet = QStringLiteral("quiet");
 const QString kSendSpots = QStringLiteral("send-spots");
+const QString kMap = QStringLiteral("map");
+const QString kMapRange = QStringLiteral("map-range");
 
 // Without a command: only --help and --version make sense.
 int run_without_command(const QStringList& arguments) {
@@ -62,7 +65,26 @@ int run_monitor_command(const QStringList& arguments) {
     return run_monitor(std::move(*config));
 }
 
-int run_replay_command(const QStringList& arguments) {
+// --map FILE and --map-range KM into `map`; an error text when they do not read.
+QString read_map_options(const QCommandLineParser& parser, ReplayMap& map) {
+    if (!parser.isSet(kMap))
+        return parser.isSet(kMapRange) ? QStringLiteral("--map-range needs --map") : QString();
+    const std::string path = parser.value(kMap).toLocal8Bit().toStdString();
+    const std::optional<MapFormat> format = map_format(path);
+    if (!format)
+        return QStringLiteral("--map needs a file name ending in .svg or .png");
+    int range_km = 0;
+    if (parser.isSet(kMapRange)) {
+        bool ok = false;
+        range_km = parser.value(kMapRange).toInt(&ok);
+        if (!ok || range_km <= 0)
+            return QStringLiteral("--map-range needs a whole number of kilometres above 0");
+    }
+    map.request(path, *format, range_km);
+    return {};
+}
+
+int run_replay_command(const QStringList& arguments, ReplayMap& map) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Hands each line of FILE (standard input for -) to the packet processing, in\n"
@@ -73,6 +95,14 @@ int run_replay_command(const QStringList& arguments) {
     app::add_station_options(parser);
     parser.addOption({kQuiet, QStringLiteral("Do not print the trace lines.")});
     parser.addOption({kSendSpots, QStringLiteral("Really send the spot datagrams.")});
+    parser.addOption({kMap,
+                      QStringLiteral("At the end, draw the map of the stations heard directly "
+                                     "into FILE (.svg, or .png with the quorvane package)."),
+                      QStringLiteral("FILE")});
+    parser.addOption({kMapRange,
+                      QStringLiteral("Let the map reach KM kilometres; stations farther out sit "
+                                     "on its edge."),
+                      QStringLiteral("KM")});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The log to replay."));
     if (std::optional<int> status =
             app::parse_command_line(parser, arguments, QStringLiteral("replay [OPTION]... FILE")))
@@ -83,6 +113,8 @@ int run_replay_command(const QStringList& arguments) {
                                                      ? QStringLiteral("replay needs a FILE")
                                                      : QStringLiteral("replay takes one FILE"));
     }
+    if (const QString map_error = read_map_options(parser, map); !map_error.isEmpty())
+        return app::command_line_error(kProgram, map_error);
     std::string error;
     std::optional<app::StationConfig> config = app::station_config_from(parser, {}, error);
     if (!config)
@@ -91,7 +123,7 @@ int run_replay_command(const QStringList& arguments) {
     request.file = positional.at(1).toLocal8Bit().toStdString();
     request.quiet = parser.isSet(kQuiet);
     request.send_spots = parser.isSet(kSendSpots);
-    return run_replay(std::move(*config), request);
+    return run_replay(std::move(*config), request, map);
 }
 
 // The command comes first, as with git: an option's value can never be taken for it.
@@ -103,12 +135,17 @@ QString command_of(const QStringList& arguments) {
 
 }  // namespace
 
-int run_cli(const QStringList& arguments) {
+int run_cli(const QStringList& arguments, ReplayMap* map_after_application) {
     const QString command = command_of(arguments);
     if (command == kMonitor)
         return run_monitor_command(arguments);
-    if (command == kReplay)
-        return run_replay_command(arguments);
+    if (command == kReplay) {
+        if (map_after_application != nullptr)
+            return run_replay_command(arguments, *map_after_application);
+        ReplayMap map;
+        const int status = run_replay_command(arguments, map);
+        return status == app::kExitOk ? map.draw_pending() : status;
+    }
     return run_without_command(arguments);
 }
 

@@ -5,7 +5,12 @@
 
 namespace quorvane::cli {
 
+class ReplayMap;
+
 // Parses the arguments (program name first), runs the command and returns the exit status.
-int run_cli(const QStringList& arguments);
+// A replay's PNG map is left in `map_after_application` for the caller to draw once the
+// QCoreApplication is gone; without one, it is drawn at once (which fails under a
+// QCoreApplication).
+int run_cli(const QStringList& arguments, ReplayMap* map_after_application = nullptr);
 
 }  // namespace quorvane::cli

@@ -1,12 +1,22 @@
 #include <QCoreApplication>
 
+#include "app/command_line.h"
 #include "cli/cli_command_line.h"
+#include "cli/map_output.h"
 #include "common/version.h"
 
 int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("quorvane-cli"));
-    QCoreApplication::setApplicationVersion(QString::fromUtf8(
-        quorvane::kAppVersion.data(), static_cast<qsizetype>(quorvane::kAppVersion.size())));
-    return quorvane::cli::run_cli(QCoreApplication::arguments());
+    quorvane::cli::ReplayMap map;
+    int status = 0;
+    {
+        QCoreApplication application(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("quorvane-cli"));
+        QCoreApplication::setApplicationVersion(QString::fromUtf8(
+            quorvane::kAppVersion.data(), static_cast<qsizetype>(quorvane::kAppVersion.size())));
+        status = quorvane::cli::run_cli(QCoreApplication::arguments(), &map);
+    }
+    // The PNG map's module makes an application object of its own, for the fonts.
+    if (status == quorvane::app::kExitOk)
+        status = map.draw_pending();
+    return status;
 }

@@ -12,6 +12,7 @@
 
 #include "app/command_line.h"
 #include "cli/log_reader.h"
+#include "cli/map_output.h"
 #include "cli/signal_watch.h"
 #include "cli/stderr_prompt.h"
 #include "common/clock.h"
@@ -103,6 +104,10 @@ void drain_spot_socket() {
     }
 }
 
+std::string program_dir() {
+    return QCoreApplication::applicationDirPath().toLocal8Bit().toStdString();
+}
+
 int end_by_signal(int signal_number) {
     std::signal(signal_number, SIG_DFL);
     std::raise(signal_number);
@@ -111,7 +116,7 @@ int end_by_signal(int signal_number) {
 
 }  // namespace
 
-int run_replay(app::StationConfig config, const ReplayRequest& request) {
+int run_replay(app::StationConfig config, const ReplayRequest& request, ReplayMap& map) {
     SignalWatch signal_watch;
     config.send_spots = request.send_spots;
     config.resolve_spot_host_at_start = request.send_spots;
@@ -135,6 +140,9 @@ int run_replay(app::StationConfig config, const ReplayRequest& request) {
             ++counts.dx_receptions;
         counts.heard.insert(reception.callsign);
     });
+    dx::HeardStations heard;
+    if (map.wanted())
+        dx::follow_tracker(heard, station.dx(), station.options());
     if (!request.send_spots) {
         std::fputs("quorvane-cli: spots are not sent in this replay (--send-spots sends them)\n",
                    stderr);
@@ -174,7 +182,7 @@ int run_replay(app::StationConfig config, const ReplayRequest& request) {
     print_summary(station, counts);
     if (signal_watch.caught() != 0)
         return end_by_signal(signal_watch.caught());
-    return app::kExitOk;
+    return map.finish_replay(heard, program_dir());
 }
 
 }  // namespace quorvane::cli

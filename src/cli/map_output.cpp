@@ -1,0 +1,120 @@
+#include "cli/map_output.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "app/command_line.h"
+#include "common/text.h"
+#include "dx/map_png_entry.h"
+#include "dx/map_svg.h"
+
+namespace quorvane::cli {
+namespace {
+
+constexpr int kExitMapFailed = 1;
+constexpr const char* kModuleDirVariable = "QUORVANE_MAP_MODULE_DIR";
+
+bool ends_with_ignoring_case(std::string_view text, std::string_view ending) {
+    return text.size() > ending.size() &&
+           to_upper_ascii(text.substr(text.size() - ending.size())) == to_upper_ascii(ending);
+}
+
+// The module's file in `dir`, when it is there.
+std::string module_in(const QString& dir) {
+    const QString path =
+        QDir(dir).filePath(QString::fromLatin1(dx::kMapPngModuleName) + QStringLiteral(".so"));
+    return QFileInfo(path).isFile() ? QDir::cleanPath(path).toStdString() : std::string();
+}
+
+int map_failed(const std::string& path, const char* reason) {
+    std::fprintf(stderr, "quorvane-cli: cannot write the map %s: %s\n", path.c_str(), reason);
+    return kExitMapFailed;
+}
+
+}  // namespace
+
+std::optional<MapFormat> map_format(std::string_view path) {
+    if (ends_with_ignoring_case(path, ".svg"))
+        return MapFormat::kSvg;
+    if (ends_with_ignoring_case(path, ".png"))
+        return MapFormat::kPng;
+    return std::nullopt;
+}
+
+std::string find_map_png_module(const std::string& program_dir) {
+    const QString program = QString::fromStdString(program_dir);
+    std::vector<QString> folders{program,
+                                 program + QStringLiteral("/" QUORVANE_MAP_MODULE_RELATIVE_DIR),
+                                 program + QStringLiteral("/../lib/quorvane")};
+    if (const char* dir = std::getenv(kModuleDirVariable); dir != nullptr && *dir != '\0')
+        folders.push_back(QString::fromLocal8Bit(dir));
+    for (const QString& folder : folders) {
+        if (std::string found = module_in(folder); !found.empty())
+            return found;
+    }
+    return {};
+}
+
+void ReplayMap::request(std::string path, MapFormat format, int range_km) {
+    path_ = std::move(path);
+    format_ = format;
+    range_km_ = range_km;
+}
+
+int ReplayMap::finish_replay(const dx::HeardStations& stations, const std::string& program_dir) {
+    if (!wanted())
+        return app::kExitOk;
+    dx::MapScene scene = dx::build_map_scene(stations, kMapSizePx, range_km_);
+    if (format_ == MapFormat::kSvg)
+        return write_svg(scene);
+    module_path_ = find_map_png_module(program_dir);
+    if (module_path_.empty()) {
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(kPngNeedsPackageText.size()),
+                     kPngNeedsPackageText.data());
+        return app::kExitRefused;
+    }
+    pending_png_ = std::move(scene);
+    return app::kExitOk;
+}
+
+int ReplayMap::draw_pending() {
+    if (!pending_png_)
+        return app::kExitOk;
+    const int status = write_png();
+    pending_png_.reset();
+    return status;
+}
+
+int ReplayMap::write_svg(const dx::MapScene& scene) const {
+    const std::string svg = dx::map_svg(scene);
+    std::FILE* file = std::fopen(path_.c_str(), "wb");
+    if (file == nullptr)
+        return map_failed(path_, std::strerror(errno));
+    const bool written = std::fwrite(svg.data(), 1, svg.size(), file) == svg.size();
+    const int write_errno = errno;
+    if (std::fclose(file) != 0 || !written)
+        return map_failed(path_, std::strerror(written ? errno : write_errno));
+    return app::kExitOk;
+}
+
+int ReplayMap::write_png() const {
+    QLibrary module(QString::fromStdString(module_path_));
+    const auto render = reinterpret_cast<dx::RenderMapPng>(module.resolve(dx::kRenderMapPngSymbol));
+    if (render == nullptr) {
+        const std::string reason = module.errorString().toStdString();
+        return map_failed(path_, reason.c_str());
+    }
+    char error[256] = "";
+    if (render(&*pending_png_, path_.c_str(), error, sizeof error) != 0)
+        return map_failed(path_, error);
+    return app::kExitOk;
+}
+
+}  // namespace quorvane::cli
