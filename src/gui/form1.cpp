@@ -37,15 +37,17 @@ Form1::Form1(app::Station& station, QWidget* parent)
     build_controls();
     setFixedSize(kWidth, kHeight);
 
-    connect_text_field(tb_callsign_, &Options::callsign, &app::Station::callsign_left);
-    connect_text_field(tb_locator_, &Options::locator, &app::Station::locator_left);
-    connect_text_field(tb_qrg_, &Options::qrg, &app::Station::qrg_left);
-    connect_text_field(tb_ip_, &Options::ip_address, &app::Station::ip_address_left);
-    connect_text_field(tb_udp_port_, &Options::port, &app::Station::port_left);
-    connect_text_field(tb_conn_string_, &Options::conn_string, &app::Station::conn_string_left);
-    connect_check_box(cb_server_, &Options::server, &app::Station::server_clicked);
-    connect_check_box(cb_auto_mon_, &Options::monitor_on_startup, &app::Station::auto_mon_clicked);
-    connect_check_box(cb_trace_, &Options::trace, &app::Station::trace_clicked);
+    connect_text_field(tb_callsign_, &Options::callsign, [this] { station_.callsign_left(); });
+    connect_text_field(tb_locator_, &Options::locator, [this] { station_.locator_left(); });
+    connect_text_field(tb_qrg_, &Options::qrg, [this] { station_.qrg_left(); });
+    connect_text_field(tb_ip_, &Options::ip_address, [this] { station_.ip_address_left(); });
+    connect_text_field(tb_udp_port_, &Options::port, [this] { station_.port_left(); });
+    connect_text_field(tb_conn_string_, &Options::conn_string,
+                       [this] { station_.conn_string_left(); });
+    connect_check_box(cb_server_, &Options::server, [this] { station_.server_clicked(); });
+    connect_check_box(cb_auto_mon_, &Options::monitor_on_startup,
+                      [this] { station_.auto_mon_clicked(); });
+    connect_check_box(cb_trace_, &Options::trace, [this] { station_.trace_clicked(); });
 
     connect(cb_help_callsign_, &QPushButton::clicked, this, [this] { station_.help_callsign(); });
     connect(command1_, &QPushButton::clicked, this, [this] { station_.help_qrg(); });
@@ -86,22 +88,22 @@ void Form1::load() {
 // The field's text is the working value at every keystroke; the station checks and saves it
 // when the user leaves the field.
 void Form1::connect_text_field(QLineEdit* field, std::string Options::*value,
-                               void (app::Station::*left)()) {
+                               std::function<void()> left) {
     connect(field, &QLineEdit::textEdited, this,
             [this, value](const QString& text) { station_.options().*value = field_bytes(text); });
-    new FocusOutFilter(field, [this, left] {
-        (station_.*left)();
+    new FocusOutFilter(field, [this, left = std::move(left)] {
+        left();
         refresh_fields();
     });
 }
 
-void Form1::connect_check_box(QCheckBox* box, bool Options::*value,
-                              void (app::Station::*clicked)()) {
-    connect(box, &QCheckBox::clicked, this, [this, value, clicked](bool checked) {
-        station_.options().*value = checked;
-        (station_.*clicked)();
-        refresh_fields();
-    });
+void Form1::connect_check_box(QCheckBox* box, bool Options::*value, std::function<void()> clicked) {
+    connect(box, &QCheckBox::clicked, this,
+            [this, value, clicked = std::move(clicked)](bool checked) {
+                station_.options().*value = checked;
+                clicked();
+                refresh_fields();
+            });
 }
 
 void Form1::observe_station() {

@@ -57,8 +57,8 @@ class Form1 : public QWidget {
 
     // Wiring the controls to the station (form1.cpp).
     void connect_text_field(QLineEdit* field, std::string Options::*value,
-                            void (app::Station::*left)());
-    void connect_check_box(QCheckBox* box, bool Options::*value, void (app::Station::*clicked)());
+                            std::function<void()> left);
+    void connect_check_box(QCheckBox* box, bool Options::*value, std::function<void()> clicked);
     void observe_station();
 
     // Showing the station's state.

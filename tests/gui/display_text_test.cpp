@@ -11,6 +11,10 @@ struct DisplayCase {
     QString shown;
 };
 
+void PrintTo(const DisplayCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class DisplayTextTest : public testing::TestWithParam<DisplayCase> {};
 
 TEST_P(DisplayTextTest, ShowsUtf8WhereValidElseLatin1) {

@@ -54,6 +54,10 @@ struct FieldCase {
     bool frequency_message = false;
 };
 
+void PrintTo(const FieldCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Form1FieldCaseTest : public Form1FieldsTest, public testing::WithParamInterface<FieldCase> {};
 
 TEST_P(Form1FieldCaseTest, LeavingTheFieldCleansChecksAndSaves) {
