@@ -1,0 +1,123 @@
+// The link's receive side (link::Receiver: framing, the quiet timer, the tail flush, the size
+// limits, login answers) fed arbitrary bytes cut into arbitrary chunks.
+//
+// Input: one flags byte, two bytes seeding where the chunks are cut, then the received bytes.
+// Flags: bit 0 server mode; bit 1 the timers run between chunks (quiet pauses); bits 2-3 the
+// largest chunk (16, 600, 4096 bytes times the repeats, or all at once); bits 4-6 repeat the
+// bytes 2^n times, so that small inputs reach the 16 KiB and 64 KiB limits.
+#include <QCoreApplication>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/clock.h"
+#include "common/options.h"
+#include "fake_tcp_endpoint.h"
+#include "fuzz_support.h"
+#include "link/link_timing.h"
+#include "link/login_line.h"
+#include "link/receiver.h"
+#include "link/tcp_endpoint.h"
+#include "log/pane.h"
+#include "log/trace.h"
+
+namespace quorvane::fuzz {
+namespace {
+
+constexpr std::size_t kLargestChunk[] = {16, 600, 4096, SIZE_MAX};
+constexpr std::size_t kCheckSourceBelow = 4096;  // lines are looked up in the input below this
+
+// A small generator of cut points that the fuzzer steers through the two seed bytes.
+class Cuts {
+  public:
+    Cuts(std::uint16_t seed, std::size_t largest) : state_(seed | 1u), largest_(largest) {}
+    std::size_t next() {
+        state_ ^= state_ << 7;
+        state_ ^= state_ >> 9;
+        state_ ^= state_ << 8;
+        return largest_ == SIZE_MAX ? SIZE_MAX : 1 + state_ % largest_;
+    }
+
+  private:
+    std::uint32_t state_;
+    std::size_t largest_;
+};
+
+void run_events() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+QCoreApplication& application() {
+    static int argc = 1;
+    static char name[] = "receiver_fuzz";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+}  // namespace
+}  // namespace quorvane::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace quorvane;
+    using namespace quorvane::fuzz;
+    application();
+    if (size < 3)
+        return 0;
+    const std::uint8_t flags = data[0];
+    const bool server_mode = flags & 1;
+    const bool pauses = flags & 2;
+    const int repeats = 1 << ((flags >> 4) & 7);
+    // Chunks grow with the repeats, so that a long stream is not cut into thousands of calls.
+    const std::size_t largest = kLargestChunk[(flags >> 2) & 3];
+    Cuts cuts(static_cast<std::uint16_t>(data[1] << 8 | data[2]),
+              largest == SIZE_MAX ? largest : largest * repeats);
+    const std::string_view once(reinterpret_cast<const char*>(data) + 3, size - 3);
+    std::string stream;
+    for (int i = 0; i < repeats; ++i)
+        stream.append(once);
+
+    Options options;
+    ManualClock clock;
+    log::Trace trace(clock, options, scratch_folder());
+    trace.set_mirror([](std::string_view) {});
+    log::Pane raw_pane;
+    link::LinkTiming timing;
+    timing.quiet_ms = 0;
+    timing.tail_flush_ms = 0;
+    timing.login_reply_ms = 0;
+    link::TcpEndpoint endpoint;
+    // Lines accepted from a verified device may still be handed on after a later login
+    // failed; but nothing of a device that never logged in with the right passcode.
+    bool ever_verified = false;
+    link::Receiver receiver(endpoint, trace, raw_pane, timing, [&](std::string_view line) {
+        require(line.find('\n') == std::string_view::npos, "a line handed on holds a LF");
+        require(!link::is_login_line(line), "a login line was handed on");
+        require(!server_mode || ever_verified, "a line of an unverified device was handed on");
+        if (stream.size() < kCheckSourceBelow)
+            require(stream.find(line) != std::string::npos, "a line handed on was never received");
+    });
+    receiver.set_login_observer([&](const link::Receiver::Login& login) {
+        ever_verified = ever_verified || login.verified;
+    });
+    receiver.begin_connection(server_mode);
+
+    for (std::size_t at = 0; at < stream.size();) {
+        const std::size_t length = std::min(cuts.next(), stream.size() - at);
+        set_arrived_chunk(stream.substr(at, length));
+        receiver.data_arrival(static_cast<int>(length));
+        at += length;
+        require(receiver.rx_buffer().size() <= link::Receiver::kMaxBuffered,
+                "the receive buffer grew past its limit");
+        if (pauses)
+            run_events();
+    }
+    run_events();
+    receiver.begin_connection(server_mode);  // the device leaves: its tail is handed on
+    require(receiver.rx_buffer().empty(), "text left in the buffer after the connection ended");
+    take_sent_count();
+    return 0;
+}

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Runs each fuzz target for SECONDS on its corpus (grown from fuzz/make_corpus.sh), one after
+# the other. A crash, a sanitizer report or a failed check fails the run; the input that
+# caused it is left in BUILD_DIR/artifacts/ (copy it to fuzz/regressions/<target>/ once fixed).
+#   run_fuzzers.sh BUILD_DIR SECONDS [TARGET...]
+set -euo pipefail
+build=$1
+seconds=$2
+shift 2
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=(process_message_fuzz receiver_fuzz config_ini_fuzz)
+here=$(cd "$(dirname "$0")" && pwd)
+
+declare -A max_len=([process_message_fuzz]=4096 [receiver_fuzz]=8192 [config_ini_fuzz]=8192)
+
+"$here/make_corpus.sh" "$build/corpus" "$here/.."
+mkdir -p "$build/artifacts" "$build/logs"
+# The targets save config.ini as the program does, flushed to disk: on a RAM disk that costs
+# nothing, so the fuzzers run many times faster.
+if [ -z "${TMPDIR:-}" ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+status=0
+for t in "${targets[@]}"; do
+    log="$build/logs/$t.log"
+    echo "== $t: ${seconds} s"
+    if ! "$build/fuzz/$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+        -max_len="${max_len[$t]}" -print_final_stats=1 -artifact_prefix="$build/artifacts/$t-" \
+        "$build/corpus/$t" "$here/seeds/$t" "$here/regressions/$t" >"$log" 2>&1; then
+        echo "$t FAILED (log: $log)"
+        grep -E 'ERROR|fuzz check failed|SUMMARY|Test unit written' "$log" | head -20 || true
+        status=1
+        continue
+    fi
+    grep -E '^#[0-9]+.*DONE|stat::number_of_executed_units|stat::peak_rss_mb' "$log" || true
+done
+exit $status

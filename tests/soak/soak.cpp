@@ -1,0 +1,318 @@
+// Soak run of quorvane-cli monitor in server mode: a device played on 127.0.0.1 sends a long
+// mix of real traffic, DX packets whose spots are predicted, garbage, over-long lines, NUL
+// bytes, lines cut across chunks and bursts, and reconnects along the way. At the end the
+// program must be alive, every predicted spot must have arrived once and as predicted, the
+// resident memory must not have grown by more than 20 % since the first 10,000 lines, and
+// config.ini must parse and hold every station learned from the DX packets.
+//
+//   quorvane_soak --cli PATH [--lines N] [--reconnects R] [--seed S] [--data KEPT_FOLDER]
+#include <signal.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QNetworkDatagram>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QUdpSocket>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/callsign.h"
+#include "common/version.h"
+#include "settings/ini_document.h"
+#include "settings/settings.h"
+#include "soak_device.h"
+#include "soak_traffic.h"
+#include "support/temp_dir.h"
+#include "support/test_environment.h"
+
+namespace quorvane::soak {
+namespace {
+
+constexpr std::string_view kOwnCallsign = "N0CALL";
+constexpr std::string_view kOwnLocator = "JN58TD";
+constexpr std::string_view kDeviceCallsign = "N0CALL-10";
+constexpr std::uint64_t kMemoryBaselineLines = 10000;
+constexpr double kMemoryGrowthAllowed = 0.20;
+constexpr int kSpotWaitMs = 30000;
+
+struct Settings {
+    std::string cli;
+    std::uint64_t lines = 20000;
+    int reconnects = 10;
+    unsigned seed = 1;
+    std::string data_folder;  // kept afterwards, with the trace switched on (for a diagnosis)
+};
+
+struct Figures {
+    double seconds = 0;
+    std::uint64_t bytes = 0;
+    long rss_baseline_kb = 0;
+    long rss_end_kb = 0;
+    std::size_t predicted = 0;
+    std::size_t received_predicted = 0;
+    std::size_t other_spots = 0;
+};
+
+int failures = 0;
+
+void check(bool ok, const std::string& what) {
+    if (ok)
+        return;
+    ++failures;
+    std::fprintf(stderr, "SOAK FAILED: %s\n", what.c_str());
+}
+
+std::optional<Settings> parse_arguments(const QStringList& arguments) {
+    Settings s;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        const bool has_value = i + 1 < arguments.size();
+        if (a == "--cli" && has_value) {
+            s.cli = arguments[++i].toStdString();
+        } else if (a == "--lines" && has_value) {
+            s.lines = arguments[++i].toULongLong();
+        } else if (a == "--reconnects" && has_value) {
+            s.reconnects = arguments[++i].toInt();
+        } else if (a == "--data" && has_value) {
+            s.data_folder = arguments[++i].toStdString();
+        } else if (a == "--seed" && has_value) {
+            s.seed = arguments[++i].toUInt();
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (s.cli.empty() || s.lines < kMemoryBaselineLines + 1)
+        return std::nullopt;
+    return s;
+}
+
+std::string first_config(bool trace) {
+    return "[OPTIONS]\r\nServer=1\r\nIpAddress=127.0.0.1\r\nIpPort=1448\r\nConnString=\r\n"
+           "MonitorOnStarup=0\r\nTrace=" +
+           std::string(trace ? "1" : "0") + "\r\nMyStationId=" + std::string(kOwnCallsign) +
+           "\r\nMyLocator=" + std::string(kOwnLocator) + "\r\nMyQRG=144.800\r\n";
+}
+
+quint16 free_tcp_port() {
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
+// The resident memory of a process in kB, from /proc; 0 when it cannot be read.
+long resident_kb(qint64 pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string word;
+    while (status >> word) {
+        if (word == "VmRSS:") {
+            long kb = 0;
+            status >> kb;
+            return kb;
+        }
+    }
+    return 0;
+}
+
+std::string expected_datagram(const std::string& callsign) {
+    return "APRS|" + std::string(kOwnCallsign) + "|" + std::string(kOwnLocator) + "|144800|" +
+           callsign + "|" + std::string(kDxLocator) + "|" + std::string(kAppVersion);
+}
+
+// Collects spot datagrams: per callsign of a predicted spot, every datagram seen.
+class Collector {
+  public:
+    bool bind() { return socket_.bind(QHostAddress::LocalHost, 0); }
+    quint16 port() const { return socket_.localPort(); }
+    void drain() {
+        while (socket_.hasPendingDatagrams()) {
+            const std::string datagram = socket_.receiveDatagram().data().toStdString();
+            const std::string callsign = field(datagram, 4);
+            if (is_dx_callsign(callsign)) {
+                seen_[callsign].push_back(datagram);
+            } else {
+                ++others_;
+            }
+        }
+    }
+    // Waits until `count` predicted callsigns have been seen, or the time is up.
+    void wait_for(std::size_t count, int timeout_ms) {
+        QElapsedTimer timer;
+        timer.start();
+        while (seen_.size() < count && timer.elapsed() < timeout_ms) {
+            socket_.waitForReadyRead(100);
+            drain();
+        }
+    }
+    const std::map<std::string, std::vector<std::string>>& seen() const { return seen_; }
+    std::size_t others() const { return others_; }
+
+  private:
+    static std::string field(const std::string& text, int wanted) {
+        std::size_t start = 0;
+        for (int i = 0; i < wanted; ++i) {
+            start = text.find('|', start);
+            if (start == std::string::npos)
+                return {};
+            ++start;
+        }
+        return text.substr(start, text.find('|', start) - start);
+    }
+    QUdpSocket socket_;
+    std::map<std::string, std::vector<std::string>> seen_;
+    std::size_t others_ = 0;
+};
+
+void check_spots(const Collector& collector, const std::vector<std::string>& predicted,
+                 Figures& figures) {
+    figures.predicted = predicted.size();
+    for (const std::string& callsign : predicted) {
+        const auto found = collector.seen().find(callsign);
+        if (found == collector.seen().end()) {
+            check(false, "no spot for " + callsign);
+            continue;
+        }
+        ++figures.received_predicted;
+        check(found->second.size() == 1, "spot for " + callsign + " arrived " +
+                                             std::to_string(found->second.size()) + " times");
+        check(found->second.front() == expected_datagram(callsign),
+              "spot for " + callsign + " reads " + found->second.front());
+    }
+    check(collector.seen().size() == predicted.size(),
+          std::to_string(collector.seen().size()) + " callsigns of DX packets spotted, " +
+              std::to_string(predicted.size()) + " predicted");
+    figures.other_spots = collector.others();
+}
+
+void check_config(const std::string& folder, const std::vector<std::string>& predicted) {
+    std::ifstream in(folder + "/config.ini", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string once = settings::IniDocument::parse(bytes).serialize();
+    check(once == bytes, "config.ini is not as the program writes it (CR LF lines)");
+    settings::Settings store(folder);
+    check(store.read_option("MyStationId", "?") == kOwnCallsign, "MyStationId lost");
+    check(store.read_option("MyLocator", "?") == kOwnLocator, "MyLocator lost");
+    std::size_t missing = 0;
+    for (const std::string& callsign : predicted) {
+        if (store.lookup_station_locator(callsign) != kDxLocator)
+            ++missing;
+    }
+    check(missing == 0, std::to_string(missing) + " learned stations missing from config.ini");
+}
+
+int run(const Settings& s) {
+    test::TempDir dir;
+    const std::string folder = s.data_folder.empty() ? dir.file("data") : s.data_folder;
+    QDir().mkpath(QString::fromStdString(folder));
+    std::ofstream(folder + "/config.ini", std::ios::binary) << first_config(!s.data_folder.empty());
+
+    Collector collector;
+    const quint16 port = free_tcp_port();
+    if (!collector.bind() || port == 0) {
+        std::fprintf(stderr, "soak: no loopback ports\n");
+        return 1;
+    }
+    QProcess program;
+    program.setStandardOutputFile(QProcess::nullDevice());
+    program.setStandardErrorFile(QString::fromStdString(dir.file("stderr.txt")));
+    program.start(QString::fromStdString(s.cli),
+                  {"monitor", "--server", "--port", QString::number(port), "--data-dir",
+                   QString::fromStdString(folder), "--spot-host",
+                   "127.0.0.1:" + QString::number(collector.port())});
+    if (!program.waitForStarted(10000)) {
+        std::fprintf(stderr, "soak: %s does not start\n", s.cli.c_str());
+        return 1;
+    }
+    const qint64 pid = program.processId();
+
+    Traffic traffic(s.seed, test::shared_data_file("aprs-real.txt"));
+    Device device(port, std::string(kDeviceCallsign), aprs_passcode(kDeviceCallsign), s.seed);
+    device.set_while_waiting([&collector] { collector.drain(); });
+    Figures figures;
+    QElapsedTimer clock;
+    clock.start();
+    check(device.connect_and_log_in(), "the first login was not verified");
+    const std::uint64_t reconnect_every = s.lines / (s.reconnects + 1);
+    for (std::uint64_t sent = 0; sent < s.lines && failures == 0;) {
+        const std::uint64_t batch = std::min<std::uint64_t>(traffic.batch_size(), s.lines - sent);
+        const std::uint64_t before = sent;
+        std::string bytes;
+        for (std::uint64_t i = 0; i < batch; ++i, ++sent)
+            bytes += traffic.next_line();
+        figures.bytes += bytes.size();
+        device.send(bytes, traffic.cut_style());
+        collector.drain();
+        if (before < kMemoryBaselineLines && sent >= kMemoryBaselineLines) {
+            device.settle();
+            collector.wait_for(traffic.predicted().size(), kSpotWaitMs);
+            figures.rss_baseline_kb = resident_kb(pid);
+        }
+        if (sent / reconnect_every != before / reconnect_every && sent < s.lines) {
+            check(device.reconnect(), "a login after a reconnection was not verified");
+        }
+        check(program.state() == QProcess::Running, "quorvane-cli ended during the run");
+    }
+    device.settle();
+    collector.wait_for(traffic.predicted().size(), kSpotWaitMs);
+    QThread::msleep(1000);  // a spot sent twice would come now
+    collector.drain();
+    figures.seconds = clock.elapsed() / 1000.0;
+
+    check(program.state() == QProcess::Running, "quorvane-cli is not alive at the end");
+    figures.rss_end_kb = resident_kb(pid);
+    check(figures.rss_baseline_kb > 0 && figures.rss_end_kb > 0, "no resident memory figures");
+    check(figures.rss_end_kb <= figures.rss_baseline_kb * (1 + kMemoryGrowthAllowed),
+          "resident memory grew more than 20 %");
+    device.disconnect();
+    ::kill(static_cast<pid_t>(pid), SIGTERM);
+    check(program.waitForFinished(20000) && program.exitStatus() == QProcess::NormalExit &&
+              program.exitCode() == 0,
+          "quorvane-cli did not end with status 0 on SIGTERM");
+    check_spots(collector, traffic.predicted(), figures);
+    check_config(folder, traffic.predicted());
+
+    std::printf(
+        "soak: %llu lines (%.1f MB) in %.1f s: %.0f lines/s; %d reconnects; "
+        "%s\n",
+        static_cast<unsigned long long>(s.lines), figures.bytes / 1e6, figures.seconds,
+        s.lines / figures.seconds, device.reconnects(), traffic.summary().c_str());
+    std::printf("soak: spots predicted %zu, received %zu (other spots from real traffic %zu)\n",
+                figures.predicted, figures.received_predicted, figures.other_spots);
+    std::printf("soak: resident memory after %llu lines %ld kB, at the end %ld kB (%+.1f %%)\n",
+                static_cast<unsigned long long>(kMemoryBaselineLines), figures.rss_baseline_kb,
+                figures.rss_end_kb,
+                figures.rss_baseline_kb ? 100.0 * (figures.rss_end_kb - figures.rss_baseline_kb) /
+                                              figures.rss_baseline_kb
+                                        : 0.0);
+    if (failures != 0) {
+        std::ifstream err(dir.file("stderr.txt"));
+        std::fprintf(stderr, "quorvane-cli standard error:\n%s\n",
+                     std::string(std::istreambuf_iterator<char>(err), {}).c_str());
+    }
+    std::printf("soak: %s\n", failures == 0 ? "PASSED" : "FAILED");
+    return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace quorvane::soak
+
+int main(int argc, char** argv) {
+    quorvane::test::pin_environment();
+    QCoreApplication app(argc, argv);
+    const auto settings = quorvane::soak::parse_arguments(QCoreApplication::arguments());
+    if (!settings) {
+        std::fprintf(stderr,
+                     "usage: quorvane_soak --cli PATH [--lines N (> 10000)] [--reconnects R] "
+                     "[--seed S]\n");
+        return 2;
+    }
+    return quorvane::soak::run(*settings);
+}
