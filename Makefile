@@ -1,9 +1,13 @@
 # The README's commands. Each installs what it needs from Debian first.
 BUILD_RELEASE := build/release
 BUILD_TEST := build/asan
+BUILD_FUZZ := build/fuzz
+FUZZ_SECONDS ?= 60
+SOAK_LINES ?= 1000000
+SOAK_RECONNECTS ?= 100
 CMAKE_GENERATE := cmake -G Ninja -Wno-dev
 
-.PHONY: deps run release test bench format package
+.PHONY: deps run release test bench format package fuzz fuzz-build soak
 
 deps:
 	@scripts/install-deps.sh
@@ -19,6 +23,25 @@ test: deps
 	$(CMAKE_GENERATE) -S . -B $(BUILD_TEST) -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON
 	cmake --build $(BUILD_TEST)
 	cd $(BUILD_TEST) && ctest --output-on-failure --no-tests=error -j2
+	$(MAKE) --no-print-directory fuzz-build
+	fuzz/run_fuzzers.sh $(BUILD_FUZZ) 10
+
+# The libFuzzer targets: a clang build of their own; their kept regression inputs run first.
+fuzz-build: deps
+	$(CMAKE_GENERATE) -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_CXX_COMPILER=clang++ -DQUORVANE_FUZZ=ON -DQUORVANE_BUILD_TESTS=OFF \
+		-DQUORVANE_BUILD_BENCH=OFF -DQUORVANE_BUILD_GUI=OFF
+	cmake --build $(BUILD_FUZZ) --target quorvane_fuzzers
+	cd $(BUILD_FUZZ)/fuzz && ctest --output-on-failure --no-tests=error
+
+# Each fuzz target for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=600).
+fuzz: fuzz-build
+	fuzz/run_fuzzers.sh $(BUILD_FUZZ) $(FUZZ_SECONDS)
+
+# The long soak of quorvane-cli monitor (a short one is part of the tests).
+soak: release
+	$(BUILD_RELEASE)/tests/soak/quorvane_soak --cli $(BUILD_RELEASE)/src/cli/quorvane-cli \
+		--lines $(SOAK_LINES) --reconnects $(SOAK_RECONNECTS)
 
 bench: release
 	@for b in $(BUILD_RELEASE)/bench/*_bench; do echo "== $$b"; $$b; done
