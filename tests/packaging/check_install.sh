@@ -33,11 +33,13 @@ install_component() {
 }
 
 # The component must install exactly these files (relative to the prefix), nothing more.
+# QUORVANE_OPTIONAL_FILES (a regular expression) names files that may be there too.
 expect_exactly() {
     local component=$1
     shift
     local actual expected
-    actual=$(cd "$tmp/$component" 2>/dev/null && find . -type f -o -type l | sed 's|^\./||' | sort)
+    actual=$(cd "$tmp/$component" 2>/dev/null && find . -type f -o -type l | sed 's|^\./||' |
+        grep -vxE "${QUORVANE_OPTIONAL_FILES:-^$}" | sort)
     expected=$(printf '%s\n' "$@" | sort)
     if [ "$actual" != "$expected" ]; then
         fail "component $component installs other files than expected:"
@@ -69,8 +71,10 @@ check_program() {
         # shellcheck disable=SC2086
         help_options env QT_QPA_PLATFORM=offscreen timeout 20 "$binary" $command --help
     done | sort -u)
+    local text
+    text=$(zcat "$page" 2>/dev/null)
     for option in $options; do
-        zcat "$page" | grep -qF -- "${option//-/\\-}" ||
+        grep -qF -- "${option//-/\\-}" <<<"$text" ||
             fail "$program offers $option but its man page does not explain it"
     done
 }
@@ -85,7 +89,7 @@ check_man_page() {
     # gzip -n leaves the time stamp field (bytes 4 to 7) zero: reproducible packages.
     [ "$(od -An -tx1 -j4 -N4 "$page" | tr -d ' ')" = 00000000 ] ||
         fail "$page carries a time stamp in its gzip header"
-    zcat "$page" | grep -qE "^\.TH \"?${name//-/\\\\-}\"? 1 .*\"Quorvane $version\"" ||
+    zcat "$page" | grep -E "^\.TH \"?${name//-/\\\\-}\"? 1 .*\"Quorvane $version\"" >/dev/null ||
         fail "$page: its .TH line does not name $name, section 1, version $version"
     local warnings
     warnings=$(zcat "$page" | groff -man -Tutf8 -ww -z 2>&1)
@@ -135,7 +139,9 @@ fi
 if [ "$gui" = 1 ]; then
     win=quorvane
     install_component $win
-    expect_exactly $win bin/quorvane share/man/man1/quorvane.1.gz \
+    # The PNG map module, which quorvane-cli loads when the window's package is there too.
+    map_module_pattern='lib(/[^/]+)?/quorvane/quorvane-map-png\.so'
+    QUORVANE_OPTIONAL_FILES=$map_module_pattern expect_exactly $win bin/quorvane share/man/man1/quorvane.1.gz \
         share/applications/quorvane.desktop share/icons/hicolor/scalable/apps/quorvane.svg \
         share/doc/quorvane/copyright share/doc/quorvane/changelog.Debian.gz \
         share/lintian/overrides/quorvane
@@ -157,6 +163,32 @@ if [ "$gui" = 1 ]; then
     fi
     svg=$tmp/$win/share/icons/hicolor/scalable/apps/quorvane.svg
     [ ! -f "$svg" ] || grep -q '<svg' "$svg" || fail "$svg is not an SVG picture"
+fi
+
+# Replay maps: SVG with quorvane-cli alone; PNG only through the window package's module.
+replay_map() {
+    local prefix=$1 map=$2
+    env -u QUORVANE_MAP_MODULE_DIR timeout 60 "$prefix/bin/quorvane-cli" replay --quiet \
+        --data-dir "$tmp/data" --callsign N0CALL --locator JO62QM --map "$map" - \
+        </dev/null >"$tmp/replay.out" 2>&1
+}
+replay_help=$("$tmp/$cli/bin/quorvane-cli" replay --help 2>&1)
+if grep -q -- '--map ' <<<"$replay_help"; then
+    replay_map "$tmp/$cli" "$tmp/map.svg" && grep -q '<svg' "$tmp/map.svg" ||
+        fail "quorvane-cli alone draws no SVG map: $(cat "$tmp/replay.out")"
+    if replay_map "$tmp/$cli" "$tmp/alone.png" || ! grep -q 'quorvane package' "$tmp/replay.out"; then
+        fail "quorvane-cli alone does not send a PNG map to the quorvane package: $(cat "$tmp/replay.out")"
+    fi
+    module=$(cd "$tmp/${win:-none}" 2>/dev/null && find . -type f | sed 's|^\./||' |
+        grep -xE "${map_module_pattern:-none}" | head -1)
+    if [ -n "$module" ]; then
+        # Both packages in one prefix, as apt installs them.
+        "$cmake" --install "$build" --prefix "$tmp/both" --component $cli >/dev/null &&
+            "$cmake" --install "$build" --prefix "$tmp/both" --component $win >/dev/null
+        replay_map "$tmp/both" "$tmp/map.png" &&
+            [ "$(head -c 8 "$tmp/map.png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] ||
+            fail "quorvane-cli draws no PNG map through $module: $(cat "$tmp/replay.out")"
+    fi
 fi
 
 # Nothing is installed outside the two packages.
