@@ -1,5 +1,7 @@
 #include <QCoreApplication>
 
+#include <csignal>
+
 #include "app/command_line.h"
 #include "cli/cli_command_line.h"
 #include "cli/map_output.h"
@@ -7,6 +9,9 @@
 
 int main(int argc, char** argv) {
     quorvane::cli::ReplayMap map;
+    // Past a file-size limit (ulimit -f, a service's LimitFSIZE=) a write must fail, not end the
+    // program: the config.ini save then keeps the old file, and a trace line is dropped.
+    std::signal(SIGXFSZ, SIG_IGN);
     int status = 0;
     {
         QCoreApplication application(argc, argv);

@@ -1,6 +1,8 @@
 // The window program: the station in one window.
 #include <QApplication>
 
+#include <csignal>
+
 #include "app/command_line.h"
 #include "app/station.h"
 #include "common/clock.h"
@@ -12,6 +14,9 @@
 
 int main(int argc, char** argv) {
     using namespace quorvane;
+    // Past a file-size limit (ulimit -f, a service's LimitFSIZE=) a write must fail, not end the
+    // program: the config.ini save then keeps the old file, and a trace line is dropped.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quorvane"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quorvane"));
