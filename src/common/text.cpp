@@ -1,32 +1,45 @@
 #include "common/text.h"
 
-#include <cstdlib>
+#include <charconv>
 
 namespace quorvane {
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+char upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // Length of the longest prefix that has the shape [sign] digits [. digits] [exponent].
 // Returns 0 when it holds no digit.
 size_t number_prefix_length(std::string_view t, bool allow_exponent) {
     size_t i = 0;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+        ++i;
     size_t digits = 0;
-    while (i < t.size() && is_digit(t[i])) ++i, ++digits;
+    while (i < t.size() && is_digit(t[i]))
+        ++i, ++digits;
     if (i < t.size() && t[i] == '.') {
         ++i;
-        while (i < t.size() && is_digit(t[i])) ++i, ++digits;
+        while (i < t.size() && is_digit(t[i]))
+            ++i, ++digits;
     }
-    if (digits == 0) return 0;
+    if (digits == 0)
+        return 0;
     if (allow_exponent && i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
         size_t j = i + 1;
-        if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
+        if (j < t.size() && (t[j] == '+' || t[j] == '-'))
+            ++j;
         size_t exp_digits = 0;
-        while (j < t.size() && is_digit(t[j])) ++j, ++exp_digits;
-        if (exp_digits > 0) i = j;
+        while (j < t.size() && is_digit(t[j]))
+            ++j, ++exp_digits;
+        if (exp_digits > 0)
+            i = j;
     }
     return i;
 }
@@ -35,30 +48,43 @@ size_t number_prefix_length(std::string_view t, bool allow_exponent) {
 
 std::string to_upper_ascii(std::string_view text) {
     std::string out(text);
-    for (char& c : out) c = upper(c);
+    for (char& c : out)
+        c = upper(c);
     return out;
 }
 
 bool equals_ignore_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (upper(a[i]) != upper(b[i])) return false;
+        if (upper(a[i]) != upper(b[i]))
+            return false;
     }
     return true;
 }
 
 std::string_view trim_blanks(std::string_view text) {
-    while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+    while (!text.empty() && is_blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && is_blank(text.back()))
+        text.remove_suffix(1);
     return text;
 }
 
 double read_leading_number(std::string_view text) {
-    while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_blank(text.front()))
+        text.remove_prefix(1);
     const size_t n = number_prefix_length(text, false);
-    if (n == 0) return 0.0;
-    const std::string piece(text.substr(0, n));
-    return std::strtod(piece.c_str(), nullptr);
+    if (n == 0)
+        return 0.0;
+    // from_chars, unlike strtod, ignores the C locale: "." stays the decimal point under any LANG.
+    std::string_view piece = text.substr(0, n);
+    const bool negative = piece.front() == '-';
+    if (piece.front() == '+' || negative)
+        piece.remove_prefix(1);
+    double value = 0.0;
+    std::from_chars(piece.data(), piece.data() + piece.size(), value, std::chars_format::fixed);
+    return negative ? -value : value;
 }
 
 bool is_number_text(std::string_view text) {

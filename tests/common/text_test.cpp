@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 namespace quorvane {
 namespace {
 
@@ -11,14 +13,23 @@ TEST(ReadLeadingNumber, StopsAtFirstCharacterThatCannotContinue) {
         double expected;
     };
     const Case cases[] = {
-        {"144.800", 144.8},  {"144.8 MHz", 144.8}, {"", 0.0},         {"abc", 0.0},
-        {"  12", 12.0},      {"-3.5x", -3.5},      {"03.50", 3.5},    {"1.2.3", 1.2},
-        {".5", 0.5},         {"+7", 7.0},          {"1e3", 1.0},      {"-", 0.0},
-        {"072", 72.0},
+        {"144.800", 144.8}, {"144.8 MHz", 144.8}, {"", 0.0},      {"abc", 0.0}, {"  12", 12.0},
+        {"-3.5x", -3.5},    {"03.50", 3.5},       {"1.2.3", 1.2}, {".5", 0.5},  {"+7", 7.0},
+        {"1e3", 1.0},       {"-", 0.0},           {"072", 72.0},
     };
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(read_leading_number(c.text), c.expected) << '"' << c.text << '"';
     }
+}
+
+TEST(ReadLeadingNumber, KeepsTheDecimalPointUnderALocaleThatUsesAComma) {
+    // A program that takes LC_NUMERIC from the environment (Qt does) must still read 144.800.
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) {
+        GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
+    }
+    EXPECT_DOUBLE_EQ(read_leading_number("144.800"), 144.8);
+    EXPECT_DOUBLE_EQ(read_leading_number("-0.25"), -0.25);
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 TEST(IsNumberText, AcceptsDecimalFormsAndRefusesTheRest) {
