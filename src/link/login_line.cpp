@@ -85,4 +85,20 @@ std::string mask_passcode(std::string_view text) {
     return out;
 }
 
+std::string mask_login_passcodes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t lf = text.find('\n', start);
+        const std::size_t end = lf == std::string_view::npos ? text.size() : lf + 1;
+        const std::string_view line = text.substr(start, end - start);
+        out += is_login_line(line) ? mask_passcode(line) : std::string(line);
+        if (lf == std::string_view::npos)
+            break;
+        start = end;
+    }
+    return out;
+}
+
 }  // namespace quorvane::link

@@ -23,4 +23,8 @@ bool login_passcode_matches(std::string_view line, std::string_view callsign);
 // The text with the word after each "pass" replaced by kPasscodeMask.
 std::string mask_passcode(std::string_view text);
 
+// Received text as it may be shown: the passcode masked in its login lines, other lines as
+// they came (a packet may well say "pass").
+std::string mask_login_passcodes(std::string_view text);
+
 }  // namespace quorvane::link

@@ -47,9 +47,10 @@ void Receiver::data_arrival(int bytes_total) {
     if (state != TcpEndpoint::kConnected)
         return;
     const std::string chunk = link_.get_data();
-    const std::string_view display = strip_line_end(chunk);
+    // A device's login carries the user's passcode: shown and traced masked.
+    const std::string display = mask_login_passcodes(strip_line_end(chunk));
     if (trace_.wanted()) {
-        trace_.write_trace("   Rcvd.text = \"" + std::string(display) + "\"");
+        trace_.write_trace("   Rcvd.text = \"" + display + "\"");
     }
     raw_pane_.append_line(display);
     take_chunk(chunk);

@@ -235,7 +235,7 @@ TEST_P(DireWolfIgate, SpotsExactlyTheFarStationsHeardDirectly) {
         << cli_out << cli_err;
     start_direwolf(port, kind.transmits);
     const std::string login =
-        "raw: user " + kIgateCall + " pass " + kIgatePasscode + " vers Dire-Wolf";
+        "raw: user " + kIgateCall + " pass ***** vers Dire-Wolf";
     ASSERT_TRUE(wait_for_output(login, kLoginTimeoutMs)) << cli_out << cli_err << direwolf_out;
     run_for(kAfterLoginMs);
     play(audio);

@@ -86,6 +86,15 @@ TEST(LoginLine, MaskHidesTheWordAfterEachPassOnly) {
     EXPECT_EQ(mask_passcode(""), "");
 }
 
+TEST(LoginLine, ReceivedTextIsMaskedOnlyInItsLoginLines) {
+    EXPECT_EQ(mask_login_passcodes("user N0CALL-10 pass 13023 vers D\r\nA>B:pass 42\r\n"),
+              "user N0CALL-10 pass ***** vers D\r\nA>B:pass 42\r\n");
+    EXPECT_EQ(mask_login_passcodes("A>B:x\nUSER N0CALL pass 13023"),
+              "A>B:x\nUSER N0CALL pass *****");
+    EXPECT_EQ(mask_login_passcodes("A>B:you shall not pass 1"), "A>B:you shall not pass 1");
+    EXPECT_EQ(mask_login_passcodes(""), "");
+}
+
 TEST(SocketError, QtErrorsBecomeWinsockNumbersWithPlainDescriptions) {
     using E = QAbstractSocket::SocketError;
     const struct {

@@ -176,6 +176,12 @@ TEST_F(ReceiverFixture, VerifiedDeviceIsAnsweredAfterTheWaitAndItsLinesParsed) {
         traced.count("    > Not parsed: the device has not logged in with the right passcode"), 1);
     const Lines pane = pane_lines(raw.text());
     EXPECT_EQ(pane.front(), "X>Y:before login");
+    // The passcode is the user's secret: masked in the pane and the trace.
+    EXPECT_NE(raw.text().find("user N0CALL-10 pass ***** vers test 1.0"), std::string::npos);
+    EXPECT_EQ(raw.text().find("13023"), std::string::npos);
+    for (const std::string& line : traced.starting_with("   Rcvd.text")) {
+        EXPECT_EQ(line.find("13023"), std::string::npos) << line;
+    }
 }
 
 TEST_F(ReceiverFixture, UnverifiedDeviceIsAnsweredButOnlyShownAndTraced) {
