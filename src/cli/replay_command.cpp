@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <unordered_set>
 
 #include "app/command_line.h"
@@ -141,8 +142,9 @@ int run_replay(app::StationConfig config, const ReplayRequest& request, ReplayMa
         counts.heard.insert(reception.callsign);
     });
     dx::HeardStations heard;
+    std::optional<dx::TrackerFeed> feed_map;
     if (map.wanted())
-        dx::follow_tracker(heard, station.dx(), station.options());
+        feed_map.emplace(heard, station.dx(), station.options());
     if (!request.send_spots) {
         std::fputs("quorvane-cli: spots are not sent in this replay (--send-spots sends them)\n",
                    stderr);

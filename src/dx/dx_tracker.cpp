@@ -33,7 +33,7 @@ void DxTracker::track_dx(std::int16_t km, std::string_view callsign, std::string
         const Reception reception{std::string(callsign), std::string(locator), km, now};
         if (reception_observer_)
             reception_observer_(reception);
-        for (const ReceptionObserver& observer : more_reception_observers_)
+        for (const auto& [handle, observer] : more_reception_observers_)
             observer(reception);
     }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "common/clock.h"
@@ -65,8 +66,14 @@ class DxTracker {
         reception_observer_ = std::move(observer);
     }
     // One more listener beside the one set above (the replay's counts and the map both listen).
-    void add_reception_observer(ReceptionObserver observer) {
-        more_reception_observers_.push_back(std::move(observer));
+    // Returns a handle that removes it again.
+    int add_reception_observer(ReceptionObserver observer) {
+        more_reception_observers_.emplace_back(++last_observer_handle_, std::move(observer));
+        return last_observer_handle_;
+    }
+    void remove_reception_observer(int handle) {
+        std::erase_if(more_reception_observers_,
+                      [handle](const auto& entry) { return entry.first == handle; });
     }
 
     // The callsign text of a retired entry; no real callsign equals it.
@@ -101,7 +108,8 @@ class DxTracker {
     std::set<int> retired_;  // indices whose callsign is "0", lowest first
     CaptionObserver caption_observer_;
     ReceptionObserver reception_observer_;
-    std::vector<ReceptionObserver> more_reception_observers_;
+    std::vector<std::pair<int, ReceptionObserver>> more_reception_observers_;
+    int last_observer_handle_ = 0;
 };
 
 }  // namespace quorvane::dx

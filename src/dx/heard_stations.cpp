@@ -61,13 +61,18 @@ void HeardStations::notify() const {
         change_observer_();
 }
 
-void follow_tracker(HeardStations& stations, DxTracker& tracker, const Options& options) {
-    tracker.add_reception_observer([&stations, &tracker, &options](const Reception& reception) {
-        // The tracker has already taken this reception in: it holds the best DX exactly when
-        // the best distance now equals its own (a tie takes the best over).
-        const bool sets_best = tracker.best_dx_km() == static_cast<double>(reception.km);
-        stations.record(reception, options.locator, sets_best);
-    });
+TrackerFeed::TrackerFeed(HeardStations& stations, DxTracker& tracker, const Options& options)
+    : tracker_(tracker),
+      handle_(tracker.add_reception_observer(
+          [&stations, &tracker, &options](const Reception& reception) {
+              // The tracker has already taken this reception in: it holds the best DX exactly when
+              // the best distance now equals its own (a tie takes the best over).
+              const bool sets_best = tracker.best_dx_km() == static_cast<double>(reception.km);
+              stations.record(reception, options.locator, sets_best);
+          })) {}
+
+TrackerFeed::~TrackerFeed() {
+    tracker_.remove_reception_observer(handle_);
 }
 
 }  // namespace quorvane::dx

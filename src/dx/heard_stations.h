@@ -60,7 +60,17 @@ class HeardStations {
 };
 
 // Feeds `stations` with every reception the tracker receives, measured from the own locator of
-// `options` at that moment.
-void follow_tracker(HeardStations& stations, DxTracker& tracker, const Options& options);
+// `options` at that moment, for as long as it lives.
+class TrackerFeed {
+  public:
+    TrackerFeed(HeardStations& stations, DxTracker& tracker, const Options& options);
+    ~TrackerFeed();
+    TrackerFeed(const TrackerFeed&) = delete;
+    TrackerFeed& operator=(const TrackerFeed&) = delete;
+
+  private:
+    DxTracker& tracker_;
+    int handle_;
+};
 
 }  // namespace quorvane::dx

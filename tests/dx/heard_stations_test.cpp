@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,12 +102,13 @@ struct FollowTrackerFixture : ::testing::Test {
     SpotSender spots{options, clock, trace, spots_pane, nullptr};
     DxTracker tracker{options, clock, trace, dx_pane, spots};
     HeardStations stations;
+    std::optional<TrackerFeed> feed;
 
     void SetUp() override {
         options.callsign = "OWNCALL";
         options.locator = "JO90MM";
         options.qrg = "144.800";
-        follow_tracker(stations, tracker, options);
+        feed.emplace(stations, tracker, options);
     }
     std::string best() const { return stations.best() ? stations.best()->callsign : "none"; }
 };
@@ -153,6 +155,12 @@ TEST_F(FollowTrackerFixture, ListensBesideTheSingleObserver) {
     EXPECT_EQ(seen, (std::vector<std::string>{"DL1ABC", "SR9NSK"}));
     ASSERT_EQ(stations.stations().size(), 2u);
     EXPECT_EQ(stations.stations()[0].last_heard, on_dec_15(10, 0, 0));
+
+    // Once the feed is gone, the map hears no more; the single observer still does.
+    feed.reset();
+    tracker.track_dx(60, "OK2XYZ", "JN99AA");
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_EQ(stations.stations().size(), 2u);
 }
 
 }  // namespace
