@@ -60,13 +60,14 @@ TEST_F(Form1ButtonsTest, ViewItOpensTheDataFolder) {
     EXPECT_EQ(opened[0], data_folder);
 }
 
-TEST_F(Form1ButtonsTest, StartRefusedForAnInvalidLocatorLeavesTheFieldsOpen) {
+TEST_F(Form1ButtonsTest, AltSStartsAndARefusalLeavesTheFieldsOpen) {
     auto* locator = control<QLineEdit>("TBLocator");
     QTest::mouseClick(locator, Qt::LeftButton);
+    QTest::keyClick(locator, Qt::Key_End);
     QTest::keyClick(locator, Qt::Key_Backspace);
-    click("CStart");
-    settle();
-    ASSERT_FALSE(prompt.shown.empty());
+    // The start button's access key, pressed while still in the locator field.
+    QTest::keyClick(locator, Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!prompt.shown.empty(), 2000);
     EXPECT_EQ(prompt.shown.back().text,
               "You must enter a valid locator/grid square, 6 characters long (JM19HN, EM23LA...)");
     EXPECT_EQ(control<QPushButton>("CStart")->text(), QStringLiteral("&Start monitoring"));
