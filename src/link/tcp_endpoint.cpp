@@ -13,6 +13,10 @@ namespace {
 
 // How long a closed connection may still flush what was sent before it is cut.
 constexpr int kLingerMs = 5000;
+// The most a socket takes from the kernel per DataArrival. Unlimited, a peer that floods the
+// link (or a slow moment of ours) hands over megabytes at once, and each copy of the chunk (the
+// raw pane, standard output, the receive buffer) costs that much again.
+constexpr qint64 kReadChunk = 64 * 1024;
 
 std::string address_text(const QHostAddress& address) {
     bool is_v4 = false;
@@ -51,6 +55,7 @@ struct TcpEndpoint::Impl {
     bool is_current(const QTcpSocket* s) const { return s == socket; }
 
     void wire(QTcpSocket* s) {
+        s->setReadBufferSize(kReadChunk);
         QObject::connect(s, &QAbstractSocket::stateChanged, &context,
                          [this, s](QAbstractSocket::SocketState qt_state) {
                              if (is_current(s))
