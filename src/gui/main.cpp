@@ -1,5 +1,7 @@
 // The window program: the station in one window.
 #include <QApplication>
+#include <QStringList>
+#include <string_view>
 
 #include <csignal>
 
@@ -12,8 +14,36 @@
 #include "gui/message_box_prompt.h"
 #include "gui/window_grab.h"
 
+namespace {
+
+// --help and --version need no display: they are answered before Qt looks for one, so that
+// they work on a box without a desktop too.
+bool asks_for_help_or_version(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--")
+            break;
+        if (argument == "--help" || argument == "-h" || argument == "--version")
+            return true;
+    }
+    return false;
+}
+
+int answer_help_or_version(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    quorvane::app::StationConfig unused;
+    return quorvane::app::parse_window_command_line(arguments, unused)
+        .value_or(quorvane::app::kExitOk);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     using namespace quorvane;
+    if (asks_for_help_or_version(argc, argv))
+        return answer_help_or_version(argc, argv);
     // Past a file-size limit (ulimit -f, a service's LimitFSIZE=) a write must fail, not end the
     // program: the config.ini save then keeps the old file, and a trace line is dropped.
     std::signal(SIGXFSZ, SIG_IGN);
