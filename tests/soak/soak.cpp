@@ -43,7 +43,11 @@ constexpr std::string_view kOwnLocator = "JN58TD";
 constexpr std::string_view kDeviceCallsign = "N0CALL-10";
 constexpr std::uint64_t kMemoryBaselineLines = 10000;
 constexpr double kMemoryGrowthAllowed = 0.20;
-constexpr int kSpotWaitMs = 30000;
+constexpr int kSpotWaitMs = 60000;
+// The device stays at most this many DX packets (a few thousand lines) ahead of the program, so
+// that the line counts (the memory baseline, the reconnections, lines per second) are of lines
+// the program has read, not of lines waiting in the kernel's buffers.
+constexpr std::size_t kMostDxAhead = 10;
 
 struct Settings {
     std::string cli;
@@ -54,6 +58,7 @@ struct Settings {
 };
 
 struct Figures {
+    std::uint64_t lines = 0;
     double seconds = 0;
     std::uint64_t bytes = 0;
     long rss_baseline_kb = 0;
@@ -241,7 +246,10 @@ int run(const Settings& s) {
     clock.start();
     check(device.connect_and_log_in(), "the first login was not verified");
     const std::uint64_t reconnect_every = s.lines / (s.reconnects + 1);
-    for (std::uint64_t sent = 0; sent < s.lines && failures == 0;) {
+    std::uint64_t sent = 0;
+    while (sent < s.lines && failures == 0) {
+        if (traffic.predicted().size() > collector.seen().size() + kMostDxAhead)
+            collector.wait_for(traffic.predicted().size() - kMostDxAhead, kSpotWaitMs);
         const std::uint64_t batch = std::min<std::uint64_t>(traffic.batch_size(), s.lines - sent);
         const std::uint64_t before = sent;
         std::string bytes;
@@ -250,21 +258,29 @@ int run(const Settings& s) {
         figures.bytes += bytes.size();
         device.send(bytes, traffic.cut_style());
         collector.drain();
-        if (before < kMemoryBaselineLines && sent >= kMemoryBaselineLines) {
+        const bool baseline = before < kMemoryBaselineLines && sent >= kMemoryBaselineLines;
+        const bool reconnect = sent / reconnect_every != before / reconnect_every && sent < s.lines;
+        if (baseline || reconnect) {
+            // Everything sent so far has been read once the marker's spot is here.
+            device.send(traffic.marker_line(), CutStyle::kBurst);
+            ++sent;
             device.settle();
             collector.wait_for(traffic.predicted().size(), kSpotWaitMs);
+        }
+        if (baseline)
             figures.rss_baseline_kb = resident_kb(pid);
-        }
-        if (sent / reconnect_every != before / reconnect_every && sent < s.lines) {
+        if (reconnect)
             check(device.reconnect(), "a login after a reconnection was not verified");
-        }
         check(program.state() == QProcess::Running, "quorvane-cli ended during the run");
     }
+    device.send(traffic.marker_line(), CutStyle::kBurst);
+    ++sent;
     device.settle();
     collector.wait_for(traffic.predicted().size(), kSpotWaitMs);
     QThread::msleep(1000);  // a spot sent twice would come now
     collector.drain();
     figures.seconds = clock.elapsed() / 1000.0;
+    figures.lines = sent;
 
     check(program.state() == QProcess::Running, "quorvane-cli is not alive at the end");
     figures.rss_end_kb = resident_kb(pid);

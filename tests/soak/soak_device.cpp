@@ -6,7 +6,7 @@
 namespace quorvane::soak {
 namespace {
 
-constexpr int kConnectTries = 50;
+constexpr int kConnectTries = 150;  // the program listens again 500 ms after a device left
 constexpr int kLoginWaitMs = 10000;
 constexpr qint64 kMostInFlight = 64 * 1024;  // bytes written but not yet taken by the kernel
 // A small kernel send buffer keeps the device close to what the program has read, so that the

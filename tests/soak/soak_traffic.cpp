@@ -66,6 +66,11 @@ std::string Traffic::next_line() {
     return line + "\r\n";
 }
 
+std::string Traffic::marker_line() {
+    ++count_;
+    return dx_line() + "\r\n";
+}
+
 std::uint64_t Traffic::batch_size() {
     return 1 + random_() % 300;
 }

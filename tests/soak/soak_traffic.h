@@ -28,6 +28,8 @@ class Traffic {
 
     // The next line, with its line end (CR LF or LF).
     std::string next_line();
+    // A DX packet line by itself: its spot tells that the program has read up to here.
+    std::string marker_line();
     std::uint64_t batch_size();
     CutStyle cut_style();
 

@@ -1,0 +1,84 @@
+// quorvane-cli monitor run as a process for the fault tests, with the peers the tests play on
+// 127.0.0.1: a receiving device (server mode), an APRS-IS server (client mode) and the spot
+// collector.
+#pragma once
+
+#include <QProcess>
+#include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUdpSocket>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "support/temp_dir.h"
+
+namespace quorvane::test {
+
+inline constexpr std::string_view kOwnCallsign = "N0CALL";
+inline constexpr std::string_view kOwnLocator = "JN58TD";
+inline constexpr std::string_view kDxLocator = "FN39XB";
+
+// config.ini of the fault tests: server mode, tracing switched on or off.
+std::string fault_config(bool trace);
+// A packet heard directly from `callsign` thousands of km away: one spot, and a stored station.
+std::string dx_packet(std::string_view callsign);
+// The spot datagram that packet gives.
+std::string dx_datagram(std::string_view callsign);
+
+// Runs the event loop until `done` or the time is up.
+bool wait_until(const std::function<bool()>& done, int timeout_ms);
+
+quint16 free_tcp_port();
+
+// The resident memory (VmRSS) or its peak (VmHWM) of a process in kB; 0 when unreadable.
+long process_memory_kb(qint64 pid, std::string_view field);
+
+class FaultStation {
+  public:
+    FaultStation();
+    ~FaultStation();
+
+    const std::string& folder() const { return folder_; }
+    std::string config_path() const { return folder_ + "/config.ini"; }
+    quint16 port() const { return port_; }
+
+    // Starts monitoring in server mode on a free port, spots to the collector, unless
+    // `arguments` say otherwise. `quiet_output` sends standard output nowhere (long runs).
+    void start(const QStringList& arguments = {}, bool quiet_output = false);
+    // Starts monitoring in client mode against an APRS-IS server on 127.0.0.1:`server_port`.
+    void start_client(quint16 server_port, const QStringList& arguments = {},
+                      bool quiet_output = false);
+    // In the child, before quorvane-cli runs (resource limits).
+    void set_child_setup(std::function<void()> setup) { child_setup_ = std::move(setup); }
+    bool alive() const { return process_.state() == QProcess::Running; }
+    qint64 pid() const { return process_.processId(); }
+    // SIGTERM; true when it ended with status 0.
+    bool stop();
+    std::string output();
+
+    // The device: connects, logs in with the right passcode, and waits for "verified".
+    bool connect_device(QTcpSocket& device, std::string_view callsign = "N0CALL-10");
+    void send(QTcpSocket& device, std::string_view bytes);
+
+    // Waits for the spot of `callsign` and checks its text.
+    bool spot_arrives(std::string_view callsign, int timeout_ms = 10000);
+    // The station's locator as the settings store reads config.ini now.
+    std::string stored_locator(std::string_view callsign) const;
+
+  private:
+    void run(const QStringList& arguments, bool quiet_output);
+
+    TempDir dir_;
+    std::string folder_;
+    quint16 port_ = 0;
+    QUdpSocket collector_;
+    QProcess process_;
+    std::function<void()> child_setup_;
+    std::string out_;
+};
+
+}  // namespace quorvane::test

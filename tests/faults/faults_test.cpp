@@ -1,0 +1,292 @@
+// quorvane-cli monitor under faults of its disk, its network peers and hostile input: each test
+// makes one fault happen while the program runs, and checks that it keeps running and keeps
+// what it promises.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "fault_station.h"
+#include "support/temp_dir.h"
+
+namespace quorvane::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// chattr +i: a file or folder that nobody, root included, may change.
+bool set_immutable(const std::string& path, bool on) {
+    const std::string command =
+        std::string("chattr ") + (on ? "+i" : "-i") + " '" + path + "' 2>/dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
+// Removes the immutable flag at the end even when a check failed on the way.
+class Immutable {
+  public:
+    explicit Immutable(std::string path) : path_(std::move(path)) {
+        on_ = set_immutable(path_, true);
+    }
+    ~Immutable() { release(); }
+    bool on() const { return on_; }
+    void release() {
+        if (on_)
+            set_immutable(path_, false);
+        on_ = false;
+    }
+
+  private:
+    std::string path_;
+    bool on_ = false;
+};
+
+struct Faults : ::testing::Test {
+    FaultStation station;
+    QTcpSocket device;
+
+    void start_with_device(const QStringList& arguments = {}) {
+        station.start(arguments);
+        ASSERT_TRUE(station.connect_device(device)) << station.output();
+    }
+    void expect_clean_stop() {
+        EXPECT_TRUE(station.alive()) << station.output();
+        EXPECT_TRUE(station.stop()) << station.output();
+    }
+};
+
+// Read-only config.ini, or a read-only folder: the change is not kept, the old file stays whole,
+// and once the disk takes writes again the next station is stored as usual. Root ignores file
+// modes, so the immutable attribute makes them read-only here.
+class ReadOnlyConfig : public Faults, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ReadOnlyConfig, ChangeIsDroppedAndTheOldFileStaysWhole) {
+    const bool whole_folder = GetParam();
+    start_with_device();
+    station.send(device, dx_packet("ZZ1AAA"));
+    ASSERT_TRUE(station.spot_arrives("ZZ1AAA"));
+    ASSERT_EQ(station.stored_locator("ZZ1AAA"), kDxLocator);
+    const std::string before = read_file(station.config_path());
+
+    Immutable read_only(whole_folder ? station.folder() : station.config_path());
+    if (!read_only.on())
+        GTEST_SKIP() << "chattr +i is not available on this file system or to this user";
+    station.send(device, dx_packet("ZZ1AAB"));
+    EXPECT_TRUE(station.spot_arrives("ZZ1AAB"));
+    EXPECT_EQ(read_file(station.config_path()), before);
+    read_only.release();
+
+    station.send(device, dx_packet("ZZ1AAC"));
+    EXPECT_TRUE(station.spot_arrives("ZZ1AAC"));
+    EXPECT_EQ(station.stored_locator("ZZ1AAC"), kDxLocator);
+    EXPECT_EQ(station.stored_locator("ZZ1AAA"), kDxLocator);
+    EXPECT_EQ(station.stored_locator("ZZ1AAB"), "?") << "a refused change came back";
+    EXPECT_EQ(fs::status(station.config_path()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    expect_clean_stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(FileOrFolder, ReadOnlyConfig, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Folder" : "File"; });
+
+TEST_F(Faults, DataFolderDeletedWhileRunningIsMadeAgainByTheNextTraceLine) {
+    write_file(station.config_path(), fault_config(true));
+    start_with_device();
+    ASSERT_TRUE(wait_until([&] { return fs::exists(station.folder() + "/Trace.txt"); }, 5000));
+    fs::remove_all(station.folder());
+
+    station.send(device, dx_packet("ZZ2AAA"));
+    EXPECT_TRUE(station.spot_arrives("ZZ2AAA"));
+    EXPECT_TRUE(wait_until([&] { return fs::exists(station.folder() + "/Trace.txt"); }, 5000));
+    EXPECT_NE(read_file(station.folder() + "/Trace.txt").find("From:ZZ2AAA"), std::string::npos);
+    EXPECT_EQ(fs::status(station.folder()).permissions() & fs::perms::all, fs::perms::owner_all);
+    expect_clean_stop();
+}
+
+// A folder in Trace.txt's place cannot be opened for writing, by root either.
+TEST_F(Faults, TraceFileNotWritableIsPassedOverSilently) {
+    write_file(station.config_path(), fault_config(true));
+    fs::create_directory(station.folder() + "/Trace.txt");
+    start_with_device();
+    station.send(device, dx_packet("ZZ3AAA"));
+    EXPECT_TRUE(station.spot_arrives("ZZ3AAA"));
+    EXPECT_EQ(station.stored_locator("ZZ3AAA"), kDxLocator);
+    EXPECT_TRUE(fs::is_directory(station.folder() + "/Trace.txt"));
+    expect_clean_stop();
+}
+
+// A file system with no room left: a small tmpfs over the data folder, filled up.
+TEST_F(Faults, DiskFullForConfigKeepsTheOldFileWhole) {
+    if (::mount("tmpfs", station.folder().c_str(), "tmpfs", 0, "size=256k,mode=0700") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here (needs CAP_SYS_ADMIN); the file size limit "
+                        "test covers a refused write";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{station.folder()};
+    write_file(station.config_path(), fault_config(false));
+    start_with_device();
+    station.send(device, dx_packet("ZZ4AAA"));
+    ASSERT_TRUE(station.spot_arrives("ZZ4AAA"));
+    const std::string before = read_file(station.config_path());
+    const std::string filler = station.folder() + "/filler";
+    write_file(filler, std::string(512 * 1024, 'x'));  // fills what is left; the rest is cut
+    ASSERT_LT(fs::space(station.folder()).available, before.size());
+
+    station.send(device, dx_packet("ZZ4AAB"));
+    EXPECT_TRUE(station.spot_arrives("ZZ4AAB"));
+    EXPECT_EQ(read_file(station.config_path()), before);
+    fs::remove(filler);
+    station.send(device, dx_packet("ZZ4AAC"));
+    EXPECT_TRUE(station.spot_arrives("ZZ4AAC"));
+    EXPECT_EQ(station.stored_locator("ZZ4AAC"), kDxLocator);
+    EXPECT_EQ(station.stored_locator("ZZ4AAB"), "?");
+    for (const auto& entry : fs::directory_iterator(station.folder()))
+        EXPECT_EQ(entry.path().filename(), "config.ini") << "a temporary file was left behind";
+    expect_clean_stop();
+}
+
+// A file-size limit (ulimit -f, or LimitFSIZE= of a service) smaller than config.ini is about
+// to become: the write is refused, the program goes on.
+TEST_F(Faults, FileSizeLimitForConfigKeepsTheOldFileWhole) {
+    const std::string before = read_file(station.config_path());
+    station.set_child_setup([limit = before.size() + 8] {
+        const rlimit size{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &size);
+    });
+    start_with_device();
+    station.send(device, dx_packet("ZZ5AAA"));
+    EXPECT_TRUE(station.spot_arrives("ZZ5AAA")) << station.output();
+    EXPECT_TRUE(station.alive()) << station.output();
+    EXPECT_EQ(read_file(station.config_path()), before);
+    expect_clean_stop();
+}
+
+TEST_F(Faults, SpotHostThatDoesNotResolveLeavesTheProgramRunning) {
+    write_file(station.config_path(), fault_config(true));
+    start_with_device({"--spot-host", "no-such-host.invalid:7350"});
+    station.send(device, dx_packet("ZZ6AAA") + dx_packet("ZZ6AAB"));
+    EXPECT_TRUE(wait_until(
+        [&] {
+            return read_file(station.folder() + "/Trace.txt").find("** SendSpot Error ") !=
+                   std::string::npos;
+        },
+        15000))
+        << read_file(station.folder() + "/Trace.txt");
+    EXPECT_EQ(station.stored_locator("ZZ6AAB"), kDxLocator);
+    const std::string out = station.output();
+    EXPECT_NE(out.find(" - ZZ6AAB in FN39XB. "), std::string::npos) << out;
+    expect_clean_stop();
+}
+
+// Client mode against a server that takes the connection and the login and never answers: the
+// program waits on it (an APRS-IS server's keep-alives are not required), and stops at once.
+TEST_F(Faults, AprsServerThatNeverSendsIsWaitedOnWithoutHarm) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    station.start_client(server.serverPort(),
+                         {"--connect-string", "user N0CALL pass 13023 vers fault 1.0"});
+    ASSERT_TRUE(wait_until([&] { return server.hasPendingConnections(); }, 10000));
+    QTcpSocket* client = server.nextPendingConnection();
+    std::string login;
+    EXPECT_TRUE(wait_until(
+        [&] {
+            login += client->readAll().toStdString();
+            return login.find("\r\n") != std::string::npos;
+        },
+        10000));
+    EXPECT_EQ(login, "user N0CALL pass 13023 vers fault 1.0\r\n");
+    wait_until([] { return false; }, 3000);
+    EXPECT_EQ(client->state(), QAbstractSocket::ConnectedState);
+    EXPECT_FALSE(server.hasPendingConnections()) << "it connected again meanwhile";
+    expect_clean_stop();
+    EXPECT_TRUE(
+        wait_until([&] { return client->state() != QAbstractSocket::ConnectedState; }, 5000));
+}
+
+// A device that takes the one place and says nothing is let go after the login deadline, and
+// the next device gets in.
+TEST_F(Faults, DeviceThatSendsNothingIsLetGoAndTheNextGetsIn) {
+    station.start();
+    QTcpSocket silent;
+    ASSERT_TRUE(wait_until(
+        [&] {
+            if (silent.state() == QAbstractSocket::UnconnectedState)
+                silent.connectToHost(QHostAddress::LocalHost, station.port());
+            return silent.state() == QAbstractSocket::ConnectedState;
+        },
+        10000));
+    EXPECT_TRUE(
+        wait_until([&] { return silent.state() == QAbstractSocket::UnconnectedState; }, 40000))
+        << "the silent device was never let go";
+    ASSERT_TRUE(station.connect_device(device)) << station.output();
+    station.send(device, dx_packet("ZZ7AAA"));
+    EXPECT_TRUE(station.spot_arrives("ZZ7AAA"));
+    expect_clean_stop();
+}
+
+// The unfinished line is handed on alone, never glued to the next device's first line.
+TEST_F(Faults, DeviceClosingMidLineLeavesNothingBehindForTheNext) {
+    start_with_device();
+    const std::string whole = dx_packet("ZZ8AAA");
+    station.send(device, whole.substr(0, 27));
+    device.waitForBytesWritten(1000);
+    device.disconnectFromHost();
+    ASSERT_TRUE(
+        wait_until([&] { return device.state() == QAbstractSocket::UnconnectedState; }, 5000));
+    QTcpSocket next;
+    ASSERT_TRUE(station.connect_device(next, "N0CALL-9")) << station.output();
+    station.send(next, dx_packet("ZZ8AAB"));
+    EXPECT_TRUE(station.spot_arrives("ZZ8AAB"));
+    EXPECT_FALSE(station.spot_arrives("ZZ8AAA", 500));
+    expect_clean_stop();
+}
+
+// 100 MB without a line end: dropped piece by piece, the memory stays bounded, and the line
+// after it is read as usual. From the device in server mode, and from the APRS-IS server in
+// client mode.
+class Flood : public Faults {
+  protected:
+    void flood_then_dx_packet(QTcpSocket& peer) {
+        const long before_kb = process_memory_kb(station.pid(), "VmRSS");
+        const std::string block(1024 * 1024, 'x');
+        for (int sent_mb = 0; sent_mb < 100 && station.alive(); ++sent_mb) {
+            station.send(peer, block);
+            wait_until([&] { return peer.bytesToWrite() < 4 * 1024 * 1024; }, 30000);
+        }
+        ASSERT_TRUE(wait_until([&] { return peer.bytesToWrite() == 0; }, 60000));
+        station.send(peer, "\r\n" + dx_packet("ZZ9AAA"));
+        EXPECT_TRUE(station.spot_arrives("ZZ9AAA", 30000));
+        const long peak_kb = process_memory_kb(station.pid(), "VmHWM");
+        EXPECT_LT(peak_kb - before_kb, kMostGrowthKb)
+            << "resident memory went from " << before_kb << " kB to a peak of " << peak_kb << " kB";
+        RecordProperty("rss_before_kb", std::to_string(before_kb));
+        RecordProperty("rss_peak_kb", std::to_string(peak_kb));
+        expect_clean_stop();
+    }
+    // Far below the 100 MB: what is read is never kept beyond one line's limit and one chunk.
+    static constexpr long kMostGrowthKb = 32 * 1024;
+};
+
+TEST_F(Flood, FromTheDeviceKeepsMemoryBounded) {
+    station.start({}, true);
+    ASSERT_TRUE(station.connect_device(device)) << station.output();
+    flood_then_dx_packet(device);
+}
+
+TEST_F(Flood, FromTheAprsServerKeepsMemoryBounded) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    station.start_client(server.serverPort(), {}, true);
+    ASSERT_TRUE(wait_until([&] { return server.hasPendingConnections(); }, 10000));
+    flood_then_dx_packet(*server.nextPendingConnection());
+}
+
+}  // namespace
+}  // namespace quorvane::test
