@@ -12,6 +12,7 @@
 #include "gui/display_text.h"
 #include "gui/focus_out_filter.h"
 #include "gui/link_label.h"
+#include "gui/map_window.h"
 #include "gui/pane_view.h"
 
 namespace quorvane::gui {
@@ -30,7 +31,8 @@ Form1::Form1(app::Station& station, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      station_(station) {
+      station_(station),
+      heard_feed_(heard_stations_, station.dx(), station.options()) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(display_text(kAppTitle));
     setWindowIcon(app_icon());
@@ -58,6 +60,7 @@ Form1::Form1(app::Station& station, QWidget* parent)
     });
     connect(cb_reset_dx_, &QPushButton::clicked, this, [this] {
         station_.reset_dx();
+        heard_stations_.clear_best();
         refresh_best_dx(station_.dx().best_dx_caption());
     });
     connect(cb_reset_spots_, &QPushButton::clicked, this, [this] {
@@ -65,15 +68,26 @@ Form1::Form1(app::Station& station, QWidget* parent)
         refresh_spot_counter(station_.spots().caption());
     });
     connect(l_view_trace_, &LinkLabel::clicked, this, [this] { station_.view_trace(); });
+    connect(cb_map_, &QPushButton::clicked, this, &Form1::open_map);
 
     observe_station();
 }
 
 Form1::~Form1() {
+    // The map watches heard_stations_, which goes before the children are deleted.
+    delete map_window_;
     station_.set_fields_observer(nullptr);
     station_.monitor().set_state_observer(nullptr);
     station_.dx().set_caption_observer(nullptr);
     station_.spots().set_caption_observer(nullptr);
+}
+
+void Form1::open_map() {
+    if (map_window_ == nullptr)
+        map_window_ = new MapWindow(heard_stations_, this);
+    map_window_->show();
+    map_window_->raise();
+    map_window_->activateWindow();
 }
 
 void Form1::load() {

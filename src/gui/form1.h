@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/station.h"
+#include "dx/heard_stations.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -19,6 +20,7 @@ class QPushButton;
 namespace quorvane::gui {
 
 class LinkLabel;
+class MapWindow;
 class PaneView;
 
 // Shows the station's state and hands every user action to it. Each control's objectName is
@@ -43,6 +45,9 @@ class Form1 : public QWidget {
     void on_tray_activated(QSystemTrayIcon::ActivationReason reason);
     // The tray icon while one was ever shown (at most one, kept and hidden on return).
     QSystemTrayIcon* tray_icon() const { return tray_icon_; }
+    // CBMap: the receptions map in its own window (made on the first click, then raised).
+    void open_map();
+    MapWindow* map_window() const { return map_window_; }
 
   protected:
     void changeEvent(QEvent* event) override;
@@ -73,6 +78,10 @@ class Form1 : public QWidget {
     void return_from_tray();
 
     app::Station& station_;
+    // The stations heard directly since the window opened, for the receptions map.
+    dx::HeardStations heard_stations_;
+    dx::TrackerFeed heard_feed_;
+    MapWindow* map_window_ = nullptr;
 
     QGroupBox* frame1_ = nullptr;
     QLabel* label1_ = nullptr;
@@ -101,6 +110,7 @@ class Form1 : public QWidget {
     PaneView* tb_log_ = nullptr;
     QLabel* l_best_dx_ = nullptr;
     QPushButton* cb_reset_dx_ = nullptr;
+    QPushButton* cb_map_ = nullptr;
     PaneView* tb_dx_ = nullptr;
     QLabel* l_num_spots_ = nullptr;
     QPushButton* cb_reset_spots_ = nullptr;

@@ -159,8 +159,11 @@ QLayout* Form1::build_best_dx_row() {
     l_best_dx_ = green_label("LBestDX", display_text(dx::DxTracker::kInitialCaption));
     cb_reset_dx_ = named<QPushButton>("CBResetDx", QStringLiteral("< Reset"));
     cb_reset_dx_->setAutoDefault(false);
-    auto* layout = row({label8_, l_best_dx_});
-    layout->setStretch(1, 1);
+    cb_map_ = named<QPushButton>("CBMap", QStringLiteral("Map"));
+    cb_map_->setFixedWidth(cb_map_->fontMetrics().horizontalAdvance(cb_map_->text()) + 24);
+    cb_map_->setAutoDefault(false);
+    auto* layout = row({label8_, cb_map_, l_best_dx_});
+    layout->setStretch(2, 1);
     layout->addWidget(cb_reset_dx_);
     return layout;
 }

@@ -1,0 +1,73 @@
+// The Map button beside the DX records: the receptions map in a window of its own.
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "gui/map_window.h"
+#include "window_fixture.h"
+
+namespace quorvane::gui::test {
+namespace {
+
+class Form1MapTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        write_config(
+            {"Server=1", "IpPort=1448", "MyStationId=N0CALL", "MyLocator=JO62QM", "MyQRG=144.800"});
+        open_window();
+    }
+    MapWindow* open_map() {
+        auto* button = control<QPushButton>("CBMap");
+        if (button == nullptr)
+            return nullptr;
+        QTest::mouseClick(button, Qt::LeftButton);
+        return form->map_window();
+    }
+};
+
+TEST_F(Form1MapTest, ButtonSitsBesideTheDxRecordsAndLeavesTheWindowAsItWas) {
+    auto* button = control<QPushButton>("CBMap");
+    auto* label = control<QLabel>("Label8");
+    auto* best = control<QLabel>("LBestDX");
+    ASSERT_TRUE(button && label && best);
+    EXPECT_EQ(button->text(), QStringLiteral("Map"));
+    EXPECT_EQ(form->size(), QSize(Form1::kWidth, Form1::kHeight));
+    // Same row: between the label and the best-DX line.
+    const QRect button_box = button->geometry();
+    EXPECT_LT(label->geometry().right(), button_box.left());
+    EXPECT_LT(button_box.right(), best->geometry().left());
+    EXPECT_TRUE(button_box.intersects(
+        QRect(0, best->geometry().top(), Form1::kWidth, best->geometry().height())));
+    EXPECT_EQ(form->map_window(), nullptr);  // made on demand
+}
+
+// Packets heard directly, with their positions, through the real packet processing.
+TEST_F(Form1MapTest, MapShowsWhatWasHeardAndFollowsNewReceptions) {
+    station->processor().process_message("OK1XYZ-9>APRS,WIDE1-1:!5005.00N/01425.00E-Prague");
+    MapWindow* map = open_map();
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->isWindow());
+    EXPECT_TRUE(map->isVisible());
+    ASSERT_EQ(map->scene().marks.size(), 1u);
+    EXPECT_EQ(map->scene().marks[0].station.callsign, "OK1XYZ-9");
+    EXPECT_TRUE(map->scene().marks[0].best);
+
+    station->processor().process_message("SP2FAR>APRS,WIDE1-1:!5422.00N/01839.00E-Gdansk");
+    ASSERT_EQ(map->scene().marks.size(), 2u);
+    const dx::StationMark& gdansk = map->scene().marks[1];
+    EXPECT_EQ(gdansk.station.callsign, "SP2FAR");
+    EXPECT_TRUE(gdansk.dx) << gdansk.station.km;
+    const QPoint at =
+        QPoint(static_cast<int>(gdansk.x), static_cast<int>(gdansk.y)) +
+        QPoint((map->width() - map->scene().size) / 2, (map->height() - map->scene().size) / 2);
+    EXPECT_TRUE(map->description_at(at).startsWith(QStringLiteral("SP2FAR (best DX)\n")));
+
+    // The same window on the next click; the best DX goes with the reset button.
+    EXPECT_EQ(open_map(), map);
+    QTest::mouseClick(control<QPushButton>("CBResetDx"), Qt::LeftButton);
+    for (const dx::StationMark& mark : map->scene().marks)
+        EXPECT_FALSE(mark.best) << mark.station.callsign;
+}
+
+}  // namespace
+}  // namespace quorvane::gui::test
