@@ -112,7 +112,8 @@ bool FaultStation::stop() {
 
 std::string FaultStation::output() {
     out_ += process_.readAllStandardOutput().toStdString();
-    return out_ + process_.readAllStandardError().toStdString();
+    out_ += process_.readAllStandardError().toStdString();
+    return out_;
 }
 
 bool FaultStation::connect_device(QTcpSocket& device, std::string_view callsign) {

@@ -78,7 +78,7 @@ class FaultStation {
     QUdpSocket collector_;
     QProcess process_;
     std::function<void()> child_setup_;
-    std::string out_;
+    std::string out_;  // standard output and error so far
 };
 
 }  // namespace quorvane::test

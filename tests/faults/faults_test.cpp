@@ -179,9 +179,11 @@ TEST_F(Faults, SpotHostThatDoesNotResolveLeavesTheProgramRunning) {
         },
         15000))
         << read_file(station.folder() + "/Trace.txt");
+    // The next packet is still read, stored and shown.
+    EXPECT_TRUE(wait_until(
+        [&] { return station.output().find(" - ZZ6AAB in FN39XB. ") != std::string::npos; }, 10000))
+        << station.output();
     EXPECT_EQ(station.stored_locator("ZZ6AAB"), kDxLocator);
-    const std::string out = station.output();
-    EXPECT_NE(out.find(" - ZZ6AAB in FN39XB. "), std::string::npos) << out;
     expect_clean_stop();
 }
 

@@ -228,6 +228,11 @@ int run(const Settings& s) {
     QProcess program;
     program.setStandardOutputFile(QProcess::nullDevice());
     program.setStandardErrorFile(QString::fromStdString(dir.file("stderr.txt")));
+    // A small quarantine, so that a sanitizer build's memory figures mean what they say.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString asan = environment.value("ASAN_OPTIONS");
+    environment.insert("ASAN_OPTIONS", asan + (asan.isEmpty() ? "" : ":") + "quarantine_size_mb=8");
+    program.setProcessEnvironment(environment);
     program.start(QString::fromStdString(s.cli),
                   {"monitor", "--server", "--port", QString::number(port), "--data-dir",
                    QString::fromStdString(folder), "--spot-host",
