@@ -6,6 +6,7 @@
 // config.ini must parse and hold every station learned from the DX packets.
 //
 //   quorvane_soak --cli PATH [--lines N] [--reconnects R] [--seed S] [--data KEPT_FOLDER]
+//                 [--memory-report-only]
 #include <signal.h>
 
 #include <QCoreApplication>
@@ -55,6 +56,9 @@ struct Settings {
     int reconnects = 10;
     unsigned seed = 1;
     std::string data_folder;  // kept afterwards, with the trace switched on (for a diagnosis)
+    // A sanitizer build's allocator pads every block and keeps freed ones in quarantine, so its
+    // resident memory says little about the program's: the figures are shown, not checked.
+    bool memory_report_only = false;
 };
 
 struct Figures {
@@ -88,6 +92,8 @@ std::optional<Settings> parse_arguments(const QStringList& arguments) {
             s.lines = arguments[++i].toULongLong();
         } else if (a == "--reconnects" && has_value) {
             s.reconnects = arguments[++i].toInt();
+        } else if (a == "--memory-report-only") {
+            s.memory_report_only = true;
         } else if (a == "--data" && has_value) {
             s.data_folder = arguments[++i].toStdString();
         } else if (a == "--seed" && has_value) {
@@ -290,7 +296,8 @@ int run(const Settings& s) {
     check(program.state() == QProcess::Running, "quorvane-cli is not alive at the end");
     figures.rss_end_kb = resident_kb(pid);
     check(figures.rss_baseline_kb > 0 && figures.rss_end_kb > 0, "no resident memory figures");
-    check(figures.rss_end_kb <= figures.rss_baseline_kb * (1 + kMemoryGrowthAllowed),
+    check(s.memory_report_only ||
+              figures.rss_end_kb <= figures.rss_baseline_kb * (1 + kMemoryGrowthAllowed),
           "resident memory grew more than 20 %");
     device.disconnect();
     ::kill(static_cast<pid_t>(pid), SIGTERM);
@@ -307,12 +314,13 @@ int run(const Settings& s) {
         s.lines / figures.seconds, device.reconnects(), traffic.summary().c_str());
     std::printf("soak: spots predicted %zu, received %zu (other spots from real traffic %zu)\n",
                 figures.predicted, figures.received_predicted, figures.other_spots);
-    std::printf("soak: resident memory after %llu lines %ld kB, at the end %ld kB (%+.1f %%)\n",
+    std::printf("soak: resident memory after %llu lines %ld kB, at the end %ld kB (%+.1f %%)%s\n",
                 static_cast<unsigned long long>(kMemoryBaselineLines), figures.rss_baseline_kb,
                 figures.rss_end_kb,
                 figures.rss_baseline_kb ? 100.0 * (figures.rss_end_kb - figures.rss_baseline_kb) /
                                               figures.rss_baseline_kb
-                                        : 0.0);
+                                        : 0.0,
+                s.memory_report_only ? " [not checked: sanitizer build]" : "");
     if (failures != 0) {
         std::ifstream err(dir.file("stderr.txt"));
         std::fprintf(stderr, "quorvane-cli standard error:\n%s\n",
