@@ -31,14 +31,6 @@ std::string with_points_for_commas(std::string text) {
     return text;
 }
 
-std::string first_run_value(std::string_view key) {
-    for (const OptionKey& k : kOptionKeys) {
-        if (k.key == key)
-            return std::string(k.first_run_value);
-    }
-    return {};
-}
-
 // The address of a host name, looked up now (blocking); the name itself when it has none, so
 // that the socket reports the failure at each send.
 std::string resolved_now(const std::string& host) {
@@ -110,39 +102,20 @@ void Station::start() {
 }
 
 void Station::read_options() {
-    auto read = [this](std::string_view key) {
-        return settings_->read_option(key, missing_value_of(key));
-    };
-    options_.ip_address = read("IpAddress");
-    options_.port = read("IpPort");
-    options_.conn_string = read("ConnString");
-    options_.trace = flag_is_on(read("Trace"));
-    options_.callsign = read("MyStationId");
-    options_.locator = read("MyLocator");
-    options_.qrg = read("MyQRG");
-    apply_server_option(read("Server"));
-    options_.monitor_on_startup = flag_is_on(read("MonitorOnStarup"));
+    for (const OptionKey& k : kOptionKeys) {
+        const std::string value = settings_->read_option(k.key, k.missing_value);
+        set_option_from_text(options_, k.key, value);
+        if (k.key == "Server" && value == kUnknown)
+            settings_->write_option("Server", "0");
+    }
     // Not a field of the window: where the spots go.
     spot_destination_ =
         choose_spot_destination(config_.spot_destination, settings_->read_option("SpotHost", ""));
 }
 
-void Station::apply_server_option(const std::string& value) {
-    options_.server = flag_is_on(value);
-    if (value == kUnknown)
-        settings_->write_option("Server", "0");
-}
-
 void Station::use_first_run_values() {
-    options_.ip_address = first_run_value("IpAddress");
-    options_.port = first_run_value("IpPort");
-    options_.conn_string = first_run_value("ConnString");
-    options_.trace = flag_is_on(first_run_value("Trace"));
-    options_.callsign = first_run_value("MyStationId");
-    options_.locator = first_run_value("MyLocator");
-    options_.qrg = first_run_value("MyQRG");
-    options_.server = flag_is_on(first_run_value("Server"));
-    options_.monitor_on_startup = flag_is_on(first_run_value("MonitorOnStarup"));
+    for (const OptionKey& k : kOptionKeys)
+        set_option_from_text(options_, k.key, k.first_run_value);
 }
 
 // The command line's values, cleaned as the fields would clean them when left.

@@ -122,7 +122,6 @@ class Station {
     void read_options();
     void use_first_run_values();
     void apply_overrides();
-    void apply_server_option(const std::string& value);
     void open_spot_socket();
     void save_flag(std::string_view key, bool on);
     void fields_changed();

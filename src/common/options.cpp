@@ -6,9 +6,39 @@ namespace quorvane {
 
 std::string_view missing_value_of(std::string_view key) {
     for (const OptionKey& k : kOptionKeys) {
-        if (equals_ignore_case(k.key, key)) return k.missing_value;
+        if (equals_ignore_case(k.key, key))
+            return k.missing_value;
     }
     return "?";
+}
+
+void set_option_from_text(Options& options, std::string_view key, std::string_view value) {
+    struct TextField {
+        std::string_view key;
+        std::string Options::*field;
+    };
+    struct FlagField {
+        std::string_view key;
+        bool Options::*field;
+    };
+    static constexpr TextField kTexts[] = {
+        {"IpAddress", &Options::ip_address},   {"IpPort", &Options::port},
+        {"ConnString", &Options::conn_string}, {"MyStationId", &Options::callsign},
+        {"MyLocator", &Options::locator},      {"MyQRG", &Options::qrg},
+    };
+    static constexpr FlagField kFlags[] = {
+        {"Server", &Options::server},
+        {"MonitorOnStarup", &Options::monitor_on_startup},
+        {"Trace", &Options::trace},
+    };
+    for (const TextField& t : kTexts) {
+        if (equals_ignore_case(t.key, key))
+            options.*(t.field) = std::string(value);
+    }
+    for (const FlagField& f : kFlags) {
+        if (equals_ignore_case(f.key, key))
+            options.*(f.field) = flag_is_on(value);
+    }
 }
 
 }  // namespace quorvane

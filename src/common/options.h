@@ -10,12 +10,12 @@ namespace quorvane {
 
 // The fields of the options frame. Every component reads them here at the moment of use.
 struct Options {
-    std::string callsign;     // TBCallsign
-    std::string locator;      // TBLocator
-    std::string qrg;          // TBQRG, MHz as typed
-    std::string ip_address;   // TBIP
-    std::string port;         // TBUdpPort
-    std::string conn_string;  // TBConnString
+    std::string callsign;             // TBCallsign
+    std::string locator;              // TBLocator
+    std::string qrg;                  // TBQRG, MHz as typed
+    std::string ip_address;           // TBIP
+    std::string port;                 // TBUdpPort
+    std::string conn_string;          // TBConnString
     bool server = false;              // CBServer: simulate an APRS server
     bool monitor_on_startup = false;  // CBAutoMon
     bool trace = false;               // CBTrace: write Trace.txt
@@ -51,6 +51,12 @@ inline constexpr std::array<OptionKey, 9> kOptionKeys{{
 std::string_view missing_value_of(std::string_view key);
 
 // A flag value is on when its first character is "1".
-inline bool flag_is_on(std::string_view value) { return !value.empty() && value.front() == '1'; }
+inline bool flag_is_on(std::string_view value) {
+    return !value.empty() && value.front() == '1';
+}
+
+// Puts a stored value into the field its key names (flags: first character "1"); other keys
+// are ignored.
+void set_option_from_text(Options& options, std::string_view key, std::string_view value);
 
 }  // namespace quorvane

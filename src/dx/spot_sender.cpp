@@ -1,5 +1,6 @@
 #include "dx/spot_sender.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -15,39 +16,31 @@ constexpr int kQrgSignificantDigits = 15;
 constexpr std::int64_t kWaitingAfterMinutes = 15;
 constexpr std::string_view kSpotsPrefix = "Spots";
 
+// The six fields of a spot in their order, each after its own lead text: the datagram and
+// the trace line name the same fields.
+std::string spot_fields(const Options& options, std::string_view qrg, std::string_view callsign,
+                        std::string_view locator, const std::array<std::string_view, 6>& leads) {
+    const std::array<std::string_view, 6> values{options.callsign, options.locator, qrg,
+                                                 callsign,         locator,         kAppVersion};
+    std::string text;
+    for (size_t i = 0; i < values.size(); ++i) {
+        text += leads[i];
+        text += values[i];
+    }
+    return text;
+}
+
 // The datagram the spot collector reads: fields in a fixed order, "|" between them.
 std::string spot_datagram(const Options& options, std::string_view qrg, std::string_view callsign,
                           std::string_view locator) {
-    std::string datagram = "APRS|";
-    datagram += options.callsign;
-    datagram += '|';
-    datagram += options.locator;
-    datagram += '|';
-    datagram += qrg;
-    datagram += '|';
-    datagram += callsign;
-    datagram += '|';
-    datagram += locator;
-    datagram += '|';
-    datagram += kAppVersion;
-    return datagram;
+    return spot_fields(options, qrg, callsign, locator, {"APRS|", "|", "|", "|", "|", "|"});
 }
 
 std::string sending_trace_line(std::int32_t count, const Options& options, std::string_view qrg,
                                std::string_view callsign, std::string_view locator) {
-    std::string line = "    Sending spot " + std::to_string(count) + " to KESTORY: OMID=";
-    line += options.callsign;
-    line += ",OMLOC=";
-    line += options.locator;
-    line += ",QRG=";
-    line += qrg;
-    line += ",TXID=";
-    line += callsign;
-    line += ",TXLOC=";
-    line += locator;
-    line += ",VER=";
-    line += kAppVersion;
-    return line;
+    return "    Sending spot " + std::to_string(count) + " to KESTORY: " +
+           spot_fields(options, qrg, callsign, locator,
+                       {"OMID=", ",OMLOC=", ",QRG=", ",TXID=", ",TXLOC=", ",VER="});
 }
 
 }  // namespace
