@@ -219,11 +219,33 @@ void check_config(const std::string& folder, const std::vector<std::string>& pre
     check(missing == 0, std::to_string(missing) + " learned stations missing from config.ini");
 }
 
+// A station that has run for months knows its neighbours: config.ini already holds the stations
+// of the real traffic before monitoring starts, learned by a replay of it. The memory then
+// measures what the long run adds (the DX packets' new stations, the DX table), not the first
+// sight of 17,000 stations, and the lines per second are of a station in its steady state.
+bool warm_up(const std::string& cli, const std::string& folder, const std::string& real_file) {
+    QProcess replay;
+    replay.setStandardOutputFile(QProcess::nullDevice());
+    replay.start(QString::fromStdString(cli),
+                 {"replay", "--quiet", "--data-dir", QString::fromStdString(folder),
+                  QString::fromStdString(real_file)});
+    const bool ok = replay.waitForFinished(300000) && replay.exitStatus() == QProcess::NormalExit &&
+                    replay.exitCode() == 0;
+    if (!ok)
+        std::fprintf(stderr, "soak: the warm-up replay failed: %s\n",
+                     replay.readAllStandardError().constData());
+    return ok;
+}
+
 int run(const Settings& s) {
     test::TempDir dir;
     const std::string folder = s.data_folder.empty() ? dir.file("data") : s.data_folder;
     QDir().mkpath(QString::fromStdString(folder));
     std::ofstream(folder + "/config.ini", std::ios::binary) << first_config(!s.data_folder.empty());
+
+    const std::optional<std::string> real_file = test::shared_data_file("aprs-real.txt");
+    if (real_file && !warm_up(s.cli, folder, *real_file))
+        return 1;
 
     Collector collector;
     const quint16 port = free_tcp_port();
@@ -249,7 +271,7 @@ int run(const Settings& s) {
     }
     const qint64 pid = program.processId();
 
-    Traffic traffic(s.seed, test::shared_data_file("aprs-real.txt"));
+    Traffic traffic(s.seed, real_file);
     Device device(port, std::string(kDeviceCallsign), aprs_passcode(kDeviceCallsign), s.seed);
     device.set_while_waiting([&collector] { collector.drain(); });
     Figures figures;
