@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/recording_prompt.h"
 #include "app/station.h"
+#include "support/recording_prompt.h"
 #include "support/temp_dir.h"
 
 namespace quorvane::test {

@@ -15,6 +15,7 @@
 #include "log/pane.h"
 #include "log/trace.h"
 #include "settings/settings.h"
+#include "support/recording_sink.h"
 #include "support/temp_dir.h"
 
 namespace quorvane::aprs {
@@ -22,16 +23,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Keeps every datagram instead of sending it.
-class RecordingSink final : public dx::DatagramSink {
-  public:
-    std::optional<dx::SendError> close() override { return std::nullopt; }
-    std::optional<dx::SendError> send(std::string_view datagram) override {
-        datagrams.emplace_back(datagram);
-        return std::nullopt;
-    }
-    std::vector<std::string> datagrams;
-};
+using test::RecordingSink;
 
 // config.ini as the program leaves it after some nights: options, and stations learned before.
 const std::string kConfig =

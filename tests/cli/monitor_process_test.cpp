@@ -17,6 +17,7 @@
 
 #include "cli/cli_process.h"
 #include "common/callsign.h"
+#include "support/free_port.h"
 #include "support/temp_dir.h"
 
 namespace quorvane::test {
@@ -25,13 +26,6 @@ namespace {
 const std::string kConfig =
     "[OPTIONS]\r\nServer=0\r\nIpAddress=127.0.0.1\r\nIpPort=1448\r\nConnString=\r\n"
     "MonitorOnStarup=0\r\nTrace=0\r\nMyStationId=OWN1\r\nMyLocator=JN58TD\r\nMyQRG=144.800\r\n";
-
-quint16 free_tcp_port() {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
-}
 
 // Runs the event loop until `done` or the time is up.
 bool wait_until(const std::function<bool()>& done, int timeout_ms) {

@@ -9,27 +9,12 @@
 #include <vector>
 
 #include "common/version.h"
+#include "support/recording_sink.h"
 
 namespace quorvane::dx {
 namespace {
 
-// Records what the sender asks of the socket and fails on demand, now or later.
-class RecordingSink final : public DatagramSink {
-  public:
-    std::optional<SendError> close() override {
-        calls.push_back("close");
-        return close_error;
-    }
-    std::optional<SendError> send(std::string_view datagram) override {
-        calls.push_back("send " + std::string(datagram));
-        return send_error;
-    }
-    void fail_later(const SendError& error) { report_later(error); }
-
-    std::vector<std::string> calls;
-    std::optional<SendError> close_error;
-    std::optional<SendError> send_error;
-};
+using test::RecordingSink;
 
 const std::string kVersion(kAppVersion);
 

@@ -20,6 +20,7 @@
 #include "cli/cli_process.h"
 #include "e2e/packet_audio.h"
 #include "link/link_test_support.h"
+#include "support/free_port.h"
 #include "support/temp_dir.h"
 
 namespace quorvane::test {
@@ -111,13 +112,6 @@ std::size_t count_of(const std::string& text, const std::string& part) {
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         ++count;
     return count;
-}
-
-quint16 free_tcp_port() {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
 }
 
 // Ends a process the test started: SIGTERM to its pid, SIGKILL when it does not go in time.
@@ -234,8 +228,7 @@ TEST_P(DireWolfIgate, SpotsExactlyTheFarStationsHeardDirectly) {
         wait_for_output("raw: Starting server. Waiting for connections.\n", kStartTimeoutMs))
         << cli_out << cli_err;
     start_direwolf(port, kind.transmits);
-    const std::string login =
-        "raw: user " + kIgateCall + " pass ***** vers Dire-Wolf";
+    const std::string login = "raw: user " + kIgateCall + " pass ***** vers Dire-Wolf";
     ASSERT_TRUE(wait_for_output(login, kLoginTimeoutMs)) << cli_out << cli_err << direwolf_out;
     run_for(kAfterLoginMs);
     play(audio);

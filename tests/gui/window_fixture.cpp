@@ -9,19 +9,6 @@
 
 namespace quorvane::gui::test {
 
-void RecordingPrompt::inform(std::string_view text, std::string_view title) {
-    shown.push_back({"inform", std::string(text), std::string(title)});
-}
-
-void RecordingPrompt::error(std::string_view text, std::string_view title) {
-    shown.push_back({"error", std::string(text), std::string(title)});
-}
-
-bool RecordingPrompt::ask_yes_no(std::string_view text, std::string_view title) {
-    shown.push_back({"ask", std::string(text), std::string(title)});
-    return answer_yes;
-}
-
 WindowTest::WindowTest() : data_folder(temp.path() + "/Quorvane") {
     config.data_folder = data_folder;
     // Spots stay on this machine and are not sent at all: the window tests count, not send.

@@ -13,26 +13,12 @@
 #include "common/clock.h"
 #include "common/prompt.h"
 #include "gui/form1.h"
+#include "support/recording_prompt.h"
 #include "support/temp_dir.h"
 
 namespace quorvane::gui::test {
 
-// Answers every prompt at once and remembers what was asked.
-class RecordingPrompt final : public Prompt {
-  public:
-    struct Shown {
-        std::string kind;  // "inform", "error" or "ask"
-        std::string text;
-        std::string title;
-    };
-
-    void inform(std::string_view text, std::string_view title) override;
-    void error(std::string_view text, std::string_view title) override;
-    bool ask_yes_no(std::string_view text, std::string_view title) override;
-
-    std::vector<Shown> shown;
-    bool answer_yes = false;
-};
+using quorvane::test::RecordingPrompt;
 
 class WindowTest : public testing::Test {
   protected:

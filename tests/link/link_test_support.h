@@ -9,6 +9,7 @@
 
 #include "common/prompt.h"
 #include "log/trace.h"
+#include "support/recording_prompt.h"
 
 namespace quorvane::link::test {
 
@@ -30,25 +31,6 @@ struct TraceRecord {
 // The pane's lines (it puts CR LF before each one).
 std::vector<std::string> pane_lines(const std::string& pane_text);
 
-// Answers every prompt at once and remembers it.
-struct RecordingPrompt final : Prompt {
-    struct Shown {
-        std::string kind, text, title;
-    };
-    std::vector<Shown> shown;
-    std::function<void()> on_inform;  // runs when a notice is shown (the user reading it)
-    void inform(std::string_view text, std::string_view title) override {
-        shown.push_back({"inform", std::string(text), std::string(title)});
-        if (on_inform)
-            on_inform();
-    }
-    void error(std::string_view text, std::string_view title) override {
-        shown.push_back({"error", std::string(text), std::string(title)});
-    }
-    bool ask_yes_no(std::string_view text, std::string_view title) override {
-        shown.push_back({"ask", std::string(text), std::string(title)});
-        return false;
-    }
-};
+using quorvane::test::RecordingPrompt;
 
 }  // namespace quorvane::link::test

@@ -18,7 +18,8 @@ std::string binary_dir();
 }  // namespace quorvane::test
 
 // Skips the current test when a shared capture is missing.
-#define QUORVANE_REQUIRE_SHARED_DATA(var, name)                                          \
-    const auto var##_opt = ::quorvane::test::shared_data_file(name);                     \
-    if (!var##_opt) GTEST_SKIP() << "shared capture " << (name) << " not found (needs ../shared/data)"; \
+#define QUORVANE_REQUIRE_SHARED_DATA(var, name)                                             \
+    const auto var##_opt = ::quorvane::test::shared_data_file(name);                        \
+    if (!var##_opt)                                                                         \
+        GTEST_SKIP() << "shared capture " << (name) << " not found (needs ../shared/data)"; \
     const std::string var = *var##_opt

@@ -1,7 +1,9 @@
 // A prompt that answers at once and remembers what it was shown.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/prompt.h"
@@ -18,6 +20,8 @@ class RecordingPrompt final : public Prompt {
 
     void inform(std::string_view text, std::string_view title) override {
         record("inform", text, title);
+        if (on_inform)
+            on_inform();
     }
     void error(std::string_view text, std::string_view title) override {
         record("error", text, title);
@@ -28,6 +32,7 @@ class RecordingPrompt final : public Prompt {
     }
 
     bool answer_yes = false;
+    std::function<void()> on_inform;  // runs while a notice is shown (the user reading it)
     std::vector<Shown> shown;
 
   private:
