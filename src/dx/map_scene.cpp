@@ -306,12 +306,21 @@ std::string mark_description(const StationMark& mark) {
     std::string text = station.callsign;
     if (mark.best)
         text += " (best DX)";
-    text += "\nLocator " + station.locator;
-    text += "\n" + std::to_string(station.km) + " km, bearing " + std::to_string(station.bearing) +
-            " degrees";
-    text += "\nLast heard " + pane_time_text(station.last_heard);
-    text += station.count == 1 ? std::string(", once")
-                               : ", " + std::to_string(station.count) + " times";
+    text += "\nLocator ";
+    text += station.locator;
+    text += "\n";
+    text += std::to_string(station.km);
+    text += " km, bearing ";
+    text += std::to_string(station.bearing);
+    text += " degrees\nLast heard ";
+    text += pane_time_text(station.last_heard);
+    if (station.count == 1) {
+        text += ", once";
+    } else {
+        text += ", ";
+        text += std::to_string(station.count);
+        text += " times";
+    }
     return text;
 }
 

@@ -8,7 +8,9 @@ namespace {
 
 // A number behind its sign position: a blank for zero and above.
 std::string with_sign_position(long number) {
-    return number < 0 ? std::to_string(number) : " " + std::to_string(number);
+    std::string text = number < 0 ? "" : " ";
+    text += std::to_string(number);
+    return text;
 }
 
 // Without one line end at its end: LF, and a CR right before it.
