@@ -81,12 +81,12 @@ void print_summary(app::Station& station, const ReplayCounts& counts) {
     const std::string& best = station.dx().best_dx_caption();
     std::fprintf(stderr,
                  "Lines read: %llu\nPackets: %llu\nStations heard directly: %zu\n"
-                 "DX receptions: %llu\nSpots: %d\nBest DX: %s\n",
+                 "DX receptions: %llu\nSpots: %d\n%s\n",
                  static_cast<unsigned long long>(counts.lines),
                  static_cast<unsigned long long>(station.processor().packet_count()),
                  counts.heard.size(), static_cast<unsigned long long>(counts.dx_receptions),
                  static_cast<int>(station.spots().spot_count()),
-                 station.dx().best_dx_km() > 0 ? best.c_str() : "none");
+                 station.dx().best_dx_km() > 0 ? best.c_str() : "Best DX: none");
 }
 
 void mirror_trace_to_stdout(app::Station& station) {

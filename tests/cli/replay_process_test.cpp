@@ -120,7 +120,8 @@ TEST_F(ReplayProcess, StampedLogGivesTraceAndSpotsInOrderAndSavesOnce) {
 
     expect_in_order(run.err, {"spots are not sent", "Lines read: 5\n", "Packets: 4\n",
                               "Stations heard directly: 1\n", "DX receptions: 4\n", "Spots: 2\n",
-                              "Best DX: Best DX: " + km + " km."});
+                              "Best DX: " + km + " km."});
+    EXPECT_EQ(run.err.find("Best DX: Best DX"), std::string::npos);
     EXPECT_EQ(writes.count(), 1);
     EXPECT_NE(read_file(folder + "/config.ini").find("DL1AAA=FN39XB"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(folder + "/Trace.txt"));  // tracing is off
