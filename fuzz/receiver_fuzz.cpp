@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/clock.h"
 #include "common/options.h"
@@ -44,6 +45,30 @@ class Cuts {
     std::uint32_t state_;
     std::size_t largest_;
 };
+
+// Every line far shorter than the line limit comes out whole and in order, however the stream
+// was cut, whatever long lines stand around it (without quiet pauses, which hand on a tail as a
+// line of its own; and in client mode, where no login decides what is parsed).
+void check_no_short_line_lost(std::string_view stream, const std::vector<std::string>& handed_on) {
+    constexpr std::size_t kShort = 1024;
+    std::vector<std::string_view> expected;
+    for (std::size_t start = 0; start < stream.size();) {
+        std::size_t lf = stream.find('\n', start);
+        const bool ended = lf != std::string_view::npos;
+        std::string_view line = stream.substr(start, (ended ? lf : stream.size()) - start);
+        if (ended && line.ends_with('\r'))
+            line.remove_suffix(1);
+        if (line.size() < kShort && !link::is_login_line(line))
+            expected.push_back(line);
+        start = ended ? lf + 1 : stream.size();
+    }
+    std::size_t next = 0;
+    for (const std::string& line : handed_on) {
+        if (next < expected.size() && line == expected[next])
+            ++next;
+    }
+    require(next == expected.size(), "a short line was lost or cut");
+}
 
 void run_events() {
     QCoreApplication::sendPostedEvents();
@@ -93,7 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Lines accepted from a verified device may still be handed on after a later login
     // failed; but nothing of a device that never logged in with the right passcode.
     bool ever_verified = false;
+    std::vector<std::string> handed_on;
     link::Receiver receiver(endpoint, trace, raw_pane, timing, [&](std::string_view line) {
+        handed_on.emplace_back(line);
         require(line.find('\n') == std::string_view::npos, "a line handed on holds a LF");
         require(!link::is_login_line(line), "a login line was handed on");
         require(!server_mode || ever_verified, "a line of an unverified device was handed on");
@@ -118,6 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     run_events();
     receiver.begin_connection(server_mode);  // the device leaves: its tail is handed on
     require(receiver.rx_buffer().empty(), "text left in the buffer after the connection ended");
+    if (!server_mode && !pauses)
+        check_no_short_line_lost(stream, handed_on);
     take_sent_count();
     return 0;
 }
