@@ -126,5 +126,7 @@ string(CONCAT CPACK_DEBIAN_QUORVANE-CLI_DESCRIPTION
     "user service, and replays logs of packets.")
 set(CPACK_DEBIAN_QUORVANE_PACKAGE_NAME quorvane)
 set(CPACK_DEBIAN_QUORVANE-CLI_PACKAGE_NAME quorvane-cli)
+# Loaded at run time for the window's SVG icon, so dpkg-shlibdeps cannot see it.
+set(CPACK_DEBIAN_QUORVANE_PACKAGE_DEPENDS "libqt6svg6")
 
 include(CPack)

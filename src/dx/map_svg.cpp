@@ -88,7 +88,9 @@ void write(std::string& out, const MapText& text) {
     out += "\"";
     if (text.bold)
         out += " font-weight=\"bold\"";
-    out += ">" + xml_escaped(text.text) + "</text>\n";
+    out += ">";
+    out += xml_escaped(text.text);
+    out += "</text>\n";
 }
 
 }  // namespace

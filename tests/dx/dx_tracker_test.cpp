@@ -229,7 +229,7 @@ TEST_F(DxTrackerFixture, PaneOverTheCapIsEmptiedBeforeTheNextLine) {
 // the oldest time, and is still spotted.
 TEST_F(DxTrackerFixture, FullTableReusesTheOldestEntryAndNeverRefusesASpot) {
     for (int i = 0; i < DxTracker::kMaxEntries; ++i) {
-        tracker.track_dx(500, "S" + std::to_string(i), "JO62QM");
+        tracker.track_dx(500, std::string("S").append(std::to_string(i)), "JO62QM");
     }
     ASSERT_EQ(tracker.entry_count(), DxTracker::kMaxEntries);
     at(on_dec_15(10, 20, 0));

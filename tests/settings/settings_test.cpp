@@ -262,7 +262,7 @@ TEST(Settings, DeferredSavingWritesOnceAtTheEnd) {
         ASSERT_TRUE(settings.init_settings());
         settings.set_deferred_saving(true);
         for (int i = 0; i < 500; ++i) {
-            const std::string callsign = "N" + std::to_string(i) + "CALL";
+            const std::string callsign = std::string("N").append(std::to_string(i)).append("CALL");
             settings.store_station_locator(callsign, "JM19HN");
             expected += callsign + "=JM19HN\r\n";
         }
