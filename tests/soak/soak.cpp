@@ -49,6 +49,11 @@ constexpr int kSpotWaitMs = 60000;
 // that the line counts (the memory baseline, the reconnections, lines per second) are of lines
 // the program has read, not of lines waiting in the kernel's buffers.
 constexpr std::size_t kMostDxAhead = 10;
+// One DX packet in 200 lines, but about a thousand in a long run: each is a new station that
+// config.ini and the DX table keep for good (some 350 bytes each), and the memory rule is
+// there to find leaks, not to count stations.
+constexpr std::uint64_t kFewestLinesPerDx = 200;
+constexpr std::uint64_t kMostDx = 1000;
 
 struct Settings {
     std::string cli;
@@ -62,6 +67,7 @@ struct Settings {
 };
 
 struct Figures {
+    std::vector<std::pair<std::uint64_t, long>> rss_series;  // (lines, kB) at each reconnection
     std::uint64_t lines = 0;
     double seconds = 0;
     std::uint64_t bytes = 0;
@@ -141,7 +147,14 @@ std::string expected_datagram(const std::string& callsign) {
 // Collects spot datagrams: per callsign of a predicted spot, every datagram seen.
 class Collector {
   public:
-    bool bind() { return socket_.bind(QHostAddress::LocalHost, 0); }
+    bool bind() {
+        if (!socket_.bind(QHostAddress::LocalHost, 0))
+            return false;
+        // Room for the bursts of spots a 64 KiB block of real traffic gives (the kernel may
+        // grant less; the soak reads the socket whenever it waits, too).
+        socket_.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4 << 20);
+        return true;
+    }
     quint16 port() const { return socket_.localPort(); }
     void drain() {
         while (socket_.hasPendingDatagrams()) {
@@ -155,13 +168,14 @@ class Collector {
         }
     }
     // Waits until `count` predicted callsigns have been seen, or the time is up.
-    void wait_for(std::size_t count, int timeout_ms) {
+    bool wait_for(std::size_t count, int timeout_ms) {
         QElapsedTimer timer;
         timer.start();
         while (seen_.size() < count && timer.elapsed() < timeout_ms) {
             socket_.waitForReadyRead(100);
             drain();
         }
+        return seen_.size() >= count;
     }
     const std::map<std::string, std::vector<std::string>>& seen() const { return seen_; }
     std::size_t others() const { return others_; }
@@ -181,6 +195,15 @@ class Collector {
     std::map<std::string, std::vector<std::string>> seen_;
     std::size_t others_ = 0;
 };
+
+// The first predicted callsign without a spot (its DX packet carries its line number).
+std::string first_missing(const Collector& collector, const std::vector<std::string>& predicted) {
+    for (const std::string& callsign : predicted) {
+        if (!collector.seen().contains(callsign))
+            return callsign;
+    }
+    return "none";
+}
 
 void check_spots(const Collector& collector, const std::vector<std::string>& predicted,
                  Figures& figures) {
@@ -271,7 +294,8 @@ int run(const Settings& s) {
     }
     const qint64 pid = program.processId();
 
-    Traffic traffic(s.seed, real_file);
+    Traffic traffic(s.seed, real_file,
+                    std::max<std::uint64_t>(kFewestLinesPerDx, s.lines / kMostDx));
     Device device(port, std::string(kDeviceCallsign), aprs_passcode(kDeviceCallsign), s.seed);
     device.set_while_waiting([&collector] { collector.drain(); });
     Figures figures;
@@ -292,18 +316,23 @@ int run(const Settings& s) {
         device.send(bytes, traffic.cut_style());
         collector.drain();
         const bool baseline = before < kMemoryBaselineLines && sent >= kMemoryBaselineLines;
-        const bool reconnect = sent / reconnect_every != before / reconnect_every && sent < s.lines;
+        const bool reconnect = sent / reconnect_every != before / reconnect_every &&
+                               sent < s.lines && device.reconnects() < s.reconnects;
         if (baseline || reconnect) {
             // Everything sent so far has been read once the marker's spot is here.
             device.send(traffic.marker_line(), CutStyle::kBurst);
             ++sent;
             device.settle();
-            collector.wait_for(traffic.predicted().size(), kSpotWaitMs);
+            if (!collector.wait_for(traffic.predicted().size(), kSpotWaitMs))
+                check(false, "spots missing after " + std::to_string(sent) +
+                                 " lines: " + first_missing(collector, traffic.predicted()));
         }
         if (baseline)
             figures.rss_baseline_kb = resident_kb(pid);
-        if (reconnect)
+        if (reconnect) {
+            figures.rss_series.emplace_back(sent, resident_kb(pid));
             check(device.reconnect(), "a login after a reconnection was not verified");
+        }
         check(program.state() == QProcess::Running, "quorvane-cli ended during the run");
     }
     device.send(traffic.marker_line(), CutStyle::kBurst);
@@ -343,6 +372,13 @@ int run(const Settings& s) {
                                               figures.rss_baseline_kb
                                         : 0.0,
                 s.memory_report_only ? " [not checked: sanitizer build]" : "");
+    std::printf("soak: resident memory (lines: kB):");
+    const std::size_t step = std::max<std::size_t>(1, figures.rss_series.size() / 10);
+    for (std::size_t i = 0; i < figures.rss_series.size(); i += step) {
+        std::printf(" %llu: %ld", static_cast<unsigned long long>(figures.rss_series[i].first),
+                    figures.rss_series[i].second);
+    }
+    std::printf("\n");
     if (failures != 0) {
         std::ifstream err(dir.file("stderr.txt"));
         std::fprintf(stderr, "quorvane-cli standard error:\n%s\n",

@@ -108,7 +108,9 @@ void Device::send(const std::string& bytes, CutStyle style) {
         const std::size_t piece = std::min<std::size_t>(1 + random_() % 1500, bytes.size() - at);
         write_all(bytes.data() + at, piece);
         socket_.flush();
-        socket_.waitForBytesWritten(100);
+        socket_.waitForBytesWritten(20);
+        if (while_waiting_)
+            while_waiting_();
         at += piece;
     }
 }

@@ -6,7 +6,6 @@
 namespace quorvane::soak {
 namespace {
 
-constexpr std::uint64_t kDxEvery = 200;  // one DX packet in this many lines
 constexpr std::size_t kLongestLine = 16 * 1024;
 
 // Used when the shared captures are absent.
@@ -32,7 +31,8 @@ bool is_dx_callsign(std::string_view callsign) {
     return callsign.size() == 6 && callsign.starts_with("ZZ");
 }
 
-Traffic::Traffic(unsigned seed, const std::optional<std::string>& real_file) : random_(seed) {
+Traffic::Traffic(unsigned seed, const std::optional<std::string>& real_file, std::uint64_t dx_every)
+    : random_(seed), dx_every_(dx_every) {
     if (real_file) {
         std::ifstream in(*real_file, std::ios::binary);
         for (std::string line; std::getline(in, line);)
@@ -44,7 +44,7 @@ Traffic::Traffic(unsigned seed, const std::optional<std::string>& real_file) : r
 
 std::string Traffic::next_line() {
     ++count_;
-    if (count_ % kDxEvery == 0)
+    if (count_ % dx_every_ == 0)
         return dx_line() + "\r\n";
     std::string line;
     const unsigned kind = random_() % 1000;

@@ -24,7 +24,8 @@ enum class CutStyle {
 class Traffic {
   public:
     // Real lines come from `real_file` (one packet per line); without it, from a few built in.
-    Traffic(unsigned seed, const std::optional<std::string>& real_file);
+    // One line in `dx_every` is a DX packet.
+    Traffic(unsigned seed, const std::optional<std::string>& real_file, std::uint64_t dx_every);
 
     // The next line, with its line end (CR LF or LF).
     std::string next_line();
@@ -47,6 +48,7 @@ class Traffic {
     std::mt19937_64 random_;
     std::vector<std::string> real_;
     std::size_t next_real_ = 0;
+    std::uint64_t dx_every_;
     std::uint64_t count_ = 0;
     std::vector<std::string> predicted_;
     std::uint64_t garbage_ = 0, nul_ = 0, overlong_ = 0, lf_only_ = 0, real_sent_ = 0;
