@@ -74,7 +74,7 @@ struct Station {
     log::Pane spots_pane;
     dx::SpotSender spots{options, clock, trace, spots_pane, nullptr};
     dx::DxTracker tracker{options, clock, trace, dx_pane, spots};
-    aprs::MessageProcessor processor{options, clock, trace, settings, tracker, spots};
+    aprs::MessageProcessor processor{options, trace, settings, tracker, spots};
 };
 
 bool have_lines(benchmark::State& state) {

@@ -77,7 +77,7 @@ struct Station {
     RecordingSink sink;
     dx::SpotSender spots{options, clock, trace, spots_pane, &sink};
     dx::DxTracker tracker{options, clock, trace, dx_pane, spots};
-    aprs::MessageProcessor processor{options, clock, trace, settings, tracker, spots};
+    aprs::MessageProcessor processor{options, trace, settings, tracker, spots};
     int runs = 0;
 };
 

@@ -70,8 +70,8 @@ Station::Station(StationConfig config, Prompt& prompt, const Clock& clock)
     trace_ = std::make_unique<log::Trace>(clock_, options_, data_folder_);
     spots_ = std::make_unique<dx::SpotSender>(options_, clock_, *trace_, spots_pane_, nullptr);
     dx_ = std::make_unique<dx::DxTracker>(options_, clock_, *trace_, dx_pane_, *spots_);
-    processor_ = std::make_unique<aprs::MessageProcessor>(options_, clock_, *trace_, *settings_,
-                                                          *dx_, *spots_);
+    processor_ =
+        std::make_unique<aprs::MessageProcessor>(options_, *trace_, *settings_, *dx_, *spots_);
     monitor_ = std::make_unique<link::Monitor>(options_, *trace_, raw_pane_, spots_pane_, prompt_,
                                                *processor_, config_.timing);
 }

@@ -32,15 +32,10 @@ std::string received_station_text(std::string_view station, std::string_view loc
 
 }  // namespace
 
-MessageProcessor::MessageProcessor(const Options& options, const Clock& clock, log::Trace& trace,
+MessageProcessor::MessageProcessor(const Options& options, log::Trace& trace,
                                    settings::Settings& settings, dx::DxTracker& tracker,
                                    dx::SpotSender& spots)
-    : options_(options),
-      clock_(clock),
-      trace_(trace),
-      settings_(settings),
-      tracker_(tracker),
-      spots_(spots) {}
+    : options_(options), trace_(trace), settings_(settings), tracker_(tracker), spots_(spots) {}
 
 void MessageProcessor::process_message(std::string_view line) {
     const std::optional<ParsedPacket> packet = parse_and_trace(line);

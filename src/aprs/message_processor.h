@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "aprs/packet_parser.h"
-#include "common/clock.h"
 #include "common/options.h"
 #include "dx/dx_tracker.h"
 #include "dx/spot_sender.h"
@@ -20,8 +19,8 @@ namespace quorvane::aprs {
 // DX tracker. Keeps nothing between lines but the device's login callsign.
 class MessageProcessor {
   public:
-    MessageProcessor(const Options& options, const Clock& clock, log::Trace& trace,
-                     settings::Settings& settings, dx::DxTracker& tracker, dx::SpotSender& spots);
+    MessageProcessor(const Options& options, log::Trace& trace, settings::Settings& settings,
+                     dx::DxTracker& tracker, dx::SpotSender& spots);
 
     void process_message(std::string_view line);
 
@@ -41,7 +40,6 @@ class MessageProcessor {
     void resolve_heard_station(const ParsedPacket& packet, const std::string& packet_locator);
 
     const Options& options_;
-    const Clock& clock_;
     log::Trace& trace_;
     settings::Settings& settings_;
     dx::DxTracker& tracker_;

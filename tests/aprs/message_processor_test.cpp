@@ -81,7 +81,7 @@ class ProcessMessage : public testing::Test {
     RecordingSink sink;
     dx::SpotSender spots{options, clock, trace, spots_pane, &sink};
     dx::DxTracker tracker{options, clock, trace, dx_pane, spots};
-    MessageProcessor processor{options, clock, trace, settings, tracker, spots};
+    MessageProcessor processor{options, trace, settings, tracker, spots};
     Lines traced;
 };
 

@@ -71,7 +71,7 @@ struct MonitorFixture : ::testing::Test {
     settings::Settings settings{dir.path()};
     dx::SpotSender spots{options, clock, trace, spots_pane, nullptr};
     dx::DxTracker tracker{options, clock, trace, dx_pane, spots};
-    aprs::MessageProcessor processor{options, clock, trace, settings, tracker, spots};
+    aprs::MessageProcessor processor{options, trace, settings, tracker, spots};
     test::RecordingPrompt prompt;
     LinkTiming timing;
     std::unique_ptr<Monitor> monitor;
