@@ -17,7 +17,7 @@
 
 #include "cli/cli_process.h"
 #include "common/callsign.h"
-#include "support/free_port.h"
+#include "support/event_loop.h"
 #include "support/temp_dir.h"
 
 namespace quorvane::test {
@@ -26,18 +26,6 @@ namespace {
 const std::string kConfig =
     "[OPTIONS]\r\nServer=0\r\nIpAddress=127.0.0.1\r\nIpPort=1448\r\nConnString=\r\n"
     "MonitorOnStarup=0\r\nTrace=0\r\nMyStationId=OWN1\r\nMyLocator=JN58TD\r\nMyQRG=144.800\r\n";
-
-// Runs the event loop until `done` or the time is up.
-bool wait_until(const std::function<bool()>& done, int timeout_ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeout_ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return true;
-}
 
 struct MonitorProcess : ::testing::Test {
     TempDir dir;

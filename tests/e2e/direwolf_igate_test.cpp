@@ -20,7 +20,7 @@
 #include "cli/cli_process.h"
 #include "e2e/packet_audio.h"
 #include "link/link_test_support.h"
-#include "support/free_port.h"
+#include "support/event_loop.h"
 #include "support/temp_dir.h"
 
 namespace quorvane::test {

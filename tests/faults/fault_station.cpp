@@ -32,22 +32,6 @@ std::string dx_datagram(std::string_view callsign) {
            std::string(callsign) + "|" + std::string(kDxLocator) + "|" + std::string(kAppVersion);
 }
 
-bool wait_until(const std::function<bool()>& done, int timeout_ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeout_ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-quint16 free_tcp_port() {
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
-}
-
 long process_memory_kb(qint64 pid, std::string_view field) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     const std::string wanted = std::string(field) + ":";

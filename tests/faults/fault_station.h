@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/event_loop.h"
 #include "support/temp_dir.h"
 
 namespace quorvane::test {
@@ -28,11 +29,6 @@ std::string fault_config(bool trace);
 std::string dx_packet(std::string_view callsign);
 // The spot datagram that packet gives.
 std::string dx_datagram(std::string_view callsign);
-
-// Runs the event loop until `done` or the time is up.
-bool wait_until(const std::function<bool()>& done, int timeout_ms);
-
-quint16 free_tcp_port();
 
 // The resident memory (VmRSS) or its peak (VmHWM) of a process in kB; 0 when unreadable.
 long process_memory_kb(qint64 pid, std::string_view field);

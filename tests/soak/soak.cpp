@@ -33,6 +33,7 @@
 #include "settings/settings.h"
 #include "soak_device.h"
 #include "soak_traffic.h"
+#include "support/event_loop.h"
 #include "support/temp_dir.h"
 #include "support/test_environment.h"
 
@@ -118,11 +119,6 @@ std::string first_config(bool trace) {
            "MonitorOnStarup=0\r\nTrace=" +
            std::string(trace ? "1" : "0") + "\r\nMyStationId=" + std::string(kOwnCallsign) +
            "\r\nMyLocator=" + std::string(kOwnLocator) + "\r\nMyQRG=144.800\r\n";
-}
-
-quint16 free_tcp_port() {
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
 }
 
 // The resident memory of a process in kB, from /proc; 0 when it cannot be read.
@@ -271,7 +267,7 @@ int run(const Settings& s) {
         return 1;
 
     Collector collector;
-    const quint16 port = free_tcp_port();
+    const quint16 port = test::free_tcp_port();
     if (!collector.bind() || port == 0) {
         std::fprintf(stderr, "soak: no loopback ports\n");
         return 1;
