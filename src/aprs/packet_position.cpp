@@ -51,6 +51,12 @@ PacketPosition decode_packet_position(std::string_view destination, std::string_
     result.reading = payload.empty() ? refused(PositionRefusal::dti_unsupported)
                                      : read_by_dti(payload[0], destination, payload);
     result.dti_supported = result.reading.refusal != PositionRefusal::dti_unsupported;
+    // A tracker without a GPS fix sends 0 N 0 E: learning it would spot the station thousands
+    // of km away in the Gulf of Guinea.
+    if (result.reading.has_position() && result.reading.latitude == 0.0 &&
+        result.reading.longitude == 0.0) {
+        result.reading = refused(PositionRefusal::no_fix);
+    }
     if (result.reading.has_position()) {
         result.locator = position_to_locator(result.reading.latitude, result.reading.longitude);
     }

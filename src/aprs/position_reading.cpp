@@ -26,6 +26,8 @@ std::string_view refusal_name(PositionRefusal why) {
             return "hundredths out of range";
         case PositionRefusal::off_the_globe:
             return "off the globe";
+        case PositionRefusal::no_fix:
+            return "no fix (0 N 0 E)";
         case PositionRefusal::destination_not_six:
             return "destination not six characters";
         case PositionRefusal::destination_not_digits:

@@ -18,6 +18,7 @@ enum class PositionRefusal {
     minutes_out_of_range,     // minutes of 60 or more
     hundredths_out_of_range,  // Mic-E hundredths above 99
     off_the_globe,            // latitude beyond 90 or longitude beyond 180 degrees
+    no_fix,                   // exactly 0 N 0 E: what a tracker sends before its GPS has a fix
     destination_not_six,      // Mic-E destination of another length (an SSID, say)
     destination_not_digits,   // Mic-E latitude digit missing: ambiguity or a foreign character
     info_too_short,           // fewer than three Mic-E longitude characters

@@ -224,6 +224,9 @@ std::string only_dire_wolf_class(const ParsedPacket& packet, PositionRefusal our
     if (ours == PositionRefusal::off_the_globe && off_the_globe(theirs)) {
         return "refused on purpose: off the globe";
     }
+    if (ours == PositionRefusal::no_fix && theirs.latitude == 0.0 && theirs.longitude == 0.0) {
+        return "refused on purpose: 0 N 0 E, a tracker without a fix";
+    }
     if (ours == PositionRefusal::destination_not_six && packet.destination.size() != 6) {
         return "Mic-E destination not six characters";
     }

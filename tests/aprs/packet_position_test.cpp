@@ -68,5 +68,18 @@ TEST(DecodePacketPosition, NamesWhyAPacketGaveNoPosition) {
               PositionRefusal::destination_not_digits);
 }
 
+TEST(DecodePacketPosition, TrackerWithoutAFixGivesNoPosition) {
+    // Real traffic: a tracker sends 0 N 0 E until its GPS has a fix.
+    const PacketPosition no_fix =
+        decode_packet_position("APD578", "!0000.00N/00000.00E-245/000/A=000000");
+    EXPECT_EQ(no_fix.locator, "?");
+    EXPECT_TRUE(no_fix.dti_supported);
+    EXPECT_EQ(no_fix.reading.refusal, PositionRefusal::no_fix);
+    EXPECT_EQ(decode_packet_position("APRS", "@092345z0000.00N/00000.00E-").reading.refusal,
+              PositionRefusal::no_fix);
+    // Near it, but not exactly on it, is a position.
+    EXPECT_EQ(decode_packet_position("APRS", "!0000.01N/00000.00E-").locator, "JJ00AA");
+}
+
 }  // namespace
 }  // namespace quorvane::aprs
