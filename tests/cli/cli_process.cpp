@@ -4,6 +4,10 @@
 
 namespace quorvane::test {
 
+const std::string kOwnConfig =
+    "[OPTIONS]\r\nServer=0\r\nIpAddress=127.0.0.1\r\nIpPort=1448\r\nConnString=\r\n"
+    "MonitorOnStarup=0\r\nTrace=0\r\nMyStationId=OWN1\r\nMyLocator=JN58TD\r\nMyQRG=144.800\r\n";
+
 QString cli_program() {
     return QString::fromStdString(binary_dir() + "/src/cli/quorvane-cli");
 }

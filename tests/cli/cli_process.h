@@ -8,6 +8,9 @@
 
 namespace quorvane::test {
 
+// config.ini of an own station OWN1 in JN58TD on 144.800, client mode.
+extern const std::string kOwnConfig;
+
 // The quorvane-cli built beside the tests.
 QString cli_program();
 

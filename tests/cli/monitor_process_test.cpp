@@ -23,10 +23,6 @@
 namespace quorvane::test {
 namespace {
 
-const std::string kConfig =
-    "[OPTIONS]\r\nServer=0\r\nIpAddress=127.0.0.1\r\nIpPort=1448\r\nConnString=\r\n"
-    "MonitorOnStarup=0\r\nTrace=0\r\nMyStationId=OWN1\r\nMyLocator=JN58TD\r\nMyQRG=144.800\r\n";
-
 struct MonitorProcess : ::testing::Test {
     TempDir dir;
     std::string folder = dir.file("data");
@@ -35,7 +31,7 @@ struct MonitorProcess : ::testing::Test {
 
     void SetUp() override {
         std::filesystem::create_directories(folder);
-        ASSERT_TRUE(write_file(folder + "/config.ini", kConfig));
+        ASSERT_TRUE(write_file(folder + "/config.ini", kOwnConfig));
     }
     void TearDown() override {
         if (process.state() != QProcess::NotRunning) {
@@ -96,7 +92,7 @@ TEST_F(MonitorProcess, DeviceLogsInSendsADxPacketAndTheSpotArrives) {
         EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
     }
     // The config is left as it was: the command-line values were for this run only.
-    EXPECT_EQ(read_file(folder + "/config.ini").substr(0, kConfig.size()), kConfig);
+    EXPECT_EQ(read_file(folder + "/config.ini").substr(0, kOwnConfig.size()), kOwnConfig);
 }
 
 TEST_F(MonitorProcess, RefusedStartEndsWithStatusTwo) {

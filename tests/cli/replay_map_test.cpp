@@ -15,10 +15,6 @@
 namespace quorvane::test {
 namespace {
 
-const std::string kOwnConfig =
-    "[OPTIONS]\r\nServer=0\r\nIpAddress=127.0.0.1\r\nIpPort=1448\r\nConnString=\r\n"
-    "MonitorOnStarup=0\r\nTrace=0\r\nMyStationId=OWN1\r\nMyLocator=JN58TD\r\nMyQRG=144.800\r\n";
-
 // Near Munich (within the DX ring), Berlin (a DX, heard twice) and Hamburg (the best DX).
 const std::string kLog =
     "2026-12-15T10:00:00\tDL1MUC>APRS,WIDE1-1:!4815.00N/01130.00E-Munich\n"

@@ -22,10 +22,6 @@
 namespace quorvane::test {
 namespace {
 
-const std::string kOwnConfig =
-    "[OPTIONS]\r\nServer=0\r\nIpAddress=127.0.0.1\r\nIpPort=1448\r\nConnString=\r\n"
-    "MonitorOnStarup=0\r\nTrace=0\r\nMyStationId=OWN1\r\nMyLocator=JN58TD\r\nMyQRG=144.800\r\n";
-
 // DL1AAA heard directly with a position, then without one 5 and 16 minutes later, a server
 // comment, and a station relayed by DL1AAA.
 const std::string kLog =

@@ -112,6 +112,18 @@ struct MonitorFixture : ::testing::Test {
         monitor->toggle_monitoring();
     }
 
+    // Starts client mode against a test APRS-IS server; the connection it accepted, or null.
+    QTcpSocket* start_client_against(QTcpServer& server, std::string_view conn_string) {
+        if (!server.listen(QHostAddress::LocalHost, 0))
+            return nullptr;
+        options.port = std::to_string(server.serverPort());
+        options.conn_string = std::string(conn_string);
+        start();
+        if (!wait_for([&] { return server.hasPendingConnections(); }))
+            return nullptr;
+        return server.nextPendingConnection();
+    }
+
     Lines raw_lines() const { return pane_lines(raw.text()); }
     bool raw_has(std::string_view line) const {
         const Lines lines = raw_lines();
@@ -250,14 +262,11 @@ TEST_F(MonitorFixture, ServerStopAndStartAgainRunsEverythingAgain) {
 
 TEST_F(MonitorFixture, ClientLogsInAfterTheWaitAndAgainAfterTheServerCloses) {
     QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-    options.port = std::to_string(server.serverPort());
-    options.conn_string = std::string(kLogin);
-    start();
-    ASSERT_TRUE(wait_for([&] { return server.hasPendingConnections(); }));
+    QTcpSocket* connection = start_client_against(server, kLogin);
+    ASSERT_NE(connection, nullptr);
     QElapsedTimer since_connect;
     since_connect.start();
-    PeerText peer{server.nextPendingConnection()};
+    PeerText peer{connection};
     ASSERT_TRUE(peer.has(std::string(kLogin) + "\r\n"));
     EXPECT_GE(since_connect.elapsed(), timing.login_line_ms - 50);
     EXPECT_EQ(peer.text, std::string(kLogin) + "\r\n");
@@ -293,12 +302,9 @@ TEST_F(MonitorFixture, ClientLogsInAfterTheWaitAndAgainAfterTheServerCloses) {
 
 TEST_F(MonitorFixture, BlankConnectionStringSendsNothing) {
     QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-    options.port = std::to_string(server.serverPort());
-    options.conn_string = "   ";
-    start();
-    ASSERT_TRUE(wait_for([&] { return server.hasPendingConnections(); }));
-    PeerText peer{server.nextPendingConnection()};
+    QTcpSocket* connection = start_client_against(server, "   ");
+    ASSERT_NE(connection, nullptr);
+    PeerText peer{connection};
     ASSERT_TRUE(wait_for([&] { return raw_has("Connected to server."); }));
     run_for(timing.login_line_ms + 200);
     EXPECT_EQ(peer.count(" "), 0);
@@ -307,12 +313,8 @@ TEST_F(MonitorFixture, BlankConnectionStringSendsNothing) {
 
 TEST_F(MonitorFixture, ASendOnAConnectionThatWentAwayIsTracedAndTheCloseFollows) {
     QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-    options.port = std::to_string(server.serverPort());
-    options.conn_string = std::string(kLogin);
-    start();
-    ASSERT_TRUE(wait_for([&] { return server.hasPendingConnections(); }));
-    QTcpSocket* peer = server.nextPendingConnection();
+    QTcpSocket* peer = start_client_against(server, kLogin);
+    ASSERT_NE(peer, nullptr);
     peer->disconnectFromHost();
     ASSERT_TRUE(wait_for([&] {
         return traced.contains(
