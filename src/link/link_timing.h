@@ -13,7 +13,6 @@ struct LinkTiming {
     int retry_ms = 60000;           // after a loss, a time-out or a refusal
     int keepalive_ms = 30000;       // Timer1: the greeting again
     int login_deadline_ms = 30000;  // server: a device not verified by then is let go
-    int stop_try_ms = 1000;         // stop: one try of the wait for the closed state
 };
 
 }  // namespace quorvane::link

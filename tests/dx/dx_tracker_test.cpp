@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/trace_record.h"
+
 namespace quorvane::dx {
 namespace {
 
@@ -21,15 +23,14 @@ struct DxTrackerFixture : ::testing::Test {
     log::Pane spots_pane;
     SpotSender spots{options, clock, trace, spots_pane, nullptr};
     DxTracker tracker{options, clock, trace, dx_pane, spots};
-    std::vector<std::string> traces;
+    test::TraceRecord traced;
+    std::vector<std::string>& traces = traced.lines;
 
     void SetUp() override {
         options.callsign = "OWNCALL";
         options.locator = "JM19HN";
         options.qrg = "144.800";
-        trace.set_mirror([this](std::string_view stamped) {
-            traces.emplace_back(stamped.substr(trace_stamp(clock.now()).size()));
-        });
+        traced.attach(trace);
     }
     void at(const LocalDateTime& t) { clock.set(t); }
     // The tracker's own trace lines, without the spot sender's.

@@ -10,6 +10,7 @@
 
 #include "common/version.h"
 #include "support/recording_sink.h"
+#include "support/trace_record.h"
 
 namespace quorvane::dx {
 namespace {
@@ -25,16 +26,15 @@ struct SpotSenderFixture : ::testing::Test {
     log::Pane spots_pane;
     RecordingSink sink;
     SpotSender sender{options, clock, trace, spots_pane, &sink};
-    std::vector<std::string> traces;
+    test::TraceRecord traced;
+    std::vector<std::string>& traces = traced.lines;
     std::vector<std::string> captions;
 
     void SetUp() override {
         options.callsign = "OWNCALL";
         options.locator = "JM19HN";
         options.qrg = "144.800";
-        trace.set_mirror([this](std::string_view stamped) {
-            traces.emplace_back(stamped.substr(trace_stamp(clock.now()).size()));
-        });
+        traced.attach(trace);
         sender.set_caption_observer([this](const std::string& c) { captions.push_back(c); });
     }
     void at(int hour, int minute, int second) { clock.set({2026, 12, 15, hour, minute, second}); }

@@ -7,10 +7,6 @@
 #include <QThread>
 
 namespace quorvane::link::test {
-namespace {
-constexpr std::size_t kStampLength = 24;  // "dd/MM/yyyy hh:nn:ss.mmm "
-}
-
 bool wait_for(const std::function<bool()>& done, int timeout_ms) {
     const QDeadlineTimer deadline(timeout_ms);
     while (!done()) {
@@ -28,29 +24,6 @@ void run_for(int ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(2);
     }
-}
-
-void TraceRecord::attach(log::Trace& trace) {
-    trace.set_mirror([this](std::string_view stamped) {
-        lines.emplace_back(stamped.substr(std::min(kStampLength, stamped.size())));
-    });
-}
-
-bool TraceRecord::contains(std::string_view line) const {
-    return count(line) > 0;
-}
-
-int TraceRecord::count(std::string_view line) const {
-    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
-}
-
-std::vector<std::string> TraceRecord::starting_with(std::string_view prefix) const {
-    std::vector<std::string> found;
-    for (const std::string& l : lines) {
-        if (l.starts_with(prefix))
-            found.push_back(l);
-    }
-    return found;
 }
 
 std::vector<std::string> pane_lines(const std::string& pane_text) {

@@ -10,6 +10,7 @@
 #include "common/prompt.h"
 #include "log/trace.h"
 #include "support/recording_prompt.h"
+#include "support/trace_record.h"
 
 namespace quorvane::link::test {
 
@@ -18,15 +19,7 @@ bool wait_for(const std::function<bool()>& done, int timeout_ms = 5000);
 // Runs the event loop for `ms` milliseconds.
 void run_for(int ms);
 
-// Keeps the trace lines without their time stamps.
-struct TraceRecord {
-    std::vector<std::string> lines;
-    void attach(log::Trace& trace);
-    bool contains(std::string_view line) const;
-    int count(std::string_view line) const;
-    // Lines that begin with `prefix`.
-    std::vector<std::string> starting_with(std::string_view prefix) const;
-};
+using quorvane::test::TraceRecord;
 
 // The pane's lines (it puts CR LF before each one).
 std::vector<std::string> pane_lines(const std::string& pane_text);
