@@ -14,7 +14,6 @@
 namespace quorvane::app {
 namespace {
 
-constexpr std::size_t kShortestCallsign = 3;
 constexpr std::string_view kTitlePrefix = "Quorvane - V ";
 
 std::string folder_not_created_text(const std::string& folder) {
@@ -50,14 +49,6 @@ std::string resolved_now(const std::string& host) {
 }
 
 }  // namespace
-
-std::string_view own_station_refusal(const Options& options) {
-    if (options.callsign.size() < kShortestCallsign)
-        return kInvalidCallsignText;
-    if (!dx::is_valid_locator(options.locator))
-        return kInvalidLocatorText;
-    return {};
-}
 
 Station::Station(StationConfig config, Prompt& prompt, const Clock& clock)
     : config_(std::move(config)),

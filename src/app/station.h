@@ -54,14 +54,6 @@ inline constexpr std::string_view kHelpLocatorText =
     "like to calculate it using Google Maps?";
 inline constexpr std::string_view kMapPagePath = "/callbook/gmap.php";
 
-// The start button's refusals, which a replay gives too.
-inline constexpr std::string_view kInvalidCallsignText = "You must enter a valid callsign";
-inline constexpr std::string_view kInvalidLocatorText =
-    "You must enter a valid locator/grid square, 6 characters long (JM19HN, EM23LA...)";
-
-// The refusal the start button would give for these options, or empty when it would go on.
-std::string_view own_station_refusal(const Options& options);
-
 class Station {
   public:
     Station(StationConfig config, Prompt& prompt, const Clock& clock);

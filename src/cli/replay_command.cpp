@@ -151,7 +151,7 @@ int run_replay(app::StationConfig config, const ReplayRequest& request, ReplayMa
     }
 
     station.start();
-    if (const std::string_view refusal = app::own_station_refusal(station.options());
+    if (const std::string_view refusal = link::own_station_refusal(station.options());
         !refusal.empty()) {
         std::fflush(stdout);
         prompt.inform(refusal);

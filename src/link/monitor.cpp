@@ -16,9 +16,6 @@
 namespace quorvane::link {
 namespace {
 
-constexpr std::string_view kCallsignMessage = "You must enter a valid callsign";
-constexpr std::string_view kLocatorMessage =
-    "You must enter a valid locator/grid square, 6 characters long (JM19HN, EM23LA...)";
 constexpr std::string_view kSpotDistanceNotice =
     "Please notice that although Quorvane sends spots for all stations received above 400 km, a "
     "larger minimum distance could be required at the server in some circumstances.";
@@ -104,12 +101,8 @@ struct Monitor::Impl {
     // --- start and stop -------------------------------------------------------------------
 
     void start() {
-        if (options.callsign.size() < 3) {
-            prompt.inform(kCallsignMessage);
-            return;
-        }
-        if (!dx::is_valid_locator(options.locator)) {
-            prompt.inform(kLocatorMessage);
+        if (const std::string_view refusal = own_station_refusal(options); !refusal.empty()) {
+            prompt.inform(refusal);
             return;
         }
         trace.write_trace("Start monitoring. Callsign=" + options.callsign +
@@ -343,6 +336,15 @@ void Monitor::set_state_observer(std::function<void()> observer) {
 
 void Monitor::set_gave_up_observer(std::function<void()> observer) {
     impl_->gave_up_observer = std::move(observer);
+}
+
+std::string_view own_station_refusal(const Options& options) {
+    constexpr std::size_t kShortestCallsign = 3;
+    if (options.callsign.size() < kShortestCallsign)
+        return kInvalidCallsignText;
+    if (!dx::is_valid_locator(options.locator))
+        return kInvalidLocatorText;
+    return {};
 }
 
 }  // namespace quorvane::link

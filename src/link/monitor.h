@@ -16,6 +16,14 @@
 
 namespace quorvane::link {
 
+// The start button's refusals, which a replay gives too.
+inline constexpr std::string_view kInvalidCallsignText = "You must enter a valid callsign";
+inline constexpr std::string_view kInvalidLocatorText =
+    "You must enter a valid locator/grid square, 6 characters long (JM19HN, EM23LA...)";
+
+// The refusal the start button gives for these options, or empty when it goes on.
+std::string_view own_station_refusal(const Options& options);
+
 // Owns the APRS link (Winsock1) and the receive buffer. The monitoring state is the start
 // button's caption.
 class Monitor {

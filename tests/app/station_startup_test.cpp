@@ -117,7 +117,7 @@ TEST_F(StationStartup, MonitorOnStartupWithInvalidLocatorOnlyShowsTheMessage) {
 
     EXPECT_FALSE(s.monitor().monitoring());
     ASSERT_EQ(prompt.shown.size(), 1u);
-    EXPECT_EQ(prompt.shown[0].text, app::kInvalidLocatorText);
+    EXPECT_EQ(prompt.shown[0].text, link::kInvalidLocatorText);
     EXPECT_FALSE(s.loading());
 }
 
