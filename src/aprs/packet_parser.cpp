@@ -12,16 +12,12 @@ constexpr std::size_t kMaxColonPosition = 32767;
 
 constexpr std::string_view kInternet = "INET";
 
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // The header is judged upper-cased; these compare against upper-case needles without copying it.
 bool matches_at(std::string_view text, std::size_t at, std::string_view upper_needle) {
     if (at + upper_needle.size() > text.size())
         return false;
     for (std::size_t i = 0; i < upper_needle.size(); ++i) {
-        if (upper(text[at + i]) != upper_needle[i])
+        if (to_upper_ascii(text[at + i]) != upper_needle[i])
             return false;
     }
     return true;
@@ -32,7 +28,8 @@ bool contains_upper(std::string_view text, std::string_view upper_needle) {
         return false;
     const std::size_t last = text.size() - upper_needle.size();
     for (std::size_t at = 0; at <= last; ++at) {
-        if (upper(text[at]) == upper_needle.front() && matches_at(text, at, upper_needle)) {
+        if (to_upper_ascii(text[at]) == upper_needle.front() &&
+            matches_at(text, at, upper_needle)) {
             return true;
         }
     }

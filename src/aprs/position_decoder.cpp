@@ -14,10 +14,6 @@ namespace {
 constexpr std::size_t kUncompressedLength = 18;
 constexpr std::size_t kCompressedLength = 9;  // table id, four latitude and four longitude digits
 
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // Primary "/", alternate "\", or an overlay "A"-"Z" / "a"-"j": what starts a compressed field.
 bool is_symbol_table_id(char c) {
     return c == '/' || c == '\\' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'j');
@@ -64,7 +60,7 @@ PositionRefusal check_uncompressed_layout(std::string_view field) {
     for (std::size_t i : kDigitPlaces) {
         if (field[i] == ' ') {
             blanked = true;
-        } else if (!is_digit(field[i])) {
+        } else if (!is_ascii_digit(field[i])) {
             return PositionRefusal::layout_broken;
         }
     }
@@ -73,7 +69,7 @@ PositionRefusal check_uncompressed_layout(std::string_view field) {
 
 // +1 for the positive hemisphere letter, -1 for the negative one, 0 for anything else.
 int hemisphere_sign(char c, char positive, char negative) {
-    const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    const char upper = to_upper_ascii(c);
     if (upper == positive)
         return 1;
     if (upper == negative)
@@ -110,7 +106,7 @@ PositionReading read_position_field(std::string_view field) {
         return refused(PositionRefusal::field_empty);
     if (is_symbol_table_id(field[0]))
         return read_compressed(field);
-    if (is_digit(field[0]))
+    if (is_ascii_digit(field[0]))
         return read_uncompressed(field);
     return refused(PositionRefusal::layout_unknown);
 }

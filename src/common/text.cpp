@@ -5,16 +5,6 @@
 namespace quorvane {
 namespace {
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t';
-}
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // Length of the longest prefix that has the shape [sign] digits [. digits] [exponent].
 // Returns 0 when it holds no digit.
 size_t number_prefix_length(std::string_view t, bool allow_exponent) {
@@ -22,11 +12,11 @@ size_t number_prefix_length(std::string_view t, bool allow_exponent) {
     if (i < t.size() && (t[i] == '+' || t[i] == '-'))
         ++i;
     size_t digits = 0;
-    while (i < t.size() && is_digit(t[i]))
+    while (i < t.size() && is_ascii_digit(t[i]))
         ++i, ++digits;
     if (i < t.size() && t[i] == '.') {
         ++i;
-        while (i < t.size() && is_digit(t[i]))
+        while (i < t.size() && is_ascii_digit(t[i]))
             ++i, ++digits;
     }
     if (digits == 0)
@@ -36,7 +26,7 @@ size_t number_prefix_length(std::string_view t, bool allow_exponent) {
         if (j < t.size() && (t[j] == '+' || t[j] == '-'))
             ++j;
         size_t exp_digits = 0;
-        while (j < t.size() && is_digit(t[j]))
+        while (j < t.size() && is_ascii_digit(t[j]))
             ++j, ++exp_digits;
         if (exp_digits > 0)
             i = j;
@@ -49,7 +39,7 @@ size_t number_prefix_length(std::string_view t, bool allow_exponent) {
 std::string to_upper_ascii(std::string_view text) {
     std::string out(text);
     for (char& c : out)
-        c = upper(c);
+        c = to_upper_ascii(c);
     return out;
 }
 
@@ -57,7 +47,7 @@ bool equals_ignore_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (upper(a[i]) != upper(b[i]))
+        if (to_upper_ascii(a[i]) != to_upper_ascii(b[i]))
             return false;
     }
     return true;

@@ -6,6 +6,18 @@
 
 namespace quorvane {
 
+// ASCII character classes, whatever the C locale says.
+inline char to_upper_ascii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+inline bool is_ascii_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+// A blank: space or tab.
+inline bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
 // Upper-cases the ASCII letters a-z; every other byte stays as it is.
 std::string to_upper_ascii(std::string_view text);
 

@@ -1,11 +1,9 @@
 #include "settings/safe_entry.h"
 
+#include "common/text.h"
+
 namespace quorvane::settings {
 namespace {
-
-bool is_blank(char c) {
-    return c == ' ' || c == '\t';
-}
 
 bool is_control(char c) {
     const auto byte = static_cast<unsigned char>(c);
