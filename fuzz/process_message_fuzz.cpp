@@ -31,8 +31,8 @@ constexpr int kRunsPerConfig = 2000;
 
 class RecordingSink final : public dx::DatagramSink {
   public:
-    std::optional<dx::SendError> close() override { return std::nullopt; }
-    std::optional<dx::SendError> send(std::string_view datagram) override {
+    std::optional<SocketError> close() override { return std::nullopt; }
+    std::optional<SocketError> send(std::string_view datagram) override {
         require(!datagram.empty(), "an empty spot datagram");
         ++sent;
         return std::nullopt;
@@ -47,7 +47,8 @@ struct Station {
         options.locator = "JO62QM";
         options.qrg = "144.800";
         // Tracing off, but a mirror, so that every trace text is still built.
-        trace.set_mirror([](std::string_view line) { require(!line.empty(), "an empty trace"); });
+        trace_lines = trace.observe_lines(
+            [](std::string_view line) { require(!line.empty(), "an empty trace"); });
         fresh_config();
         require(settings.init_settings(), "the scratch data folder could not be made");
         spots.start_counting();
@@ -78,6 +79,7 @@ struct Station {
     dx::SpotSender spots{options, clock, trace, spots_pane, &sink};
     dx::DxTracker tracker{options, clock, trace, dx_pane, spots};
     aprs::MessageProcessor processor{options, trace, settings, tracker, spots};
+    Subscription trace_lines;
     int runs = 0;
 };
 

@@ -15,14 +15,13 @@
 
 #include "common/clock.h"
 #include "common/options.h"
-#include "fake_tcp_endpoint.h"
 #include "fuzz_support.h"
 #include "link/link_timing.h"
 #include "link/login_line.h"
 #include "link/receiver.h"
-#include "link/tcp_endpoint.h"
 #include "log/pane.h"
 #include "log/trace.h"
+#include "support/fake_endpoint.h"
 
 namespace quorvane::fuzz {
 namespace {
@@ -108,34 +107,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Options options;
     ManualClock clock;
     log::Trace trace(clock, options, scratch_folder());
-    trace.set_mirror([](std::string_view) {});
+    const Subscription trace_lines = trace.observe_lines([](std::string_view) {});
     log::Pane raw_pane;
     link::LinkTiming timing;
     timing.quiet_ms = 0;
     timing.tail_flush_ms = 0;
     timing.login_reply_ms = 0;
-    link::TcpEndpoint endpoint;
-    // Lines accepted from a verified device may still be handed on after a later login
-    // failed; but nothing of a device that never logged in with the right passcode.
-    bool ever_verified = false;
+    test::FakeEndpoint endpoint;
+    // A line of a device comes with the callsign it was verified under when the line arrived:
+    // nothing of a device that had not logged in with the right passcode.
     std::vector<std::string> handed_on;
-    link::Receiver receiver(endpoint, trace, raw_pane, timing, [&](std::string_view line) {
-        handed_on.emplace_back(line);
-        require(line.find('\n') == std::string_view::npos, "a line handed on holds a LF");
-        require(!link::is_login_line(line), "a login line was handed on");
-        require(!server_mode || ever_verified, "a line of an unverified device was handed on");
-        if (stream.size() < kCheckSourceBelow)
-            require(stream.find(line) != std::string::npos, "a line handed on was never received");
-    });
-    receiver.set_login_observer([&](const link::Receiver::Login& login) {
-        ever_verified = ever_verified || login.verified;
-    });
+    link::Receiver receiver(
+        endpoint, trace, raw_pane, timing, [&](std::string_view line, const std::string& login) {
+            handed_on.emplace_back(line);
+            require(line.find('\n') == std::string_view::npos, "a line handed on holds a LF");
+            require(!link::is_login_line(line), "a login line was handed on");
+            require(!server_mode || !login.empty(), "a line of an unverified device was handed on");
+            if (stream.size() < kCheckSourceBelow) {
+                require(stream.find(line) != std::string::npos,
+                        "a line handed on was never received");
+            }
+        });
+    endpoint.set_events(
+        {.data_arrival = [&](int bytes_total) { receiver.data_arrival(bytes_total); }});
+    require(!endpoint.connect(), "the fake endpoint refused to connect");
+    endpoint.complete_connect();
     receiver.begin_connection(server_mode);
 
     for (std::size_t at = 0; at < stream.size();) {
         const std::size_t length = std::min(cuts.next(), stream.size() - at);
-        set_arrived_chunk(stream.substr(at, length));
-        receiver.data_arrival(static_cast<int>(length));
+        endpoint.arrive(stream.substr(at, length));
         at += length;
         require(receiver.rx_buffer().size() <= link::Receiver::kMaxBuffered,
                 "the receive buffer grew past its limit");
@@ -147,6 +148,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(receiver.rx_buffer().empty(), "text left in the buffer after the connection ended");
     if (!server_mode && !pauses)
         check_no_short_line_lost(stream, handed_on);
-    take_sent_count();
+    (void)endpoint.take_sent();
     return 0;
 }

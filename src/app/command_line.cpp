@@ -71,9 +71,10 @@ void add_station_options(QCommandLineParser& parser, OptionGroups groups) {
     parser.addOption(
         {kServer, QStringLiteral("Simulate an APRS server for a device (for this run).")});
     parser.addOption({kClient, QStringLiteral("Connect to an APRS server (for this run).")});
-    parser.addOption({kSpotHost,
-                      QStringLiteral("Send spots to HOST, UDP port PORT (default 7350)."),
-                      QStringLiteral("HOST[:PORT]")});
+    parser.addOption(
+        {kSpotHost,
+         QStringLiteral("Send spots to HOST, UDP port PORT (default %1).").arg(kSpotPort),
+         QStringLiteral("HOST[:PORT]")});
     if (groups.link) {
         parser.addOption({kHost, QStringLiteral("APRS server address in client mode (this run)."),
                           QStringLiteral("ADDRESS")});

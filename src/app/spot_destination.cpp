@@ -58,7 +58,7 @@ std::optional<SpotDestination> parse_spot_destination(std::string_view text) {
 }
 
 SpotDestination default_spot_destination() {
-    return SpotDestination{QUORVANE_SPOT_HOST, kDefaultSpotPort};
+    return SpotDestination{QUORVANE_SPOT_HOST, kSpotPort};
 }
 
 SpotDestination choose_spot_destination(const std::optional<SpotDestination>& command_line,

@@ -10,13 +10,11 @@
 
 namespace quorvane::app {
 
-inline constexpr std::uint16_t kDefaultSpotPort = 7350;
-
 // "HOST", "HOST:PORT", "[V6ADDRESS]" or "[V6ADDRESS]:PORT"; nothing when the text is none of
 // these (an empty host, a port that is not 1 to 65535).
 std::optional<SpotDestination> parse_spot_destination(std::string_view text);
 
-// The build's default collector (the QUORVANE_SPOT_HOST cache variable) on port 7350.
+// The build's default collector (the QUORVANE_SPOT_HOST cache variable) on kSpotPort.
 SpotDestination default_spot_destination();
 
 // The command line wins over the SpotHost option, which wins over the build's default. An

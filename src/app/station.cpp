@@ -9,6 +9,7 @@
 #include "common/unknown.h"
 #include "common/version.h"
 #include "dx/locator.h"
+#include "link/preferred_address.h"
 #include "link/udp_spot_socket.h"
 
 namespace quorvane::app {
@@ -36,16 +37,10 @@ std::string resolved_now(const std::string& host) {
     if (!QHostAddress(QString::fromStdString(host)).isNull())
         return host;
     const QHostInfo info = QHostInfo::fromName(QString::fromStdString(host));
-    if (info.error() != QHostInfo::NoError || info.addresses().isEmpty())
+    if (info.error() != QHostInfo::NoError)
         return host;
-    QHostAddress chosen = info.addresses().constFirst();
-    for (const QHostAddress& address : info.addresses()) {
-        if (address.protocol() == QAbstractSocket::IPv4Protocol) {
-            chosen = address;
-            break;
-        }
-    }
-    return chosen.toString().toStdString();
+    const std::optional<QHostAddress> chosen = link::preferred_address(info.addresses());
+    return chosen ? chosen->toString().toStdString() : host;
 }
 
 }  // namespace
@@ -67,11 +62,7 @@ Station::Station(StationConfig config, Prompt& prompt, const Clock& clock)
                                                *processor_, config_.timing);
 }
 
-Station::~Station() {
-    // The sender lets go of the socket before the socket goes.
-    if (spots_)
-        spots_->set_sink(nullptr);
-}
+Station::~Station() = default;
 
 void Station::start() {
     loading_ = true;
@@ -84,7 +75,7 @@ void Station::start() {
         prompt_.error(folder_not_created_text(data_folder_));
     }
     apply_overrides();
-    fields_changed();
+    tell_fields_changed();
     if (options_.monitor_on_startup)
         monitor_->toggle_monitoring();
     open_spot_socket();
@@ -144,20 +135,20 @@ void Station::open_spot_socket() {
 
 void Station::callsign_left() {
     options_.callsign = to_upper_ascii(options_.callsign);
-    fields_changed();
+    tell_fields_changed();
     settings_->write_option("MyStationId", options_.callsign);
 }
 
 void Station::locator_left() {
     options_.locator = to_upper_ascii(options_.locator);
-    fields_changed();
+    tell_fields_changed();
     if (dx::is_valid_locator(options_.locator))
         settings_->write_option("MyLocator", options_.locator);
 }
 
 void Station::qrg_left() {
     options_.qrg = with_points_for_commas(options_.qrg);
-    fields_changed();
+    tell_fields_changed();
     if (is_number_text(options_.qrg)) {
         settings_->write_option("MyQRG", options_.qrg);
     } else {
@@ -178,7 +169,7 @@ void Station::conn_string_left() {
 void Station::server_clicked() {
     if (loading_)
         return;
-    fields_changed();  // the layout follows the box
+    tell_fields_changed();  // the layout follows the box
     save_flag("Server", options_.server);
 }
 
@@ -232,17 +223,12 @@ void Station::set_document_opener(std::function<void(const std::string& target)>
     open_document_ = std::move(opener);
 }
 
-void Station::set_fields_observer(std::function<void()> observer) {
-    fields_observer_ = std::move(observer);
-}
-
 void Station::save_flag(std::string_view key, bool on) {
     settings_->write_option(key, on ? "1" : "0");
 }
 
-void Station::fields_changed() {
-    if (fields_observer_)
-        fields_observer_();
+void Station::tell_fields_changed() {
+    emit fields_changed();
 }
 
 }  // namespace quorvane::app

@@ -1,6 +1,8 @@
 // The running station: builds and wires every component, runs startup, and handles the fields.
 #pragma once
 
+#include <QObject>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -54,10 +56,12 @@ inline constexpr std::string_view kHelpLocatorText =
     "like to calculate it using Google Maps?";
 inline constexpr std::string_view kMapPagePath = "/callbook/gmap.php";
 
-class Station {
+class Station : public QObject {
+    Q_OBJECT
+
   public:
     Station(StationConfig config, Prompt& prompt, const Clock& clock);
-    ~Station();
+    ~Station() override;
     Station(const Station&) = delete;
     Station& operator=(const Station&) = delete;
 
@@ -97,8 +101,6 @@ class Station {
 
     // The shell's open: a front end that can show documents sets it.
     void set_document_opener(std::function<void(const std::string& target)> opener);
-    // Told when options() changed outside the user's typing (startup, upper-casing, layout).
-    void set_fields_observer(std::function<void()> observer);
 
     log::Pane& raw_pane() { return raw_pane_; }
     log::Pane& dx_pane() { return dx_pane_; }
@@ -110,13 +112,17 @@ class Station {
     aprs::MessageProcessor& processor() { return *processor_; }
     link::Monitor& monitor() { return *monitor_; }
 
+  signals:
+    // options() changed outside the user's typing (startup, upper-casing, layout).
+    void fields_changed();
+
   private:
     void read_options();
     void use_first_run_values();
     void apply_overrides();
     void open_spot_socket();
     void save_flag(std::string_view key, bool on);
-    void fields_changed();
+    void tell_fields_changed();
 
     StationConfig config_;
     Prompt& prompt_;
@@ -135,7 +141,6 @@ class Station {
     std::unique_ptr<aprs::MessageProcessor> processor_;
     std::unique_ptr<link::Monitor> monitor_;
     std::function<void(const std::string&)> open_document_;
-    std::function<void()> fields_observer_;
 };
 
 }  // namespace quorvane::app

@@ -29,7 +29,10 @@ class MessageProcessor {
     std::optional<ParsedPacket> parse_and_trace(std::string_view line);
 
     // The callsign the connected device logged in with (server mode); empty when none.
-    void set_device_callsign(std::string callsign) { device_callsign_ = std::move(callsign); }
+    void set_device_callsign(std::string_view callsign) {
+        if (device_callsign_ != callsign)
+            device_callsign_.assign(callsign);
+    }
 
     // Lines that passed the packet test so far (a replay's summary counts them).
     std::uint64_t packet_count() const { return packet_count_; }

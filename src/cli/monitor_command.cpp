@@ -12,18 +12,21 @@
 namespace quorvane::cli {
 namespace {
 
-// Shows the panes and captions of the station as prefixed lines.
-void print_station(app::Station& station, PanePrinter& printer) {
+// Shows the panes and captions of the station as prefixed lines, for as long as the returned
+// subscriptions live.
+std::vector<Subscription> print_station(app::Station& station, PanePrinter& printer) {
     printer.watch(station.raw_pane(), "raw: ");
     printer.watch(station.dx_pane(), "dx: ");
     printer.watch(station.spots_pane(), "spot: ");
-    station.dx().set_caption_observer(
-        [&printer](const std::string& caption) { printer.caption_changed("best: ", caption); });
-    station.spots().set_caption_observer(
-        [&printer](const std::string& caption) { printer.caption_changed("spots: ", caption); });
     printer.set_flush_request([&printer] {
         QTimer::singleShot(0, QCoreApplication::instance(), [&printer] { printer.flush(); });
     });
+    std::vector<Subscription> captions;
+    captions.push_back(station.dx().observe_caption(
+        [&printer](const std::string& caption) { printer.caption_changed("best: ", caption); }));
+    captions.push_back(station.spots().observe_caption(
+        [&printer](const std::string& caption) { printer.caption_changed("spots: ", caption); }));
+    return captions;
 }
 
 }  // namespace
@@ -35,7 +38,7 @@ int run_monitor(app::StationConfig config) {
     SystemClock clock;
     app::Station station(std::move(config), prompt, clock);
     PanePrinter printer(stdout);
-    print_station(station, printer);
+    const std::vector<Subscription> captions = print_station(station, printer);
 
     auto finish = [&printer](int status) {
         printer.flush();
@@ -48,7 +51,7 @@ int run_monitor(app::StationConfig config) {
             station.monitor().toggle_monitoring();
         finish(app::kExitOk);
     });
-    station.monitor().set_gave_up_observer([&] {
+    QObject::connect(&station.monitor(), &link::Monitor::gave_up, &signal_notifier, [&] {
         // Leave the link's handler first; a service manager restarts the program.
         QTimer::singleShot(0, QCoreApplication::instance(),
                            [&] { finish(app::kExitStoppedByItself); });

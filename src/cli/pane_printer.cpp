@@ -13,7 +13,8 @@ void PanePrinter::watch(log::Pane& pane, std::string prefix) {
     const int index = static_cast<int>(prefixes_.size());
     prefixes_.push_back(std::move(prefix));
     // Emptying a pane at its cap is no news on a terminal: only the added text is shown.
-    pane.set_observer([this, index](bool, std::string_view added) { pane_changed(index, added); });
+    panes_.push_back(pane.observe_changes(
+        [this, index](bool, std::string_view added) { pane_changed(index, added); }));
 }
 
 void PanePrinter::caption_changed(std::string_view prefix, std::string_view caption) {

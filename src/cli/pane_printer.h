@@ -18,6 +18,7 @@ class PanePrinter {
   public:
     explicit PanePrinter(std::FILE* out) : out_(out) {}
 
+    // Prints the pane's lines behind `prefix` for as long as the printer lives.
     void watch(log::Pane& pane, std::string prefix);
     void caption_changed(std::string_view prefix, std::string_view caption);
     // Told when the first line is held, so that a flush can be scheduled.
@@ -37,6 +38,7 @@ class PanePrinter {
 
     std::FILE* out_;
     std::vector<std::string> prefixes_;
+    std::vector<Subscription> panes_;
     std::vector<Held> held_;
     std::function<void()> flush_request_;
 };

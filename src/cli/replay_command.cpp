@@ -4,10 +4,8 @@
 #include <QElapsedTimer>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <optional>
 #include <unordered_set>
 
@@ -23,7 +21,6 @@ namespace {
 
 constexpr std::size_t kShortestStamp = 19;  // 2026-12-15T10:16:00
 constexpr std::size_t kLongestStamp = 23;   // 2026-12-15 10:16:00.250
-constexpr int kDxAboveKm = 400;
 constexpr int kSpotDrainMs = 500;
 
 struct StampedLine {
@@ -43,31 +40,6 @@ StampedLine split_stamp(std::string_view line) {
         return {std::nullopt, line};
     return {stamp, line.substr(tab + 1)};
 }
-
-// The wall clock for lines without a stamp. Reading the local time costs a time-zone
-// conversion, so it is converted once per second and only the milliseconds move in between.
-class WallClock {
-  public:
-    LocalDateTime now() {
-        const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
-        const std::int64_t second = ms / 1000;
-        if (second != second_) {
-            second_ = second;
-            const std::time_t t = static_cast<std::time_t>(second);
-            std::tm tm{};
-            localtime_r(&t, &tm);
-            local_ = LocalDateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
-                                   tm.tm_min,         tm.tm_sec,     0};
-        }
-        local_.millisecond = static_cast<int>(ms % 1000);
-        return local_;
-    }
-
-  private:
-    std::int64_t second_ = -1;
-    LocalDateTime local_;
-};
 
 // What the summary tells: filled by the tracker's reception observer.
 struct ReplayCounts {
@@ -89,8 +61,8 @@ void print_summary(app::Station& station, const ReplayCounts& counts) {
                  station.dx().best_dx_km() > 0 ? best.c_str() : "Best DX: none");
 }
 
-void mirror_trace_to_stdout(app::Station& station) {
-    station.trace().set_mirror([](std::string_view line) {
+Subscription mirror_trace_to_stdout(app::Station& station) {
+    return station.trace().observe_lines([](std::string_view line) {
         fwrite_unlocked(line.data(), 1, line.size(), stdout);
         putc_unlocked('\n', stdout);
     });
@@ -123,24 +95,26 @@ int run_replay(app::StationConfig config, const ReplayRequest& request, ReplayMa
     config.resolve_spot_host_at_start = request.send_spots;
     config.overrides.monitor_on_startup = false;  // no network link in a replay
     StderrPrompt prompt;
-    WallClock wall;
+    SystemClock wall;
     ManualClock clock(wall.now());
     app::Station station(std::move(config), prompt, clock);
 
     static char stdout_buffer[1 << 16];
     std::setvbuf(stdout, stdout_buffer, _IOFBF, sizeof stdout_buffer);
+    Subscription trace_lines;
     if (!request.quiet)
-        mirror_trace_to_stdout(station);
+        trace_lines = mirror_trace_to_stdout(station);
     // A whole log is one job: config.ini is written once, at the end.
     station.settings().set_deferred_saving(true);
 
     ReplayCounts counts;
-    station.dx().set_reception_observer([&counts](const dx::Reception& reception) {
-        ++counts.receptions;
-        if (reception.km > kDxAboveKm)
-            ++counts.dx_receptions;
-        counts.heard.insert(reception.callsign);
-    });
+    const Subscription count_receptions =
+        station.dx().observe_receptions([&counts](const dx::Reception& reception) {
+            ++counts.receptions;
+            if (reception.km > dx::kDxAboveKm)
+                ++counts.dx_receptions;
+            counts.heard.insert(reception.callsign);
+        });
     dx::HeardStations heard;
     std::optional<dx::TrackerFeed> feed_map;
     if (map.wanted())

@@ -23,6 +23,13 @@ const std::locale& user_time_locale() {
     return locale;
 }
 
+// The day of a date; a day beyond its month's end counts on into the next month, as mktime does.
+std::chrono::local_days local_days_of(const LocalDateTime& t) {
+    using namespace std::chrono;
+    return local_days(year(t.year) / month(static_cast<unsigned>(t.month)) / day(1)) +
+           days(t.day - 1);
+}
+
 std::tm to_tm(const LocalDateTime& t) {
     std::tm tm{};
     tm.tm_year = t.year - 1900;
@@ -32,7 +39,7 @@ std::tm to_tm(const LocalDateTime& t) {
     tm.tm_min = t.minute;
     tm.tm_sec = t.second;
     // Weekday, so that locales whose date forms name the day print the right one.
-    tm.tm_wday = static_cast<int>(((days_from_civil(t.year, t.month, t.day) % 7) + 11) % 7);
+    tm.tm_wday = static_cast<int>(std::chrono::weekday(local_days_of(t)).c_encoding());
     tm.tm_isdst = -1;
     return tm;
 }
@@ -100,22 +107,31 @@ std::string general_time_text(const LocalDateTime& t) {
     return format_with_locale(t, "%x %X");
 }
 
-std::int64_t days_from_civil(int year, int month, int day) {
-    // Howard Hinnant's algorithm.
-    const int y = year - (month <= 2 ? 1 : 0);
-    const int era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy =
-        static_cast<unsigned>((153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1);
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return static_cast<std::int64_t>(era) * 146097 + static_cast<std::int64_t>(doe) - 719468;
+std::chrono::local_seconds to_local_seconds(const LocalDateTime& t) {
+    using namespace std::chrono;
+    return local_days_of(t) + hours(t.hour) + minutes(t.minute) + seconds(t.second);
+}
+
+LocalDateTime from_local_seconds(std::chrono::local_seconds t) {
+    using namespace std::chrono;
+    const local_days day = floor<days>(t);
+    const year_month_day date(day);
+    const hh_mm_ss<seconds> time(t - day);
+    return LocalDateTime{static_cast<int>(date.year()),
+                         static_cast<int>(static_cast<unsigned>(date.month())),
+                         static_cast<int>(static_cast<unsigned>(date.day())),
+                         static_cast<int>(time.hours().count()),
+                         static_cast<int>(time.minutes().count()),
+                         static_cast<int>(time.seconds().count()),
+                         0};
 }
 
 std::int64_t minutes_crossed(const LocalDateTime& from, const LocalDateTime& to) {
-    auto minute_number = [](const LocalDateTime& t) {
-        return days_from_civil(t.year, t.month, t.day) * 1440 + t.hour * 60 + t.minute;
+    using namespace std::chrono;
+    const auto minute_of = [](const LocalDateTime& t) {
+        return floor<minutes>(to_local_seconds(t));
     };
-    return minute_number(to) - minute_number(from);
+    return (minute_of(to) - minute_of(from)).count();
 }
 
 std::optional<LocalDateTime> parse_local_date_time(std::string_view text) {

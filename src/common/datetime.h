@@ -1,6 +1,7 @@
 // Local date-times and the texts the system writes them as.
 #pragma once
 
+#include <chrono>
 #include <compare>
 #include <cstdint>
 #include <optional>
@@ -34,8 +35,9 @@ std::string general_time_text(const LocalDateTime& t);
 // Minute boundaries crossed from `from` to `to`: both cut to the whole minute, then subtracted.
 std::int64_t minutes_crossed(const LocalDateTime& from, const LocalDateTime& to);
 
-// Days since 1970-01-01 of a calendar date (proleptic Gregorian).
-std::int64_t days_from_civil(int year, int month, int day);
+// The local calendar time as a count of local seconds (milliseconds dropped), and back.
+std::chrono::local_seconds to_local_seconds(const LocalDateTime& t);
+LocalDateTime from_local_seconds(std::chrono::local_seconds t);
 
 // Reads "yyyy-mm-ddThh:mm:ss" or "yyyy-mm-dd hh:mm:ss", optionally followed by ".fff".
 std::optional<LocalDateTime> parse_local_date_time(std::string_view text);

@@ -16,15 +16,19 @@ struct Options {
     std::string ip_address;           // TBIP
     std::string port;                 // TBUdpPort
     std::string conn_string;          // TBConnString
+    std::string listen_address;       // server mode listens here only; empty: every address
     bool server = false;              // CBServer: simulate an APRS server
     bool monitor_on_startup = false;  // CBAutoMon
     bool trace = false;               // CBTrace: write Trace.txt
 };
 
+// The UDP port of the spot collector, unless a setting names another.
+inline constexpr std::uint16_t kSpotPort = 7350;
+
 // Where the spot datagrams go: a setting the window does not show.
 struct SpotDestination {
     std::string host;
-    std::uint16_t port = 7350;
+    std::uint16_t port = kSpotPort;
 };
 
 // One option key of [OPTIONS] with its first-run value and the value read when it is missing.

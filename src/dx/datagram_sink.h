@@ -1,40 +1,37 @@
 // Where spot datagrams go: a UDP socket in the program, a recorder in a test.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace quorvane::dx {
+#include "common/observable.h"
+#include "common/socket_error.h"
 
-// A failure with the socket's error number and its description.
-struct SendError {
-    int number = 0;
-    std::string description;
-};
+namespace quorvane::dx {
 
 // Sends one datagram at a time to the spot collector.
 class DatagramSink {
-public:
-    using ErrorHandler = std::function<void(const SendError&)>;
+  public:
+    using LateErrors = Observable<const SocketError&>;
     virtual ~DatagramSink() = default;
 
     // Resets the socket before a send; an immediate failure is returned.
-    virtual std::optional<SendError> close() = 0;
+    virtual std::optional<SocketError> close() = 0;
     // Sends one datagram. An immediate failure is returned; one found later (the host name does
     // not resolve) goes to the error handler.
-    virtual std::optional<SendError> send(std::string_view datagram) = 0;
+    virtual std::optional<SocketError> send(std::string_view datagram) = 0;
 
-    void set_error_handler(ErrorHandler handler) { error_handler_ = std::move(handler); }
-
-protected:
-    void report_later(const SendError& error) {
-        if (error_handler_) error_handler_(error);
+    // Told of a failure found after send() returned.
+    Subscription observe_late_errors(LateErrors::Observer observer) {
+        return late_errors_.subscribe(std::move(observer));
     }
 
-private:
-    ErrorHandler error_handler_;
+  protected:
+    void report_later(const SocketError& error) { late_errors_.notify(error); }
+
+  private:
+    LateErrors late_errors_;
 };
 
 }  // namespace quorvane::dx

@@ -5,7 +5,6 @@
 namespace quorvane::dx {
 namespace {
 
-constexpr std::int16_t kMaxNonDxKm = 400;
 constexpr std::int64_t kSpotAgainAfterMinutes = 15;
 constexpr std::string_view kTooSoonMarker = " (T<15)";
 
@@ -18,7 +17,7 @@ DxTracker::DxTracker(const Options& options, const Clock& clock, log::Trace& tra
 void DxTracker::track_dx(std::int16_t km, std::string_view callsign, std::string_view locator) {
     const LocalDateTime now = clock_.now();
     update_best_dx(km, callsign, locator, now);
-    if (km <= kMaxNonDxKm) {
+    if (km <= kDxAboveKm) {
         retire(callsign, now);
     } else {
         write_dx_pane_line(km, callsign, locator, now);
@@ -29,13 +28,8 @@ void DxTracker::track_dx(std::int16_t km, std::string_view callsign, std::string
             revisit_station(index, km, callsign, locator, now);
         }
     }
-    if (reception_observer_ || !more_reception_observers_.empty()) {
-        const Reception reception{std::string(callsign), std::string(locator), km, now};
-        if (reception_observer_)
-            reception_observer_(reception);
-        for (const auto& [handle, observer] : more_reception_observers_)
-            observer(reception);
-    }
+    if (receptions_.has_subscribers())
+        receptions_.notify(Reception{std::string(callsign), std::string(locator), km, now});
 }
 
 int DxTracker::find_station(std::string_view callsign) const {
@@ -179,9 +173,7 @@ void DxTracker::store_entry(int index, std::string_view callsign, const LocalDat
 
 void DxTracker::set_caption(std::string caption) {
     caption_ = std::move(caption);
-    if (caption_observer_) {
-        caption_observer_(caption_);
-    }
+    captions_.notify(caption_);
 }
 
 }  // namespace quorvane::dx

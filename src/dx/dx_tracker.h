@@ -12,12 +12,16 @@
 #include <vector>
 
 #include "common/clock.h"
+#include "common/observable.h"
 #include "common/options.h"
 #include "dx/spot_sender.h"
 #include "log/pane.h"
 #include "log/trace.h"
 
 namespace quorvane::dx {
+
+// A reception farther than this is a DX: shown in the DX pane and spotted.
+inline constexpr std::int16_t kDxAboveKm = 400;
 
 // One reception handed to the tracker: the station heard directly, its locator and distance.
 struct Reception {
@@ -41,8 +45,8 @@ class DxTracker {
     static constexpr std::string_view kInitialCaption = "....";
     static constexpr std::string_view kResetCaption = "...";
 
-    using CaptionObserver = std::function<void(const std::string& caption)>;
-    using ReceptionObserver = std::function<void(const Reception&)>;
+    using Captions = Observable<const std::string& /*caption*/>;
+    using Receptions = Observable<const Reception&>;
 
     DxTracker(const Options& options, const Clock& clock, log::Trace& trace, log::Pane& dx_pane,
               SpotSender& spots);
@@ -60,20 +64,13 @@ class DxTracker {
     const std::string& entry_callsign(int index) const { return callsigns_[index]; }
     const LocalDateTime& entry_time(int index) const { return times_[index]; }
 
-    void set_caption_observer(CaptionObserver observer) { caption_observer_ = std::move(observer); }
-    // Told of every reception track_dx receives (the receptions map listens here).
-    void set_reception_observer(ReceptionObserver observer) {
-        reception_observer_ = std::move(observer);
+    Subscription observe_caption(Captions::Observer observer) {
+        return captions_.subscribe(std::move(observer));
     }
-    // One more listener beside the one set above (the replay's counts and the map both listen).
-    // Returns a handle that removes it again.
-    int add_reception_observer(ReceptionObserver observer) {
-        more_reception_observers_.emplace_back(++last_observer_handle_, std::move(observer));
-        return last_observer_handle_;
-    }
-    void remove_reception_observer(int handle) {
-        std::erase_if(more_reception_observers_,
-                      [handle](const auto& entry) { return entry.first == handle; });
+    // Told of every reception track_dx receives, after it was taken in (the receptions map and
+    // the replay's counts listen here).
+    Subscription observe_receptions(Receptions::Observer observer) {
+        return receptions_.subscribe(std::move(observer));
     }
 
     // The callsign text of a retired entry; no real callsign equals it.
@@ -106,10 +103,8 @@ class DxTracker {
     // Live callsign -> its only index (a station is added only when it is not in the table).
     std::unordered_map<std::string, int, CallsignHash, std::equal_to<>> index_of_;
     std::set<int> retired_;  // indices whose callsign is "0", lowest first
-    CaptionObserver caption_observer_;
-    ReceptionObserver reception_observer_;
-    std::vector<std::pair<int, ReceptionObserver>> more_reception_observers_;
-    int last_observer_handle_ = 0;
+    Captions captions_;
+    Receptions receptions_;
 };
 
 }  // namespace quorvane::dx

@@ -57,22 +57,16 @@ void HeardStations::move_own_locator(std::string_view own_locator) {
 }
 
 void HeardStations::notify() const {
-    if (change_observer_)
-        change_observer_();
+    changes_.notify();
 }
 
 TrackerFeed::TrackerFeed(HeardStations& stations, DxTracker& tracker, const Options& options)
-    : tracker_(tracker),
-      handle_(tracker.add_reception_observer(
-          [&stations, &tracker, &options](const Reception& reception) {
+    : receptions_(
+          tracker.observe_receptions([&stations, &tracker, &options](const Reception& reception) {
               // The tracker has already taken this reception in: it holds the best DX exactly when
               // the best distance now equals its own (a tie takes the best over).
               const bool sets_best = tracker.best_dx_km() == static_cast<double>(reception.km);
               stations.record(reception, options.locator, sets_best);
           })) {}
-
-TrackerFeed::~TrackerFeed() {
-    tracker_.remove_reception_observer(handle_);
-}
 
 }  // namespace quorvane::dx

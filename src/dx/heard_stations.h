@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "common/datetime.h"
+#include "common/observable.h"
 #include "common/options.h"
 #include "dx/dx_tracker.h"
 
@@ -27,7 +27,7 @@ struct HeardStation {
 
 class HeardStations {
   public:
-    using ChangeObserver = std::function<void()>;
+    using Changes = Observable<>;
 
     // A reception of `reception.callsign` from `own_locator`; `sets_best` when it is the
     // reception that holds the tracker's best DX now.
@@ -46,7 +46,9 @@ class HeardStations {
     void clear();
 
     // Told after every change.
-    void set_change_observer(ChangeObserver observer) { change_observer_ = std::move(observer); }
+    Subscription observe_changes(Changes::Observer observer) {
+        return changes_.subscribe(std::move(observer));
+    }
 
   private:
     void move_own_locator(std::string_view own_locator);
@@ -56,7 +58,7 @@ class HeardStations {
     std::unordered_map<std::string, std::size_t, CallsignHash, std::equal_to<>> index_of_;
     std::optional<std::size_t> best_;
     std::string own_locator_;
-    ChangeObserver change_observer_;
+    Changes changes_;
 };
 
 // Feeds `stations` with every reception the tracker receives, measured from the own locator of
@@ -64,13 +66,9 @@ class HeardStations {
 class TrackerFeed {
   public:
     TrackerFeed(HeardStations& stations, DxTracker& tracker, const Options& options);
-    ~TrackerFeed();
-    TrackerFeed(const TrackerFeed&) = delete;
-    TrackerFeed& operator=(const TrackerFeed&) = delete;
 
   private:
-    DxTracker& tracker_;
-    int handle_;
+    Subscription receptions_;
 };
 
 }  // namespace quorvane::dx

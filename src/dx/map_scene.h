@@ -99,7 +99,7 @@ class MapProjection {
     double centre_x_, centre_y_, pixels_per_km_;
 };
 
-inline constexpr int kDxRingKm = 400;
+inline constexpr int kDxRingKm = kDxAboveKm;
 
 // 100, 200, 400 and on, doubling until a ring holds `farthest_km`; never fewer than up to 400.
 std::vector<int> range_rings_km(int farthest_km);

@@ -91,24 +91,18 @@ SpotSender::SpotSender(const Options& options, const Clock& clock, log::Trace& t
       clock_(clock),
       trace_(trace),
       spots_pane_(spots_pane),
-      sink_(nullptr),
       spots_since_(clock.now()) {
     set_sink(sink);
 }
 
-SpotSender::~SpotSender() {
-    set_sink(nullptr);
-}
-
 void SpotSender::set_sink(DatagramSink* sink) {
-    if (sink_ != nullptr) {
-        sink_->set_error_handler(nullptr);
-    }
     sink_ = sink;
+    sink_errors_.reset();
     if (sink_ != nullptr) {
         // A failure found after send returned (a host name that does not resolve) is traced
         // the same way as an immediate one.
-        sink_->set_error_handler([this](const SendError& error) { trace_error(error); });
+        sink_errors_ =
+            sink_->observe_late_errors([this](const SocketError& error) { trace_error(error); });
     }
 }
 
@@ -138,7 +132,7 @@ void SpotSender::send_datagram(const std::string& datagram) {
     }
 }
 
-void SpotSender::trace_error(const SendError& error) {
+void SpotSender::trace_error(const SocketError& error) {
     trace_.write_trace("    ** SendSpot Error " + std::to_string(error.number) + " - " +
                        error.description);
 }
@@ -166,9 +160,7 @@ void SpotSender::show_waiting_if_due() {
 
 void SpotSender::set_caption(std::string caption) {
     caption_ = std::move(caption);
-    if (caption_observer_) {
-        caption_observer_(caption_);
-    }
+    captions_.notify(caption_);
 }
 
 }  // namespace quorvane::dx

@@ -2,11 +2,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
 #include "common/clock.h"
+#include "common/observable.h"
 #include "common/options.h"
 #include "dx/datagram_sink.h"
 #include "log/pane.h"
@@ -34,13 +34,12 @@ class SpotSender {
     static constexpr std::string_view kWaitingCaption =
         "Waiting for the first reception above 400 km";
 
-    using CaptionObserver = std::function<void(const std::string& caption)>;
+    using Captions = Observable<const std::string& /*caption*/>;
 
     // `sink` may be null: then spots are counted, traced and shown but not sent. A sink must
     // outlive the sender (or be replaced through set_sink first): its later errors are traced.
     SpotSender(const Options& options, const Clock& clock, log::Trace& trace, log::Pane& spots_pane,
                DatagramSink* sink);
-    ~SpotSender();
     SpotSender(const SpotSender&) = delete;
     SpotSender& operator=(const SpotSender&) = delete;
 
@@ -57,23 +56,26 @@ class SpotSender {
     std::int32_t spot_count() const { return spot_count_; }
     const LocalDateTime& spots_since() const { return spots_since_; }
     const std::string& caption() const { return caption_; }
-    void set_caption_observer(CaptionObserver observer) { caption_observer_ = std::move(observer); }
+    Subscription observe_caption(Captions::Observer observer) {
+        return captions_.subscribe(std::move(observer));
+    }
     void set_sink(DatagramSink* sink);
 
   private:
     void set_caption(std::string caption);
-    void trace_error(const SendError& error);
+    void trace_error(const SocketError& error);
     void send_datagram(const std::string& datagram);
 
     const Options& options_;
     const Clock& clock_;
     log::Trace& trace_;
     log::Pane& spots_pane_;
-    DatagramSink* sink_;
+    DatagramSink* sink_ = nullptr;
+    Subscription sink_errors_;
     std::int32_t spot_count_ = 0;
     LocalDateTime spots_since_;
     std::string caption_{kStartCaption};
-    CaptionObserver caption_observer_;
+    Captions captions_;
 };
 
 }  // namespace quorvane::dx

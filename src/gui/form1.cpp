@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "app/captions.h"
 #include "gui/app_icon.h"
 #include "gui/display_text.h"
 #include "gui/focus_out_filter.h"
@@ -73,15 +74,6 @@ Form1::Form1(app::Station& station, QWidget* parent)
     observe_station();
 }
 
-Form1::~Form1() {
-    // The map watches heard_stations_, which goes before the children are deleted.
-    delete map_window_;
-    station_.set_fields_observer(nullptr);
-    station_.monitor().set_state_observer(nullptr);
-    station_.dx().set_caption_observer(nullptr);
-    station_.spots().set_caption_observer(nullptr);
-}
-
 void Form1::open_map() {
     if (map_window_ == nullptr)
         map_window_ = new MapWindow(heard_stations_, this);
@@ -121,11 +113,12 @@ void Form1::connect_check_box(QCheckBox* box, bool Options::*value, std::functio
 }
 
 void Form1::observe_station() {
-    station_.set_fields_observer([this] { refresh_fields(); });
-    station_.monitor().set_state_observer([this] { refresh_monitor_state(); });
-    station_.dx().set_caption_observer(
+    connect(&station_, &app::Station::fields_changed, this, &Form1::refresh_fields);
+    connect(&station_.monitor(), &link::Monitor::state_changed, this,
+            &Form1::refresh_monitor_state);
+    best_dx_caption_ = station_.dx().observe_caption(
         [this](const std::string& caption) { refresh_best_dx(caption); });
-    station_.spots().set_caption_observer(
+    spot_counter_caption_ = station_.spots().observe_caption(
         [this](const std::string& caption) { refresh_spot_counter(caption); });
 }
 
@@ -147,10 +140,14 @@ void Form1::refresh_fields() {
 
 void Form1::refresh_monitor_state() {
     const link::Monitor& monitor = station_.monitor();
-    c_start_->setText(display_text(monitor.caption()));
+    c_start_->setText(start_caption());
     const bool enabled = monitor.fields_enabled();
     for (QWidget* field : locked_while_monitoring())
         field->setEnabled(enabled);
+}
+
+QString Form1::start_caption() const {
+    return display_text(app::start_button_caption(station_.monitor().state()));
 }
 
 std::array<QWidget*, 4> Form1::client_mode_controls() const {

@@ -33,7 +33,6 @@ class Form1 : public QWidget {
     static constexpr int kHeight = 566;
 
     explicit Form1(app::Station& station, QWidget* parent = nullptr);
-    ~Form1() override;
 
     // The startup sequence of the station, then the fields, captions and title it left.
     void load();
@@ -69,6 +68,8 @@ class Form1 : public QWidget {
     // Showing the station's state.
     void refresh_fields();
     void refresh_monitor_state();
+    // The caption the start button shows now.
+    QString start_caption() const;
     // The address and connection string with their labels, hidden in server mode.
     std::array<QWidget*, 4> client_mode_controls() const;
     // The seven option fields that monitoring locks.
@@ -78,6 +79,8 @@ class Form1 : public QWidget {
     void return_from_tray();
 
     app::Station& station_;
+    Subscription best_dx_caption_;
+    Subscription spot_counter_caption_;
     // The stations heard directly since the window opened, for the receptions map.
     dx::HeardStations heard_stations_;
     dx::TrackerFeed heard_feed_;

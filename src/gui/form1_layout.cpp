@@ -80,7 +80,7 @@ void Form1::build_controls() {
 
     layout->addWidget(build_options_frame());
 
-    c_start_ = named<QPushButton>("CStart", display_text(link::Monitor::kStartCaption));
+    c_start_ = named<QPushButton>("CStart", start_caption());
     QFont bold = c_start_->font();
     bold.setBold(true);
     c_start_->setFont(bold);

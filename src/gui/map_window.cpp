@@ -25,11 +25,7 @@ MapWindow::MapWindow(dx::HeardStations& stations, QWidget* parent)
     setMouseTracking(true);
     setMinimumSize(320, 320);
     resize(kInitialSize, kInitialSize);
-    stations_.set_change_observer([this] { stations_changed(); });
-}
-
-MapWindow::~MapWindow() {
-    stations_.set_change_observer(nullptr);
+    station_changes_ = stations_.observe_changes([this] { stations_changed(); });
 }
 
 const dx::MapScene& MapWindow::scene() {

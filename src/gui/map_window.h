@@ -16,9 +16,8 @@ class MapWindow : public QWidget {
   public:
     static constexpr int kInitialSize = 640;
 
-    // `stations` must outlive the window; the window becomes its change observer.
+    // `stations` must outlive the window's paint events; the window follows its changes.
     explicit MapWindow(dx::HeardStations& stations, QWidget* parent = nullptr);
-    ~MapWindow() override;
 
     // What hovering at `point` (window coordinates) shows; empty where no station is.
     QString description_at(const QPoint& point);
@@ -37,6 +36,7 @@ class MapWindow : public QWidget {
     dx::HeardStations& stations_;
     dx::MapScene scene_;
     bool stale_ = true;
+    Subscription station_changes_;
 };
 
 }  // namespace quorvane::gui

@@ -33,18 +33,14 @@ QString pane_chunk_text(std::string_view bytes, bool& after_cr) {
     return text;
 }
 
-PaneView::PaneView(log::Pane& pane, QWidget* parent) : QPlainTextEdit(parent), pane_(pane) {
+PaneView::PaneView(log::Pane& pane, QWidget* parent) : QPlainTextEdit(parent) {
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setUndoRedoEnabled(false);
-    append_bytes(pane_.text());
-    pane_.set_observer(
+    append_bytes(pane.text());
+    pane_changes_ = pane.observe_changes(
         [this](bool cleared, std::string_view added) { on_pane_changed(cleared, added); });
-}
-
-PaneView::~PaneView() {
-    pane_.set_observer(nullptr);
 }
 
 void PaneView::on_pane_changed(bool cleared, std::string_view added) {

@@ -15,7 +15,6 @@ class PaneView : public QPlainTextEdit {
 
   public:
     PaneView(log::Pane& pane, QWidget* parent = nullptr);
-    ~PaneView() override;
 
     // Moves the caret to the end of the text, so the newest line shows.
     void scroll_to_end();
@@ -24,9 +23,9 @@ class PaneView : public QPlainTextEdit {
     void on_pane_changed(bool cleared, std::string_view added);
     void append_bytes(std::string_view bytes);
 
-    log::Pane& pane_;
     // A chunk that ended in CR may be followed by the LF of the same line break.
     bool after_cr_ = false;
+    Subscription pane_changes_;
 };
 
 // The added bytes as display text: each line decoded on its own (UTF-8 where valid, else

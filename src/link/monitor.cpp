@@ -45,6 +45,7 @@ std::string greeting() {
 }  // namespace
 
 struct Monitor::Impl {
+    Monitor& owner;
     const Options& options;
     log::Trace& trace;
     log::Pane& raw_pane;
@@ -52,36 +53,36 @@ struct Monitor::Impl {
     Prompt& prompt;
     aprs::MessageProcessor& processor;
     LinkTiming timing;
-    TcpEndpoint link;
+    std::unique_ptr<SocketEndpoint> link;
     Receiver receiver;
     Waits waits;
     QTimer timer1;          // server mode: the greeting again as keep-alive
     QTimer login_deadline;  // server mode: a device must log in with its passcode by then
-    std::string caption{kStartCaption};
-    bool fields_enabled = true;
+    LinkState state = LinkState::kStopped;
     bool server_mode = false;
-    std::function<void()> state_observer;
-    std::function<void()> gave_up_observer;
 
-    Impl(const Options& o, log::Trace& t, log::Pane& raw, log::Pane& spots, Prompt& p,
-         aprs::MessageProcessor& mp, LinkTiming lt)
-        : options(o),
+    Impl(Monitor& m, const Options& o, log::Trace& t, log::Pane& raw, log::Pane& spots, Prompt& p,
+         aprs::MessageProcessor& mp, LinkTiming lt, std::unique_ptr<SocketEndpoint> endpoint)
+        : owner(m),
+          options(o),
           trace(t),
           raw_pane(raw),
           spots_pane(spots),
           prompt(p),
           processor(mp),
           timing(lt),
-          receiver(link, trace, raw_pane, timing,
-                   [this](std::string_view line) { processor.process_message(line); }) {
-        link.set_events({
+          link(endpoint ? std::move(endpoint) : std::make_unique<TcpEndpoint>()),
+          receiver(*link, trace, raw_pane, timing,
+                   [this](std::string_view line, const std::string& device_login) {
+                       process_line(line, device_login);
+                   }) {
+        link->set_events({
             .connect = [this] { on_connect(); },
             .close = [this] { server_mode ? on_device_close() : on_server_close(); },
             .connection_request = [this](int id) { on_connection_request(id); },
             .data_arrival = [this](int bytes_total) { receiver.data_arrival(bytes_total); },
             .error = [this](const SocketError& error) { on_error(error); },
         });
-        receiver.set_login_observer([this](const Receiver::Login& login) { on_login(login); });
         QObject::connect(&timer1, &QTimer::timeout, &timer1, [this] { keep_alive(); });
         login_deadline.setSingleShot(true);
         timer1.setTimerType(Qt::PreciseTimer);
@@ -90,12 +91,25 @@ struct Monitor::Impl {
                          [this] { drop_unverified_device(); });
     }
 
+    // Each line is judged with the login of the device it came from.
+    void process_line(std::string_view line, const std::string& device_login) {
+        processor.set_device_callsign(device_login);
+        processor.process_message(line);
+    }
+
     void toggle() {
-        if (caption == kStartCaption) {
+        if (state == LinkState::kStopped) {
             start();
         } else {
             stop();
         }
+    }
+
+    void enter(LinkState next) {
+        if (state == next)
+            return;
+        state = next;
+        emit owner.state_changed(state);
     }
 
     // --- start and stop -------------------------------------------------------------------
@@ -118,17 +132,17 @@ struct Monitor::Impl {
         spots_pane.append_line(kSpotDistanceNotice);
         if (!(server_mode ? open_server() : open_client()))
             return;
-        set_state(kStopCaption, false);
+        enter(server_mode ? LinkState::kListening : LinkState::kConnecting);
         trace.write_trace("Monitoring started");
     }
 
     bool open_client() {
-        link.set_remote_host(options.ip_address);
+        link->set_remote_host(options.ip_address);
         const PortConversion port = port_from_text(options.port);
         if (port.error)
             return report_failed_step(kRemotePortStep, *port.error);
-        link.set_remote_port(port.port);
-        if (const auto error = link.connect())
+        link->set_remote_port(port.port);
+        if (const auto error = link->connect())
             return report_failed_step(kConnectStep, *error);
         return true;
     }
@@ -137,10 +151,11 @@ struct Monitor::Impl {
         const PortConversion port = port_from_text(options.port);
         if (port.error)
             return report_failed_step(kLocalPortStep, *port.error);
-        if (const auto error = link.set_local_port(port.port)) {
+        if (const auto error = link->set_local_port(port.port))
             return report_failed_step(kLocalPortStep, *error);
-        }
-        if (const auto error = link.listen())
+        if (const auto error = link->set_local_address(options.listen_address))
+            return report_failed_step(kListenStep, *error);
+        if (const auto error = link->listen())
             return report_failed_step(kListenStep, *error);
         return true;
     }
@@ -157,26 +172,19 @@ struct Monitor::Impl {
         raw_pane.append_line(server_mode ? "Stoping server." : "Disconnecting from server.");
         close_link();
         // Closing takes effect at once, so the closed state needs no waiting for.
-        if (link.state() == TcpEndpoint::kClosed)
+        if (link->state() == SocketEndpoint::kClosed)
             raw_pane.append_line("Disconnected from server.");
         timer1.stop();
-        set_state(kStartCaption, true);
+        enter(LinkState::kStopped);
     }
 
-    // Closes the link and calls off everything a wait would have done next.
+    // Closes the link and calls off everything a wait would have done next. Lines already
+    // received keep the login they arrived under.
     void close_link() {
-        link.close();
+        link->close();
         waits.cancel_all();
         receiver.cancel_waits();
         login_deadline.stop();
-        processor.set_device_callsign("");
-    }
-
-    void set_state(std::string_view new_caption, bool enabled) {
-        caption = new_caption;
-        fields_enabled = enabled;
-        if (state_observer)
-            state_observer();
     }
 
     // --- both modes -----------------------------------------------------------------------
@@ -186,33 +194,36 @@ struct Monitor::Impl {
         raw_pane.append_line("** Communications error " + error_text(error, ": "));
         if (is_retried(error)) {
             raw_pane.append_line("** Retrying connection in 1 minute");
-            link.close();
-            waits.after(timing.retry_ms, [this] { reconnect(); });
+            link->close();
+            retry_after(timing.retry_ms);
             return;
         }
         prompt.inform("Winsock Error " + error_text(error, " - "));
         // The user may have stopped monitoring while the message was open.
-        if (caption == kStartCaption)
+        if (state == LinkState::kStopped)
             return;
         stop();
-        if (gave_up_observer)
-            gave_up_observer();
+        emit owner.gave_up();
     }
 
     // After a wait: the client connects again; the server listens again on its port.
-    void reconnect() {
-        if (server_mode) {
-            listen_again();
-        } else {
-            link.connect();  // a failure leaves the link closed until the next start
-        }
+    void retry_after(int ms) {
+        enter(LinkState::kWaitingToRetry);
+        waits.after(ms, [this] { server_mode ? listen_again() : connect_again(); });
     }
 
     // --- client mode ----------------------------------------------------------------------
 
+    void connect_again() {
+        // A failure leaves the link closed until the next start.
+        if (!link->connect())
+            enter(LinkState::kConnecting);
+    }
+
     void on_connect() {
         trace.write_trace("** Winsock Connect event **");
         raw_pane.append_line("Connected to server.");
+        enter(LinkState::kConnected);
         receiver.begin_connection(false);
         if (trim_blanks(options.conn_string).empty())
             return;
@@ -228,33 +239,33 @@ struct Monitor::Impl {
         const std::string dump = "  [" + hex_dump(shown) + "]";
         raw_pane.append_line(dump);
         trace.write_trace(dump);
-        if (const auto error = link.send_data(line))
+        if (const auto error = link->send_data(line))
             trace_send_error(trace, *error);
     }
 
     void on_server_close() {
         trace.write_trace("** Winsock Close event. Retry connection to server in 1 minute **");
         raw_pane.append_line("Disconnected from server. Retry connection in 1 minute.");
-        link.close();
-        waits.after(timing.retry_ms, [this] { reconnect(); });
+        link->close();
+        retry_after(timing.retry_ms);
     }
 
     // --- server mode ----------------------------------------------------------------------
 
     void on_connection_request(int request_id) {
-        const std::string address = link.remote_host_ip();
+        const std::string address = link->remote_host_ip();
         trace.write_trace("** Winsock ConnectionRequest event from " + address + " **");
         raw_pane.append_line("Connection request received from " + address);
         // Closing the listener keeps every other peer out while this device is connected.
-        if (link.state() != TcpEndpoint::kClosed)
-            link.close();
-        if (const auto error = link.accept(request_id)) {
+        if (link->state() != SocketEndpoint::kClosed)
+            link->close();
+        if (const auto error = link->accept(request_id)) {
             trace.write_trace("** Accept error " + error_text(error.value(), " - ") + " **");
-            waits.after(timing.relisten_ms, [this] { listen_again(); });
+            retry_after(timing.relisten_ms);
             return;
         }
+        enter(LinkState::kDeviceConnected);
         receiver.begin_connection(true);
-        processor.set_device_callsign("");
         login_deadline.start(timing.login_deadline_ms);
         waits.after(timing.greeting_ms, [this] {
             send_greeting();
@@ -265,18 +276,13 @@ struct Monitor::Impl {
 
     void send_greeting() {
         trace.write_trace("   Sending " + greeting());
-        if (const auto error = link.send_data(greeting() + "\r\n"))
+        if (const auto error = link->send_data(greeting() + "\r\n"))
             trace_send_error(trace, *error);
     }
 
     void keep_alive() {
-        if (link.state() == TcpEndpoint::kConnected)
+        if (link->state() == SocketEndpoint::kConnected)
             send_greeting();
-    }
-
-    void on_login(const Receiver::Login& login) {
-        if (server_mode)
-            processor.set_device_callsign(login.verified ? login.callsign : "");
     }
 
     void on_device_close() {
@@ -286,7 +292,7 @@ struct Monitor::Impl {
     }
 
     void drop_unverified_device() {
-        if (link.state() != TcpEndpoint::kConnected || receiver.device_verified())
+        if (link->state() != SocketEndpoint::kConnected || receiver.device_verified())
             return;
         trace.write_trace("** Device did not log in with the right passcode within " +
                           std::to_string(timing.login_deadline_ms / 1000) + " s. Disconnected. **");
@@ -296,21 +302,24 @@ struct Monitor::Impl {
 
     void listen_after_device() {
         close_link();
-        waits.after(timing.relisten_ms, [this] { listen_again(); });
+        retry_after(timing.relisten_ms);
     }
 
+    // A server that cannot listen hears nothing more: that is an error the user must see.
     void listen_again() {
-        if (const auto error = link.listen()) {
-            trace.write_trace("** Listen error " + error_text(*error, " - ") + " **");
+        if (const auto error = link->listen()) {
+            on_error(*error);
+            return;
         }
+        enter(LinkState::kListening);
     }
 };
 
 Monitor::Monitor(const Options& options, log::Trace& trace, log::Pane& raw_pane,
                  log::Pane& spots_pane, Prompt& prompt, aprs::MessageProcessor& processor,
-                 LinkTiming timing)
-    : impl_(std::make_unique<Impl>(options, trace, raw_pane, spots_pane, prompt, processor,
-                                   timing)) {}
+                 LinkTiming timing, std::unique_ptr<SocketEndpoint> endpoint)
+    : impl_(std::make_unique<Impl>(*this, options, trace, raw_pane, spots_pane, prompt, processor,
+                                   timing, std::move(endpoint))) {}
 
 Monitor::~Monitor() = default;
 
@@ -318,24 +327,12 @@ void Monitor::toggle_monitoring() {
     impl_->toggle();
 }
 
-const std::string& Monitor::caption() const {
-    return impl_->caption;
-}
-
-bool Monitor::fields_enabled() const {
-    return impl_->fields_enabled;
+LinkState Monitor::state() const {
+    return impl_->state;
 }
 
 std::uint16_t Monitor::listening_port() const {
-    return impl_->link.listening_port();
-}
-
-void Monitor::set_state_observer(std::function<void()> observer) {
-    impl_->state_observer = std::move(observer);
-}
-
-void Monitor::set_gave_up_observer(std::function<void()> observer) {
-    impl_->gave_up_observer = std::move(observer);
+    return impl_->link->listening_port();
 }
 
 std::string_view own_station_refusal(const Options& options) {

@@ -1,16 +1,18 @@
 // Monitoring on and off: toggle_monitoring, the client link and the server emulation.
 #pragma once
 
+#include <QObject>
+
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <string>
 #include <string_view>
 
 #include "aprs/message_processor.h"
 #include "common/options.h"
 #include "common/prompt.h"
+#include "link/link_state.h"
 #include "link/link_timing.h"
+#include "link/socket_endpoint.h"
 #include "log/pane.h"
 #include "log/trace.h"
 
@@ -24,34 +26,35 @@ inline constexpr std::string_view kInvalidLocatorText =
 // The refusal the start button gives for these options, or empty when it goes on.
 std::string_view own_station_refusal(const Options& options);
 
-// Owns the APRS link (Winsock1) and the receive buffer. The monitoring state is the start
-// button's caption.
-class Monitor {
-  public:
-    static constexpr std::string_view kStartCaption = "&Start monitoring";
-    static constexpr std::string_view kStopCaption = "&Stop monitoring";
+// Owns the APRS link (Winsock1) and the receive buffer, and knows where the link stands.
+class Monitor : public QObject {
+    Q_OBJECT
 
+  public:
+    // `endpoint` is the link's socket; none makes a TCP endpoint.
     Monitor(const Options& options, log::Trace& trace, log::Pane& raw_pane, log::Pane& spots_pane,
-            Prompt& prompt, aprs::MessageProcessor& processor, LinkTiming timing = {});
-    ~Monitor();
+            Prompt& prompt, aprs::MessageProcessor& processor, LinkTiming timing = {},
+            std::unique_ptr<SocketEndpoint> endpoint = nullptr);
+    ~Monitor() override;
     Monitor(const Monitor&) = delete;
     Monitor& operator=(const Monitor&) = delete;
 
     // The start/stop command of CStart.
     void toggle_monitoring();
 
-    const std::string& caption() const;
-    bool monitoring() const { return caption() != kStartCaption; }
+    LinkState state() const;
+    bool monitoring() const { return state() != LinkState::kStopped; }
     // The seven option fields are locked while monitoring.
-    bool fields_enabled() const;
+    bool fields_enabled() const { return !monitoring(); }
     // The port the server mode listens on (0 when not listening).
     std::uint16_t listening_port() const;
 
-    // Told when the caption or the fields' lock changed.
-    void set_state_observer(std::function<void()> observer);
-    // Told when the link's error handler gave monitoring up (not on the user's stop).
-    void set_gave_up_observer(std::function<void()> observer);
+  signals:
+    void state_changed(quorvane::link::LinkState state);
+    // The link's error handler gave monitoring up (not on the user's stop).
+    void gave_up();
 
+  public:
     struct Impl;
 
   private:

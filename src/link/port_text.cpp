@@ -1,6 +1,7 @@
 #include "link/port_text.h"
 
-#include <cmath>
+#include <charconv>
+#include <limits>
 
 #include "common/rounding.h"
 #include "common/text.h"
@@ -8,13 +9,21 @@
 namespace quorvane::link {
 namespace {
 
-// read_leading_number stops at an exponent; a number text may carry one ("1e3").
+// The value of a number text (see is_number_text), exponent included ("1e3"); a value too large
+// to hold is infinite, one too small is 0.
 double number_value(std::string_view text) {
     text = trim_blanks(text);
-    double value = read_leading_number(text);
-    const auto e = text.find_first_of("eE");
-    if (e != std::string_view::npos)
-        value *= std::pow(10.0, read_leading_number(text.substr(e + 1)));
+    if (text.starts_with('+'))
+        text.remove_prefix(1);
+    double value = 0;
+    const auto result =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range) {
+        const bool tiny =
+            text.find("e-") != std::string_view::npos || text.find("E-") != std::string_view::npos;
+        const double huge = std::numeric_limits<double>::infinity();
+        return tiny ? 0.0 : (text.starts_with('-') ? -huge : huge);
+    }
     return value;
 }
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "link/socket_error.h"
+#include "common/socket_error.h"
 
 namespace quorvane::link {
 

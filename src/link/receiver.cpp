@@ -25,7 +25,7 @@ std::string_view strip_line_end(std::string_view piece) {
 
 }  // namespace
 
-Receiver::Receiver(TcpEndpoint& link, log::Trace& trace, log::Pane& raw_pane,
+Receiver::Receiver(SocketEndpoint& link, log::Trace& trace, log::Pane& raw_pane,
                    const LinkTiming& timing, LineHandler handler)
     : link_(link),
       trace_(trace),
@@ -38,7 +38,7 @@ Receiver::Receiver(TcpEndpoint& link, log::Trace& trace, log::Pane& raw_pane,
         timer->setTimerType(Qt::PreciseTimer);
     }
     QObject::connect(&timer_winsock_, &QTimer::timeout, &timer_winsock_,
-                     [this] { timer_winsock_tick(); });
+                     [this] { dispatch_accepted(); });
     QObject::connect(&tail_timer_, &QTimer::timeout, &tail_timer_, [this] { tail_quiet(); });
 }
 
@@ -46,7 +46,7 @@ void Receiver::data_arrival(int bytes_total) {
     const int state = link_.state();
     trace_.write_trace("** Winsock DataArrival: bytesTotal=" + with_sign_position(bytes_total) +
                        ", Winsock.State=" + with_sign_position(state));
-    if (state != TcpEndpoint::kConnected)
+    if (state != SocketEndpoint::kConnected)
         return;
     const std::string chunk = link_.get_data();
     // A device's login carries the user's passcode: shown and traced masked.
@@ -59,7 +59,7 @@ void Receiver::data_arrival(int bytes_total) {
 }
 
 void Receiver::take_chunk(std::string_view chunk) {
-    const std::size_t buffered_before = accepted_.size() + tail_.size();
+    const std::size_t buffered_before = accepted_bytes_ + tail_.size();
     std::size_t start = 0;
     for (std::size_t lf = chunk.find('\n'); lf != std::string_view::npos;
          start = lf + 1, lf = chunk.find('\n', start)) {
@@ -77,7 +77,7 @@ void Receiver::take_chunk(std::string_view chunk) {
         tail_.append(chunk.substr(start));
     drop_overlong_tail();
 
-    const std::size_t buffered = accepted_.size() + tail_.size();
+    const std::size_t buffered = accepted_bytes_ + tail_.size();
     if (buffered > buffered_before) {
         timer_winsock_.start(timing_.quiet_ms);
     }
@@ -100,7 +100,14 @@ void Receiver::take_line(std::string_view line, std::string_view with_end) {
             "    > Not parsed: the device has not logged in with the right passcode");
         return;
     }
-    accepted_.append(with_end);
+    accept(with_end);
+}
+
+void Receiver::accept(std::string_view with_end) {
+    if (accepted_.empty() || accepted_.back().login != login_)
+        accepted_.push_back({login_, {}});
+    accepted_.back().text.append(with_end);
+    accepted_bytes_ += with_end.size();
 }
 
 void Receiver::answer_login(std::string_view line) {
@@ -113,10 +120,13 @@ void Receiver::answer_login(std::string_view line) {
     if (server_mode_) {
         verified = login_passcode_matches(line, *callsign);
         verified_ = verified;
+        login_ = verified ? *callsign : std::string();
+        if (!verified) {
+            raw_pane_.append_line("Device not verified: wrong passcode for " + *callsign +
+                                  "; its packets are not used");
+        }
     }
     std::string response = "# logresp " + *callsign + (verified ? " verified" : " unverified");
-    if (login_observer_)
-        login_observer_({*callsign, verified});
     replies_.after(timing_.login_reply_ms,
                    [this, response = std::move(response)] { send_login_response(response); });
 }
@@ -136,10 +146,6 @@ void Receiver::drop_overlong_tail() {
     skipping_rest_of_line_ = true;
 }
 
-void Receiver::timer_winsock_tick() {
-    dispatch_accepted();
-}
-
 void Receiver::tail_quiet() {
     if (tail_.empty())
         return;
@@ -153,35 +159,56 @@ void Receiver::dispatch_accepted() {
     timer_winsock_.stop();
     if (accepted_.empty())
         return;
-    const std::string text = std::move(accepted_);
+    if (trace_.wanted())
+        trace_dispatch();
+    const std::vector<Batch> batches = std::move(accepted_);
     accepted_.clear();
-    if (trace_.wanted()) {
-        std::string_view shown = text;
-        if (shown.ends_with("\r\n")) {
-            shown.remove_suffix(2);
-        } else if (shown.ends_with('\n')) {
-            shown.remove_suffix(1);
+    accepted_bytes_ = 0;
+    for (const Batch& batch : batches) {
+        const std::string_view text = batch.text;
+        std::size_t start = 0;
+        while (start < text.size()) {
+            const std::size_t lf = text.find('\n', start);
+            if (lf == std::string::npos) {
+                handler_(text.substr(start), batch.login);
+                break;
+            }
+            handler_(strip_line_end(text.substr(start, lf + 1 - start)), batch.login);
+            start = lf + 1;
         }
-        trace_.write_trace("      Processsing message: " + std::string(shown));
     }
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t lf = text.find('\n', start);
-        if (lf == std::string::npos) {
-            handler_(std::string_view(text).substr(start));
-            break;
-        }
-        handler_(strip_line_end(std::string_view(text).substr(start, lf + 1 - start)));
-        start = lf + 1;
+}
+
+void Receiver::trace_dispatch() const {
+    std::string shown = accepted_text();
+    if (shown.ends_with("\r\n")) {
+        shown.resize(shown.size() - 2);
+    } else if (shown.ends_with('\n')) {
+        shown.pop_back();
     }
+    trace_.write_trace("      Processsing message: " + shown);
+}
+
+std::string Receiver::accepted_text() const {
+    std::string text;
+    text.reserve(accepted_bytes_);
+    for (const Batch& batch : accepted_)
+        text += batch.text;
+    return text;
+}
+
+std::string Receiver::rx_buffer() const {
+    return accepted_text() + tail_;
 }
 
 void Receiver::begin_connection(bool server_mode) {
     tail_quiet();
+    dispatch_accepted();
     skipping_rest_of_line_ = false;
     replies_.cancel_all();
     server_mode_ = server_mode;
     verified_ = false;
+    login_.clear();
 }
 
 }  // namespace quorvane::link

@@ -5,11 +5,12 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QTimer>
 
 #include "link/link_timing.h"
-#include "link/tcp_endpoint.h"
+#include "link/socket_endpoint.h"
 #include "link/waits.h"
 #include "log/pane.h"
 #include "log/trace.h"
@@ -23,16 +24,11 @@ class Receiver {
     // An unterminated line longer than this is dropped.
     static constexpr std::size_t kMaxLineLength = 16 * 1024;
 
-    // Gets each line, without its line end, in the order received.
-    using LineHandler = std::function<void(std::string_view line)>;
-    struct Login {
-        std::string callsign;
-        bool verified = false;
-    };
-    // Told of each login line that carries a callsign, when it arrives.
-    using LoginObserver = std::function<void(const Login&)>;
+    // Gets each line, without its line end, in the order received, with the callsign the device
+    // had logged in with (verified, server mode) when the line arrived; empty when none.
+    using LineHandler = std::function<void(std::string_view line, const std::string& login)>;
 
-    Receiver(TcpEndpoint& link, log::Trace& trace, log::Pane& raw_pane, const LinkTiming& timing,
+    Receiver(SocketEndpoint& link, log::Trace& trace, log::Pane& raw_pane, const LinkTiming& timing,
              LineHandler handler);
     Receiver(const Receiver&) = delete;
     Receiver& operator=(const Receiver&) = delete;
@@ -40,39 +36,49 @@ class Receiver {
     // The DataArrival handler of the link.
     void data_arrival(int bytes_total);
 
-    // A new connection: the old one's unterminated tail is handed on, and the new peer starts
-    // unverified. In server mode only a verified device's lines are handed on.
+    // A new connection: the old one's lines are handed on with the old login, and the new peer
+    // starts unverified. In server mode only a verified device's lines are handed on.
     void begin_connection(bool server_mode);
     // Calls off login answers still waiting (the link was stopped).
     void cancel_waits() { replies_.cancel_all(); }
 
-    void set_login_observer(LoginObserver observer) { login_observer_ = std::move(observer); }
     bool device_verified() const { return verified_; }
+    // The callsign the device logged in with, once verified (server mode); else empty.
+    const std::string& device_login() const { return login_; }
     // The text received and not yet handed on.
-    std::string rx_buffer() const { return accepted_ + tail_; }
+    std::string rx_buffer() const;
 
   private:
+    // Complete lines received under one login.
+    struct Batch {
+        std::string login;
+        std::string text;  // line ends included
+    };
+
     void take_chunk(std::string_view chunk);
     void take_line(std::string_view line, std::string_view with_end);
+    void accept(std::string_view with_end);
     void answer_login(std::string_view line);
     void send_login_response(const std::string& response);
     void drop_overlong_tail();
-    void timer_winsock_tick();
     void tail_quiet();
     void dispatch_accepted();
+    void trace_dispatch() const;
+    std::string accepted_text() const;
     bool trusted() const { return !server_mode_ || verified_; }
 
-    TcpEndpoint& link_;
+    SocketEndpoint& link_;
     log::Trace& trace_;
     log::Pane& raw_pane_;
     const LinkTiming& timing_;
     LineHandler handler_;
-    LoginObserver login_observer_;
-    std::string accepted_;                // complete lines waiting for the tick, line ends included
+    std::vector<Batch> accepted_;  // waiting for the tick
+    std::size_t accepted_bytes_ = 0;
     std::string tail_;                    // the line still missing its end
     bool skipping_rest_of_line_ = false;  // after an overlong line was dropped
     bool server_mode_ = false;
     bool verified_ = false;
+    std::string login_;  // the verified device's callsign (server mode); else empty
     QTimer timer_winsock_;
     QTimer tail_timer_;
     Waits replies_;

@@ -1,7 +1,7 @@
 // The trace line of a send that failed at once; the link's own Close or Error event follows.
 #pragma once
 
-#include "link/socket_error.h"
+#include "common/socket_error.h"
 #include "log/trace.h"
 
 namespace quorvane::link {

@@ -1,5 +1,7 @@
 #include "link/tcp_endpoint.h"
 
+#include <unistd.h>
+
 #include <map>
 
 #include <QHostAddress>
@@ -7,6 +9,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include "link/qt_socket_error.h"
+#include "link/tcp_dialer.h"
 
 namespace quorvane::link {
 namespace {
@@ -27,21 +32,35 @@ std::string address_text(const QHostAddress& address) {
 
 }  // namespace
 
+bool disconnect_is_error(QAbstractSocket::SocketError error) {
+    return error != QAbstractSocket::RemoteHostClosedError &&
+           error != QAbstractSocket::UnknownSocketError;
+}
+
 struct TcpEndpoint::Impl {
     Events events;
     QObject context;  // receives every socket signal; parent of the sockets
     QTcpServer server;
+    TcpDialer dialer;
     QTcpSocket* socket = nullptr;
     std::map<int, QTcpSocket*> pending;
     int next_request_id = 0;
     int state = kClosed;
     std::string remote_host;
     std::uint16_t remote_port = 0;
+    std::string local_address;
     std::uint16_t local_port = 0;
 
     Impl() {
         QObject::connect(&server, &QTcpServer::newConnection, &context,
                          [this] { take_connection_requests(); });
+        // Qt stops accepting after such a failure (no file handles left, say): the listening
+        // is over, and the handlers must hear it.
+        QObject::connect(&server, &QTcpServer::acceptError, &context,
+                         [this](QAbstractSocket::SocketError error) {
+                             if (state == kListening)
+                                 fail_later(socket_error_from_qt(error));
+                         });
     }
 
     ~Impl() {
@@ -54,20 +73,47 @@ struct TcpEndpoint::Impl {
 
     bool is_current(const QTcpSocket* s) const { return s == socket; }
 
+    void raise_error(const SocketError& error) {
+        state = kError;
+        if (events.error)
+            events.error(error);
+    }
+
+    // Raised from the event loop, so that no handler runs inside Qt's own signal.
+    void fail_later(const SocketError& error) {
+        state = kError;
+        QTimer::singleShot(0, &context, [this, error, s = socket] {
+            if (state == kError && is_current(s) && events.error)
+                events.error(error);
+        });
+    }
+
+    void dial() {
+        dialer.dial(remote_host, remote_port,
+                    {
+                        .connecting = [this] { state = kConnecting; },
+                        .connected = [this](int descriptor) { take_connected(descriptor); },
+                        .failed = [this](const SocketError& error) { raise_error(error); },
+                    });
+    }
+
+    void take_connected(int descriptor) {
+        auto* s = new QTcpSocket(&context);
+        if (!s->setSocketDescriptor(descriptor)) {
+            ::close(descriptor);
+            s->deleteLater();
+            raise_error(socket_error_from_qt(s->error()));
+            return;
+        }
+        socket = s;
+        state = kConnected;
+        wire(s);
+        if (events.connect)
+            events.connect();
+    }
+
     void wire(QTcpSocket* s) {
         s->setReadBufferSize(kReadChunk);
-        QObject::connect(s, &QAbstractSocket::stateChanged, &context,
-                         [this, s](QAbstractSocket::SocketState qt_state) {
-                             if (is_current(s))
-                                 follow_connect_progress(qt_state);
-                         });
-        QObject::connect(s, &QAbstractSocket::connected, &context, [this, s] {
-            if (!is_current(s))
-                return;
-            state = kConnected;
-            if (events.connect)
-                events.connect();
-        });
         QObject::connect(s, &QIODevice::readyRead, &context, [this, s] {
             if (is_current(s))
                 raise_data_arrival();
@@ -75,35 +121,25 @@ struct TcpEndpoint::Impl {
         QObject::connect(s, &QAbstractSocket::disconnected, &context, [this, s] {
             if (!is_current(s) || state != kConnected)
                 return;
+            // Qt says disconnected before its queued error: a failure other than the peer's
+            // close must still reach the handlers as an error, with its number.
+            if (disconnect_is_error(s->error())) {
+                fail_later(socket_error_from_qt(s->error()));
+                return;
+            }
             state = kPeerClosing;
             if (events.close)
                 events.close();
         });
-        // Queued, so that an error found inside connectToHost reaches the handler only after
-        // connect() has returned.
+        // Queued, so that it never runs inside Qt's own handling of the socket.
         QObject::connect(
             s, &QAbstractSocket::errorOccurred, &context,
             [this, s](QAbstractSocket::SocketError error) {
-                // A peer's close comes as the Close event through disconnected().
-                if (!is_current(s) || error == QAbstractSocket::RemoteHostClosedError)
+                if (!is_current(s) || state != kConnected || !disconnect_is_error(error))
                     return;
-                if (state == kClosed)
-                    return;
-                state = kError;
-                const SocketError e = socket_error_from_qt(error, s->errorString());
-                if (events.error)
-                    events.error(e);
+                raise_error(socket_error_from_qt(error));
             },
             Qt::QueuedConnection);
-    }
-
-    void follow_connect_progress(QAbstractSocket::SocketState qt_state) {
-        if (state != kResolvingHost && state != kConnecting)
-            return;
-        if (qt_state == QAbstractSocket::HostLookupState)
-            state = kResolvingHost;
-        if (qt_state == QAbstractSocket::ConnectingState)
-            state = kConnecting;
     }
 
     void raise_data_arrival() {
@@ -150,14 +186,22 @@ struct TcpEndpoint::Impl {
         s->disconnectFromHost();
     }
 
-    std::optional<SocketError> listen_on_any() {
+    std::optional<SocketError> start_listening() {
+        if (!local_address.empty()) {
+            const QHostAddress address(QString::fromStdString(local_address));
+            if (address.isNull())
+                return socket_error(winsock::kAddressNotAvailable);
+            if (server.listen(address, local_port))
+                return std::nullopt;
+            return socket_error_from_qt(server.serverError());
+        }
         if (server.listen(QHostAddress::Any, local_port))
             return std::nullopt;
         if (server.serverError() == QAbstractSocket::UnsupportedSocketOperationError &&
             server.listen(QHostAddress::AnyIPv4, local_port)) {
             return std::nullopt;
         }
-        return socket_error_from_qt(server.serverError(), server.errorString());
+        return socket_error_from_qt(server.serverError());
     }
 };
 
@@ -180,6 +224,13 @@ void TcpEndpoint::set_remote_port(std::uint16_t port) {
     impl_->remote_port = port;
 }
 
+std::optional<SocketError> TcpEndpoint::set_local_address(std::string address) {
+    if (impl_->state != kClosed)
+        return socket_error(winsock::kInvalidOperation);
+    impl_->local_address = std::move(address);
+    return std::nullopt;
+}
+
 std::optional<SocketError> TcpEndpoint::set_local_port(std::uint16_t port) {
     if (impl_->state != kClosed)
         return socket_error(winsock::kInvalidOperation);
@@ -190,18 +241,15 @@ std::optional<SocketError> TcpEndpoint::set_local_port(std::uint16_t port) {
 std::optional<SocketError> TcpEndpoint::connect() {
     if (impl_->state != kClosed)
         return socket_error(winsock::kInvalidOperation);
-    auto* s = new QTcpSocket(&impl_->context);
-    impl_->socket = s;
     impl_->state = kResolvingHost;
-    impl_->wire(s);
-    s->connectToHost(QString::fromStdString(impl_->remote_host), impl_->remote_port);
+    impl_->dial();
     return std::nullopt;
 }
 
 std::optional<SocketError> TcpEndpoint::listen() {
     if (impl_->state != kClosed)
         return socket_error(winsock::kInvalidOperation);
-    if (auto error = impl_->listen_on_any())
+    if (auto error = impl_->start_listening())
         return error;
     // Listening again after a device leaves uses the port that was given out, also for port 0.
     impl_->local_port = impl_->server.serverPort();
@@ -212,7 +260,7 @@ std::optional<SocketError> TcpEndpoint::listen() {
 std::optional<SocketError> TcpEndpoint::accept(int request_id) {
     const auto it = impl_->pending.find(request_id);
     if (it == impl_->pending.end())
-        return socket_error(10022);
+        return socket_error(winsock::kInvalidArgument);
     if (impl_->state != kClosed)
         return socket_error(winsock::kInvalidOperation);
     QTcpSocket* s = it->second;
@@ -234,6 +282,7 @@ std::optional<SocketError> TcpEndpoint::accept(int request_id) {
 }
 
 void TcpEndpoint::close() {
+    impl_->dialer.cancel();
     if (impl_->server.isListening())
         impl_->server.close();
     if (impl_->socket)
@@ -246,9 +295,8 @@ std::optional<SocketError> TcpEndpoint::send_data(std::string_view bytes) {
     QTcpSocket* s = impl_->socket;
     if (impl_->state != kConnected || !s)
         return socket_error(winsock::kWrongState);
-    if (s->write(bytes.data(), static_cast<qint64>(bytes.size())) < 0) {
-        return socket_error_from_qt(s->error(), s->errorString());
-    }
+    if (s->write(bytes.data(), static_cast<qint64>(bytes.size())) < 0)
+        return socket_error_from_qt(s->error());
     return std::nullopt;
 }
 

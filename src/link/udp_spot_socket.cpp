@@ -1,5 +1,10 @@
 #include "link/udp_spot_socket.h"
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <cstring>
 #include <deque>
 #include <string>
 
@@ -9,7 +14,8 @@
 #include <QObject>
 #include <QUdpSocket>
 
-#include "link/socket_error.h"
+#include "link/preferred_address.h"
+#include "link/qt_socket_error.h"
 
 namespace quorvane::link {
 namespace {
@@ -19,10 +25,6 @@ constexpr int kFailedAnswerLifetimeMs = 60 * 1000;
 // Spots come seldom; more than this waiting for one name lookup means something is stuck.
 constexpr std::size_t kMaxWaiting = 64;
 
-dx::SendError send_error(const SocketError& error) {
-    return {error.number, error.description};
-}
-
 std::optional<QHostAddress> literal_address(const std::string& host) {
     QHostAddress address;
     if (address.setAddress(QString::fromStdString(host)))
@@ -30,18 +32,45 @@ std::optional<QHostAddress> literal_address(const std::string& host) {
     return std::nullopt;
 }
 
-// IPv4 first: the collector is reached over IPv4 wherever both are offered.
-std::optional<QHostAddress> preferred_address(const QHostInfo& info) {
+std::optional<QHostAddress> answered_address(const QHostInfo& info) {
     if (info.error() != QHostInfo::NoError)
         return std::nullopt;
-    const QList<QHostAddress> addresses = info.addresses();
-    for (const QHostAddress& a : addresses) {
-        if (a.protocol() == QAbstractSocket::IPv4Protocol)
-            return a;
+    return preferred_address(info.addresses());
+}
+
+// Sends on the bound socket's descriptor, so that a failure comes with the system's own error
+// number.
+std::optional<SocketError> send_to(int descriptor, const QHostAddress& address, quint16 port,
+                                   std::string_view datagram) {
+    sockaddr_storage target{};
+    socklen_t length = 0;
+    bool is_v4 = false;
+    const quint32 v4 = address.toIPv4Address(&is_v4);
+    sockaddr_storage local{};
+    socklen_t local_length = sizeof local;
+    const bool socket_is_v6 =
+        ::getsockname(descriptor, reinterpret_cast<sockaddr*>(&local), &local_length) == 0 &&
+        local.ss_family == AF_INET6;
+    if (is_v4 && !socket_is_v6) {
+        auto* in = reinterpret_cast<sockaddr_in*>(&target);
+        in->sin_family = AF_INET;
+        in->sin_port = htons(port);
+        in->sin_addr.s_addr = htonl(v4);
+        length = sizeof(sockaddr_in);
+    } else {
+        // A dual-stack socket reaches IPv4 addresses in their IPv6-mapped form.
+        const Q_IPV6ADDR v6 = address.toIPv6Address();
+        auto* in6 = reinterpret_cast<sockaddr_in6*>(&target);
+        in6->sin6_family = AF_INET6;
+        in6->sin6_port = htons(port);
+        std::memcpy(&in6->sin6_addr, &v6, sizeof v6);
+        length = sizeof(sockaddr_in6);
     }
-    if (addresses.isEmpty())
-        return std::nullopt;
-    return addresses.front();
+    const ssize_t sent = ::sendto(descriptor, datagram.data(), datagram.size(), MSG_NOSIGNAL,
+                                  reinterpret_cast<const sockaddr*>(&target), length);
+    if (sent < 0)
+        return socket_error_from_errno(errno);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -54,7 +83,7 @@ struct UdpSpotSocket::Impl {
 
     SpotDestination destination;
     std::optional<QHostAddress> literal;
-    std::function<void(const dx::SendError&)> report;
+    std::function<void(const SocketError&)> report;
     QObject context;  // receives the lookup's answer; gone with the socket
     QUdpSocket socket;
     std::optional<Answer> answer;
@@ -72,14 +101,11 @@ struct UdpSpotSocket::Impl {
         return socket.bind(QHostAddress::Any, 0) || socket.bind(QHostAddress::AnyIPv4, 0);
     }
 
-    std::optional<dx::SendError> write(const QHostAddress& address, std::string_view datagram) {
+    std::optional<SocketError> write(const QHostAddress& address, std::string_view datagram) {
         if (!bind())
-            return send_error(socket_error_from_qt(socket.error(), socket.errorString()));
-        const qint64 sent = socket.writeDatagram(
-            datagram.data(), static_cast<qint64>(datagram.size()), address, destination.port);
-        if (sent < 0)
-            return send_error(socket_error_from_qt(socket.error(), socket.errorString()));
-        return std::nullopt;
+            return socket_error_from_qt(socket.error());
+        return send_to(static_cast<int>(socket.socketDescriptor()), address, destination.port,
+                       datagram);
     }
 
     void look_up() {
@@ -91,15 +117,14 @@ struct UdpSpotSocket::Impl {
 
     void take_answer(const QHostInfo& info) {
         lookup_id = -1;
-        const std::optional<QHostAddress> address = preferred_address(info);
+        const std::optional<QHostAddress> address = answered_address(info);
         answer =
             Answer{address, QDeadlineTimer(address ? kAnswerLifetimeMs : kFailedAnswerLifetimeMs)};
         std::deque<std::string> due;
         due.swap(waiting);
         for (const std::string& datagram : due) {
-            const std::optional<dx::SendError> error =
-                address ? write(*address, datagram)
-                        : send_error(socket_error(winsock::kHostNotFound));
+            const std::optional<SocketError> error =
+                address ? write(*address, datagram) : socket_error(winsock::kHostNotFound);
             if (error && report)
                 report(*error);
         }
@@ -109,7 +134,7 @@ struct UdpSpotSocket::Impl {
 UdpSpotSocket::UdpSpotSocket(SpotDestination destination) : impl_(std::make_unique<Impl>()) {
     impl_->destination = std::move(destination);
     impl_->literal = literal_address(impl_->destination.host);
-    impl_->report = [this](const dx::SendError& error) { report_later(error); };
+    impl_->report = [this](const SocketError& error) { report_later(error); };
 }
 
 UdpSpotSocket::~UdpSpotSocket() = default;
@@ -118,25 +143,24 @@ bool UdpSpotSocket::bind() {
     return impl_->bind();
 }
 
-std::optional<dx::SendError> UdpSpotSocket::close() {
+std::optional<SocketError> UdpSpotSocket::close() {
     // Datagrams waiting for the name lookup still go out; the socket reopens on the next send.
     if (impl_->waiting.empty())
         impl_->socket.close();
     return std::nullopt;
 }
 
-std::optional<dx::SendError> UdpSpotSocket::send(std::string_view datagram) {
+std::optional<SocketError> UdpSpotSocket::send(std::string_view datagram) {
     if (impl_->literal)
         return impl_->write(*impl_->literal, datagram);
     const auto& answer = impl_->answer;
     if (answer && !answer->expires.hasExpired()) {
         if (!answer->address)
-            return send_error(socket_error(winsock::kHostNotFound));
+            return socket_error(winsock::kHostNotFound);
         return impl_->write(*answer->address, datagram);
     }
-    if (impl_->waiting.size() >= kMaxWaiting) {
-        return send_error(socket_error(winsock::kNoBufferSpace));
-    }
+    if (impl_->waiting.size() >= kMaxWaiting)
+        return socket_error(winsock::kNoBufferSpace);
     impl_->waiting.emplace_back(datagram);
     impl_->look_up();
     return std::nullopt;

@@ -17,8 +17,8 @@ class UdpSpotSocket final : public dx::DatagramSink {
 
     // Bind(0): any free local port.
     bool bind();
-    std::optional<dx::SendError> close() override;
-    std::optional<dx::SendError> send(std::string_view datagram) override;
+    std::optional<SocketError> close() override;
+    std::optional<SocketError> send(std::string_view datagram) override;
 
     struct Impl;
 

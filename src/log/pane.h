@@ -2,19 +2,20 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
+
+#include "common/observable.h"
 
 namespace quorvane::log {
 
 // A pane holds bytes as received; only a window decodes them for display.
 class Pane {
-public:
+  public:
     static constexpr std::size_t kCap = 20000;
 
     // Told after every change: whether the pane was emptied first, and the text that was added.
-    using Observer = std::function<void(bool cleared, std::string_view added)>;
+    using Changes = Observable<bool /*cleared*/, std::string_view /*added*/>;
 
     // Empties the pane when it holds more than kCap characters, then appends CR LF + line.
     void append_line(std::string_view line);
@@ -22,11 +23,13 @@ public:
     void append_text(std::string_view text);
 
     const std::string& text() const { return text_; }
-    void set_observer(Observer observer) { observer_ = std::move(observer); }
+    Subscription observe_changes(Changes::Observer observer) {
+        return changes_.subscribe(std::move(observer));
+    }
 
-private:
+  private:
     std::string text_;
-    Observer observer_;
+    Changes changes_;
 };
 
 }  // namespace quorvane::log

@@ -1,24 +1,19 @@
 #include "settings/data_folder.h"
 
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "settings/settings.h"
 
 namespace quorvane::settings {
 namespace {
 
-constexpr mode_t kFolderMode = 0700;
+constexpr auto kFolderPermissions = std::filesystem::perms::owner_all;  // it holds the passcode
 constexpr const char* kFolderName = "/Quorvane";
-
-bool is_folder(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 // $HOME, else the account's home from the password database, else "" (the root).
 std::string home_folder() {
@@ -48,22 +43,24 @@ std::string default_data_folder() {
 }
 
 bool create_folder_tree(const std::string& path) {
+    namespace fs = std::filesystem;
     if (path.empty())
         return false;
-    if (is_folder(path))
+    std::error_code error;
+    if (fs::is_directory(path, error))
         return true;
     // Every missing level, from the top down: a fresh account may have no ~/.config yet.
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        const std::string level = path.substr(0, slash);
-        if (::mkdir(level.c_str(), kFolderMode) != 0 && errno != EEXIST)
+    fs::path level;
+    for (const fs::path& part : fs::path(path)) {
+        level /= part;
+        if (fs::create_directory(level, error)) {
+            // The umask may have taken bits away; a new level is the user's own, exactly.
+            fs::permissions(level, kFolderPermissions, error);
+        } else if (error) {
             return false;
+        }
     }
-    if (::mkdir(path.c_str(), kFolderMode) != 0)
-        return errno == EEXIST && is_folder(path);
-    // The umask may have taken bits away; the mode must be exactly the user's own.
-    ::chmod(path.c_str(), kFolderMode);
-    return true;
+    return fs::is_directory(path, error);
 }
 
 }  // namespace quorvane::settings

@@ -6,6 +6,9 @@
 
 #include <cerrno>
 #include <ctime>
+#include <filesystem>
+
+#include "common/file_descriptor.h"
 
 namespace quorvane::settings {
 namespace {
@@ -29,23 +32,9 @@ FileStamp to_stamp(const struct stat& st) {
     return stamp;
 }
 
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 std::string folder_of(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    return folder.empty() ? "." : folder.string();
 }
 
 // Our own saves carry the precise time, which a later write by anyone else (stamped by the
@@ -60,11 +49,9 @@ bool stamp_with_precise_time(int fd) {
 }
 
 void sync_folder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+    const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.valid())
+        ::fsync(fd.get());
 }
 
 // Writes, stamps and flushes the temporary file; the stamp it will keep after the rename.
@@ -102,37 +89,34 @@ bool later_change_shows(const FileTime& modified, const FileTime& read_at) {
 }
 
 std::optional<std::string> read_whole_file(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid())
         return std::nullopt;
     std::string bytes;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+    if (::fstat(fd.get(), &st) == 0 && st.st_size > 0)
         bytes.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            ::close(fd);
+        if (n < 0)
             return std::nullopt;
-        }
         if (n == 0)
             break;
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(fd);
     return bytes;
 }
 
 std::optional<FileStamp> replace_file_atomically(const std::string& path, std::string_view bytes) {
     std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
+    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!fd.valid())
         return std::nullopt;
-    std::optional<FileStamp> stamp = fill_temporary(fd, bytes);
-    if (::close(fd) != 0)
+    std::optional<FileStamp> stamp = fill_temporary(fd.get(), bytes);
+    if (!fd.close())
         stamp.reset();
     if (!stamp || ::rename(temporary.c_str(), path.c_str()) != 0) {
         ::unlink(temporary.c_str());

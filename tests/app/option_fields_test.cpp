@@ -65,7 +65,7 @@ TEST_P(TextFields, LeavingTheFieldCleansChecksAndSaves) {
     app::Station& s = start();
     const std::string before = saved(c.key);
     int observed = 0;
-    s.set_fields_observer([&] { ++observed; });
+    QObject::connect(&s, &app::Station::fields_changed, [&] { ++observed; });
 
     s.options().*c.field = c.typed;
     (s.*c.left)();

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "app/captions.h"
 #include "app/station_fixture.h"
 #include "common/datetime.h"
 #include "common/version.h"
@@ -42,7 +43,7 @@ TEST_F(StationStartup, ServerOneGivesTheServerLayoutWithoutRewritingTheFile) {
     bool clicked_while_loading = false;
     config.data_folder = folder;
     station = std::make_unique<app::Station>(config, prompt, clock);
-    station->set_fields_observer([&] {
+    QObject::connect(station.get(), &app::Station::fields_changed, [&] {
         if (!station->loading())
             return;
         clicked_while_loading = true;
@@ -91,7 +92,7 @@ TEST_F(StationStartup, MonitorOnStartupWithValidOwnStationStartsMonitoring) {
     app::Station& s = start();
 
     EXPECT_TRUE(s.monitor().monitoring());
-    EXPECT_EQ(s.monitor().caption(), "&Stop monitoring");
+    EXPECT_EQ(app::start_button_caption(s.monitor().state()), "&Stop monitoring");
     EXPECT_NE(s.monitor().listening_port(), 0);
     EXPECT_TRUE(prompt.shown.empty());
     // The automatic start's lines come before the title, which is the last line.

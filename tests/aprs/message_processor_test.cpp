@@ -49,7 +49,7 @@ class ProcessMessage : public testing::Test {
         options.locator = "IN80DK";
         options.qrg = "144.800";
         test::write_file(dir.file("config.ini"), kConfig);
-        trace.set_mirror([this](std::string_view stamped) {
+        trace_lines = trace.observe_lines([this](std::string_view stamped) {
             const std::string stamp = trace_stamp(clock.now());
             EXPECT_EQ(stamped.substr(0, stamp.size()), stamp);
             traced.emplace_back(stamped.substr(stamp.size()));
@@ -75,6 +75,7 @@ class ProcessMessage : public testing::Test {
     Options options;
     ManualClock clock{kStart};
     log::Trace trace{clock, options, dir.path()};
+    Subscription trace_lines;
     settings::Settings settings{dir.path()};
     log::Pane dx_pane;
     log::Pane spots_pane;
@@ -268,7 +269,7 @@ TEST_F(ProcessMessage, WaitingCaptionAfterMoreThanFifteenMinutes) {
 }
 
 TEST_F(ProcessMessage, NothingIsBuiltWhenNobodyReadsTheTrace) {
-    trace.set_mirror(nullptr);
+    trace_lines.reset();
     ASSERT_FALSE(trace.wanted());
     processor.process_message("N0CALL>APRS,DIGI1-3*,WIDE2-1:!4903.50N/07201.75W-Test");
     // The work is done all the same.

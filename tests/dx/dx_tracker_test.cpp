@@ -154,8 +154,10 @@ TEST_F(DxTrackerFixture, MinutesCountBoundariesCrossedNotSeconds) {
 TEST_F(DxTrackerFixture, BestDxTakesEveryReceptionTiesIncluded) {
     std::vector<std::string> captions;
     std::vector<Reception> receptions;
-    tracker.set_caption_observer([&](const std::string& c) { captions.push_back(c); });
-    tracker.set_reception_observer([&](const Reception& r) { receptions.push_back(r); });
+    const Subscription caption =
+        tracker.observe_caption([&](const std::string& c) { captions.push_back(c); });
+    const Subscription reception =
+        tracker.observe_receptions([&](const Reception& r) { receptions.push_back(r); });
     EXPECT_EQ(tracker.best_dx_caption(), "....");
 
     tracker.track_dx(12, "NEAR", "JM19HO");

@@ -23,7 +23,7 @@ Reception heard(const std::string& callsign, const std::string& locator, int km,
 TEST(HeardStations, OneEntryPerCallsignKeepingTheLatestReception) {
     HeardStations stations;
     int changes = 0;
-    stations.set_change_observer([&changes] { ++changes; });
+    const Subscription changed = stations.observe_changes([&changes] { ++changes; });
 
     stations.record(heard("SR9NSK", "KO00AA", 120, on_dec_15(10, 0, 0)), "JO90MM", false);
     stations.record(heard("SP9XYZ-9", "JO90AA", 60, on_dec_15(10, 1, 0)), "JO90MM", false);
@@ -144,10 +144,10 @@ TEST_F(FollowTrackerFixture, AfterAResetTheNextReceptionIsTheBest) {
     EXPECT_EQ(best(), "SR9NSK");
 }
 
-// The replay counts receptions through the single observer; the map listens beside it.
-TEST_F(FollowTrackerFixture, ListensBesideTheSingleObserver) {
+// The replay counts receptions through an observer of its own; the map listens beside it.
+TEST_F(FollowTrackerFixture, ListensBesideAnotherObserver) {
     std::vector<std::string> seen;
-    tracker.set_reception_observer(
+    const Subscription counts = tracker.observe_receptions(
         [&seen](const Reception& reception) { seen.push_back(reception.callsign); });
     tracker.track_dx(450, "DL1ABC", "JO60AA");
     tracker.track_dx(50, "SR9NSK", "KO00AA");
@@ -156,7 +156,7 @@ TEST_F(FollowTrackerFixture, ListensBesideTheSingleObserver) {
     ASSERT_EQ(stations.stations().size(), 2u);
     EXPECT_EQ(stations.stations()[0].last_heard, on_dec_15(10, 0, 0));
 
-    // Once the feed is gone, the map hears no more; the single observer still does.
+    // Once the feed is gone, the map hears no more; the other observer still does.
     feed.reset();
     tracker.track_dx(60, "OK2XYZ", "JN99AA");
     EXPECT_EQ(seen.size(), 3u);

@@ -29,13 +29,14 @@ struct SpotSenderFixture : ::testing::Test {
     test::TraceRecord traced;
     std::vector<std::string>& traces = traced.lines;
     std::vector<std::string> captions;
+    Subscription caption;
 
     void SetUp() override {
         options.callsign = "OWNCALL";
         options.locator = "JM19HN";
         options.qrg = "144.800";
         traced.attach(trace);
-        sender.set_caption_observer([this](const std::string& c) { captions.push_back(c); });
+        caption = sender.observe_caption([this](const std::string& c) { captions.push_back(c); });
     }
     void at(int hour, int minute, int second) { clock.set({2026, 12, 15, hour, minute, second}); }
 };
@@ -92,8 +93,8 @@ TEST(QrgText, IsTheFieldInKilohertzAsTheShortestText) {
 }
 
 TEST_F(SpotSenderFixture, FailuresAreTracedAndTheSpotStillCountsAndShows) {
-    sink.close_error = SendError{10038, "Socket operation on non-socket"};
-    sink.send_error = SendError{10049, "Address not available"};
+    sink.close_error = SocketError{10038, "Socket operation on non-socket"};
+    sink.send_error = SocketError{10049, "Address not available"};
     sender.send_spot("HEARD", "JN03AA", 401);
 
     ASSERT_EQ(traces.size(), 3u);
@@ -109,7 +110,7 @@ TEST_F(SpotSenderFixture, FailuresAreTracedAndTheSpotStillCountsAndShows) {
 
 TEST_F(SpotSenderFixture, ALaterFailureIsTracedWhenItArrives) {
     sender.send_spot("HEARD", "JN03AA", 700);
-    sink.fail_later(SendError{11001, "Host not found"});
+    sink.fail_later(SocketError{11001, "Host not found"});
     sender.send_spot("OTHER", "JN03AB", 800);
 
     ASSERT_EQ(traces.size(), 3u);
@@ -127,7 +128,7 @@ TEST_F(SpotSenderFixture, WithoutASinkTheSpotIsCountedTracedAndShownOnly) {
     EXPECT_EQ(traces.size(), 1u);
     EXPECT_FALSE(spots_pane.text().empty());
     // The old sink is no longer listened to.
-    sink.fail_later(SendError{11001, "Host not found"});
+    sink.fail_later(SocketError{11001, "Host not found"});
     EXPECT_EQ(traces.size(), 1u);
 }
 
@@ -135,10 +136,10 @@ TEST_F(SpotSenderFixture, ASinkIsNotListenedToAfterTheSenderIsGone) {
     RecordingSink other;
     {
         SpotSender short_lived(options, clock, trace, spots_pane, &other);
-        other.fail_later(SendError{11001, "Host not found"});
+        other.fail_later(SocketError{11001, "Host not found"});
         EXPECT_EQ(traces.size(), 1u);
     }
-    other.fail_later(SendError{11001, "Host not found"});
+    other.fail_later(SocketError{11001, "Host not found"});
     EXPECT_EQ(traces.size(), 1u);
 }
 

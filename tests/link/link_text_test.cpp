@@ -1,10 +1,13 @@
 // The link's small text rules: hex dump, port text, login lines and the passcode mask.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "link/hex_dump.h"
 #include "link/login_line.h"
 #include "link/port_text.h"
-#include "link/socket_error.h"
+#include "link/qt_socket_error.h"
+#include "link/tcp_endpoint.h"
 
 namespace quorvane::link {
 namespace {
@@ -95,31 +98,63 @@ TEST(LoginLine, ReceivedTextIsMaskedOnlyInItsLoginLines) {
     EXPECT_EQ(mask_login_passcodes(""), "");
 }
 
-TEST(SocketError, QtErrorsBecomeWinsockNumbersWithPlainDescriptions) {
-    using E = QAbstractSocket::SocketError;
+TEST(SocketError, SystemErrorsBecomeWinsockNumbersWithPlainDescriptions) {
     const struct {
-        E qt;
-        QString text;
+        int error_number;
         int number;
         std::string description;
     } cases[] = {
-        {E::ConnectionRefusedError, "Connection refused", 10061, "Connection refused"},
-        {E::SocketTimeoutError, "Socket operation timed out", 10060, "Connection timed out"},
-        {E::NetworkError, "Connection timed out", 10060, "Connection timed out"},
-        {E::NetworkError, "Network unreachable", 10051, "Network is unreachable"},
-        {E::RemoteHostClosedError, "", 10054, "Connection reset by peer"},
-        {E::AddressInUseError, "", 10048, "Address in use"},
-        {E::SocketAddressNotAvailableError, "", 10049, "Address not available"},
-        {E::SocketAccessError, "", 10013, "Permission denied"},
-        {E::HostNotFoundError, "", 11001, "Host not found"},
-        {E::UnknownSocketError, "", 10053, "Connection aborted"},
+        {ECONNREFUSED, 10061, "Connection refused"},
+        {ETIMEDOUT, 10060, "Connection timed out"},
+        {ENETUNREACH, 10051, "Network is unreachable"},
+        {EHOSTUNREACH, 10065, "No route to host"},
+        {ECONNRESET, 10054, "Connection reset by peer"},
+        {EMFILE, 10024, "Too many open files"},
+        {EIO, 10050, "Network is down"},  // anything not named
     };
     for (const auto& c : cases) {
-        const SocketError e = socket_error_from_qt(c.qt, c.text);
-        EXPECT_EQ(e.number, c.number) << c.text.toStdString();
+        const SocketError e = socket_error_from_errno(c.error_number);
+        EXPECT_EQ(e.number, c.number) << c.error_number;
         EXPECT_EQ(e.description, c.description);
     }
     EXPECT_EQ(socket_error(12345).description, "Unknown socket error");
+}
+
+TEST(SocketError, QtErrorsBecomeWinsockNumbersByTheirCodeAlone) {
+    using E = QAbstractSocket::SocketError;
+    const struct {
+        E qt;
+        int number;
+        std::string description;
+    } cases[] = {
+        {E::ConnectionRefusedError, 10061, "Connection refused"},
+        {E::SocketTimeoutError, 10060, "Connection timed out"},
+        {E::NetworkError, 10050, "Network is down"},
+        {E::RemoteHostClosedError, 10054, "Connection reset by peer"},
+        {E::AddressInUseError, 10048, "Address in use"},
+        {E::SocketAddressNotAvailableError, 10049, "Address not available"},
+        {E::SocketAccessError, 10013, "Permission denied"},
+        {E::SocketResourceError, 10055, "No buffer space available"},
+        {E::HostNotFoundError, 11001, "Host not found"},
+        {E::UnknownSocketError, 10053, "Connection aborted"},
+    };
+    for (const auto& c : cases) {
+        const SocketError e = socket_error_from_qt(c.qt);
+        EXPECT_EQ(e.number, c.number) << c.description;
+        EXPECT_EQ(e.description, c.description);
+    }
+}
+
+// A live connection that Qt reports as disconnected raises Close only when the peer closed (Qt
+// cannot tell a reset from a close); any other failure raises Error with its number.
+TEST(SocketError, ALiveConnectionEndsInCloseOnlyWhenThePeerClosed) {
+    using E = QAbstractSocket::SocketError;
+    EXPECT_FALSE(disconnect_is_error(E::RemoteHostClosedError));
+    EXPECT_FALSE(disconnect_is_error(E::UnknownSocketError));
+    for (const E error : {E::NetworkError, E::SocketTimeoutError, E::SocketResourceError,
+                          E::ConnectionRefusedError}) {
+        EXPECT_TRUE(disconnect_is_error(error)) << error;
+    }
 }
 
 }  // namespace

@@ -76,6 +76,7 @@ struct MonitorFixture : ::testing::Test {
     LinkTiming timing;
     std::unique_ptr<Monitor> monitor;
     int state_changes = 0;
+    bool was_monitoring = false;
     int gave_up = 0;
 
     MonitorFixture() {
@@ -102,8 +103,14 @@ struct MonitorFixture : ::testing::Test {
     void make_monitor() {
         monitor =
             std::make_unique<Monitor>(options, trace, raw, spots_pane, prompt, processor, timing);
-        monitor->set_state_observer([this] { ++state_changes; });
-        monitor->set_gave_up_observer([this] { ++gave_up; });
+        // Counts the changes of monitoring on or off (what the start button shows).
+        QObject::connect(monitor.get(), &Monitor::state_changed, [this](LinkState state) {
+            const bool now_monitoring = state != LinkState::kStopped;
+            if (now_monitoring != was_monitoring)
+                ++state_changes;
+            was_monitoring = now_monitoring;
+        });
+        QObject::connect(monitor.get(), &Monitor::gave_up, [this] { ++gave_up; });
     }
 
     void start() {
@@ -157,7 +164,7 @@ TEST_F(MonitorFixture, InvalidCallsignOrLocatorShowsOneMessageAndChangesNothing)
         EXPECT_EQ(prompt.shown[0].kind, "inform");
         EXPECT_EQ(prompt.shown[0].text, c.message);
         EXPECT_EQ(prompt.shown[0].title, "Quorvane");
-        EXPECT_EQ(monitor->caption(), Monitor::kStartCaption);
+        EXPECT_FALSE(monitor->monitoring());
     }
     EXPECT_TRUE(traced.lines.empty());
     EXPECT_EQ(raw.text(), "");
@@ -197,7 +204,7 @@ TEST_F(MonitorFixture, PortThatIsNoNumberOrOutOfRangeFailsTheNamedStep) {
         EXPECT_FALSE(traced.contains("Monitoring started"));
         EXPECT_EQ(raw_lines().back(), c.raw_line);
         EXPECT_EQ(pane_lines(spots_pane.text()).back(), kNotice);
-        EXPECT_EQ(monitor->caption(), Monitor::kStartCaption);
+        EXPECT_FALSE(monitor->monitoring());
         EXPECT_TRUE(monitor->fields_enabled());
         EXPECT_EQ(traced.contains("Connecting to server 127.0.0.1 port " + c.port), !c.server);
     }
@@ -222,11 +229,11 @@ TEST_F(MonitorFixture, StopRightAfterAClientStartClosesAtOnceAndCancelsTheLogin)
     options.port = std::to_string(server.serverPort());
     options.conn_string = std::string(kLogin);
     start();
-    EXPECT_EQ(monitor->caption(), Monitor::kStopCaption);
+    EXPECT_TRUE(monitor->monitoring());
     EXPECT_FALSE(monitor->fields_enabled());
     ASSERT_TRUE(wait_for([&] { return raw_has("Connected to server."); }));
     monitor->toggle_monitoring();
-    EXPECT_EQ(monitor->caption(), Monitor::kStartCaption);
+    EXPECT_FALSE(monitor->monitoring());
     EXPECT_TRUE(monitor->fields_enabled());
     EXPECT_EQ(state_changes, 2);
     EXPECT_EQ(raw_lines(), (Lines{"Connecting to server", "Connected to server.",

@@ -1,13 +1,13 @@
-// The receive buffer over a real TCP connection on 127.0.0.1: chunks in, lines out, the quiet
-// rules, the size bounds and the answers to login lines.
+// The receive buffer over a socket the test plays by hand: chunks in, lines out, the quiet rules,
+// the size bounds and the answers to login lines.
 #include "link/receiver.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QTcpSocket>
 
 #include "link/link_test_support.h"
+#include "support/fake_endpoint.h"
 #include "support/temp_dir.h"
 
 namespace quorvane::link {
@@ -26,13 +26,14 @@ struct ReceiverFixture : ::testing::Test {
     test::TraceRecord traced;
     log::Pane raw;
     LinkTiming timing;
-    TcpEndpoint link;
+    quorvane::test::FakeEndpoint link;
     Lines lines;
-    std::vector<Receiver::Login> logins;
+    std::vector<std::string> line_logins;  // the login each line came with
     Receiver receiver{link, trace, raw, timing,
-                      [this](std::string_view line) { lines.emplace_back(line); }};
-    QTcpSocket device;
-    bool server_mode = false;
+                      [this](std::string_view line, const std::string& login) {
+                          lines.emplace_back(line);
+                          line_logins.push_back(login);
+                      }};
 
     ReceiverFixture() {
         timing.quiet_ms = 250;
@@ -42,36 +43,23 @@ struct ReceiverFixture : ::testing::Test {
 
     void SetUp() override {
         traced.attach(trace);
-        receiver.set_login_observer([this](const Receiver::Login& l) { logins.push_back(l); });
-        link.set_events({
-            .connection_request =
-                [this](int id) {
-                    link.close();
-                    ASSERT_FALSE(link.accept(id));
-                    receiver.begin_connection(server_mode);
-                },
-            .data_arrival = [this](int n) { receiver.data_arrival(n); },
-        });
+        link.set_events({.data_arrival = [this](int n) { receiver.data_arrival(n); }});
     }
 
+    // A device connects; as the server of the link or to a server that the link is a client of.
     void open(bool as_server) {
-        server_mode = as_server;
-        ASSERT_FALSE(link.set_local_port(0));
-        ASSERT_FALSE(link.listen());
-        device.connectToHost("127.0.0.1", link.listening_port());
-        ASSERT_TRUE(wait_for([&] { return link.state() == TcpEndpoint::kConnected; }));
+        ASSERT_FALSE(link.connect());
+        link.complete_connect();
+        receiver.begin_connection(as_server);
     }
 
-    void send(std::string_view bytes) {
-        device.write(bytes.data(), static_cast<qint64>(bytes.size()));
-        device.flush();
-    }
+    void send(std::string_view bytes) { link.arrive(bytes); }
 
     bool lines_reach(std::size_t n, int timeout_ms = 5000) {
         return wait_for([&] { return lines.size() >= n; }, timeout_ms);
     }
 
-    std::string device_got() { return device.readAll().toStdString(); }
+    std::string device_got() { return link.take_sent(); }
 };
 
 TEST_F(ReceiverFixture, ChunksBecomeLinesInOrderAfterTheQuietTime) {
@@ -168,9 +156,8 @@ TEST_F(ReceiverFixture, VerifiedDeviceIsAnsweredAfterTheWaitAndItsLinesParsed) {
     run_for(50);
     EXPECT_EQ(lines, (Lines{"A>B,qAR,N0CALL-10:hello"}));
     EXPECT_TRUE(receiver.device_verified());
-    ASSERT_EQ(logins.size(), 1u);
-    EXPECT_EQ(logins[0].callsign, "N0CALL-10");
-    EXPECT_TRUE(logins[0].verified);
+    EXPECT_EQ(receiver.device_login(), "N0CALL-10");
+    EXPECT_EQ(line_logins, Lines{"N0CALL-10"});
     EXPECT_TRUE(traced.contains("    Sending # logresp N0CALL-10 verified"));
     EXPECT_EQ(
         traced.count("    > Not parsed: the device has not logged in with the right passcode"), 1);
@@ -223,7 +210,7 @@ TEST_F(ReceiverFixture, LoginWithoutBlankInReachIsNotAnswered) {
     run_for(timing.login_reply_ms + 200);
     EXPECT_EQ(device_got(), "");
     EXPECT_TRUE(traced.contains("    > Login line without a callsign: not answered"));
-    EXPECT_TRUE(logins.empty());
+    EXPECT_EQ(receiver.device_login(), "");
 }
 
 TEST_F(ReceiverFixture, DataInAnyOtherStateIsOnlyTraced) {

@@ -45,8 +45,9 @@ TEST(UdpSpotSocket, LiteralAddressSendsAtOnceAlsoAfterClose) {
 TEST(UdpSpotSocket, HostNameWaitsForTheLookupThenSends) {
     SpotCollector collector;
     UdpSpotSocket spots({"localhost", collector.port()});
-    std::vector<dx::SendError> late;
-    spots.set_error_handler([&](const dx::SendError& e) { late.push_back(e); });
+    std::vector<SocketError> late;
+    const Subscription errors =
+        spots.observe_late_errors([&](const SocketError& e) { late.push_back(e); });
     EXPECT_FALSE(spots.close());
     EXPECT_FALSE(spots.send("one"));
     EXPECT_FALSE(spots.close());  // does not lose the waiting datagram
@@ -60,8 +61,9 @@ TEST(UdpSpotSocket, HostNameWaitsForTheLookupThenSends) {
 
 TEST(UdpSpotSocket, UnresolvableNameIsReportedPerWaitingDatagramThenAtOnce) {
     UdpSpotSocket spots({"spots.invalid", 7350});
-    std::vector<dx::SendError> late;
-    spots.set_error_handler([&](const dx::SendError& e) { late.push_back(e); });
+    std::vector<SocketError> late;
+    const Subscription errors =
+        spots.observe_late_errors([&](const SocketError& e) { late.push_back(e); });
     EXPECT_FALSE(spots.send("one"));
     EXPECT_FALSE(spots.send("two"));
     ASSERT_TRUE(wait_for([&] { return late.size() == 2; }, 15000));
@@ -76,7 +78,7 @@ TEST(UdpSpotSocket, UnresolvableNameIsReportedPerWaitingDatagramThenAtOnce) {
 TEST(UdpSpotSocket, TheWaitingQueueIsBounded) {
     UdpSpotSocket spots({"queue.invalid", 7350});
     int reported = 0;
-    spots.set_error_handler([&](const dx::SendError&) { ++reported; });
+    const Subscription errors = spots.observe_late_errors([&](const SocketError&) { ++reported; });
     for (int i = 0; i < 64; ++i)
         ASSERT_FALSE(spots.send("spot"));
     const auto full = spots.send("one too many");

@@ -19,7 +19,7 @@ TEST(Pane, EveryLineFollowsALineBreak) {
 TEST(Pane, EmptiedOnlyWhenLongerThanTheCap) {
     Pane pane;
     std::vector<std::pair<bool, std::string>> seen;
-    pane.set_observer([&](bool cleared, std::string_view added) {
+    const Subscription changes = pane.observe_changes([&](bool cleared, std::string_view added) {
         seen.emplace_back(cleared, std::string(added));
     });
     // CR LF + 19998 characters: exactly 20000.

@@ -72,11 +72,14 @@ TEST_F(TraceFixture, UnwritableFileIsDroppedQuietlyAndLaterLinesArrive) {
 
 TEST_F(TraceFixture, MirrorSeesLinesEvenWhenTracingIsOff) {
     std::vector<std::string> mirrored;
-    trace.set_mirror([&](std::string_view line) { mirrored.emplace_back(line); });
+    Subscription lines =
+        trace.observe_lines([&](std::string_view line) { mirrored.emplace_back(line); });
     EXPECT_TRUE(trace.wanted());
     trace.write_trace("shown");
     EXPECT_EQ(mirrored, std::vector<std::string>{"05/03/2026 14:07:09.007 shown"});
     EXPECT_FALSE(std::filesystem::exists(trace.path()));
+    lines.reset();
+    EXPECT_FALSE(trace.wanted());
 }
 
 TEST_F(TraceFixture, DeleteFileStartsAfresh) {

@@ -13,10 +13,11 @@ namespace quorvane::test {
 
 struct TraceRecord {
     std::vector<std::string> lines;
+    Subscription subscription;
 
     // Mirrors every line of `trace` here, whether or not tracing is switched on.
     void attach(log::Trace& trace) {
-        trace.set_mirror([this](std::string_view stamped) {
+        subscription = trace.observe_lines([this](std::string_view stamped) {
             const std::size_t stamp = trace_stamp(LocalDateTime{}).size();
             lines.emplace_back(stamped.substr(std::min(stamp, stamped.size())));
         });
