@@ -1,5 +1,6 @@
 #include "link/ax25_builder.h"
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 #include <vector>
@@ -8,6 +9,8 @@ namespace quorvane::test {
 namespace {
 
 constexpr std::size_t kCallsignLength = 6;
+constexpr std::size_t kMaxAddresses = 10;
+constexpr std::size_t kMaxInfo = 256;
 
 struct Element {
     std::string_view callsign;
@@ -79,6 +82,27 @@ bool fits_ax25_address(std::string_view element) {
     return true;
 }
 
+std::optional<RfPacket> rf_packet_of(std::string_view line) {
+    const std::size_t colon = line.find(':');
+    const std::size_t gt = line.find('>');
+    if (colon == std::string_view::npos || gt > colon || line.size() - colon - 1 > kMaxInfo)
+        return std::nullopt;
+    std::vector<std::string_view> elements = split(line.substr(gt + 1, colon - gt - 1), ',');
+    const auto q = std::find_if(elements.begin(), elements.end(),
+                                [](std::string_view e) { return e.starts_with('q'); });
+    elements.erase(q, elements.end());
+    elements.insert(elements.begin(), line.substr(0, gt));
+    if (elements.size() < 2 || elements.size() > kMaxAddresses ||
+        !std::all_of(elements.begin(), elements.end(), fits_ax25_address)) {
+        return std::nullopt;
+    }
+    RfPacket packet{std::string(elements[0]) + '>' + std::string(elements[1]),
+                    line.substr(colon + 1)};
+    for (std::size_t i = 2; i < elements.size(); ++i)
+        packet.header += ',' + std::string(elements[i]);
+    return packet;
+}
+
 std::string ax25_ui_frame(std::string_view header, std::string_view info, char control, char pid) {
     const std::size_t gt = header.find('>');
     if (gt == std::string_view::npos)
@@ -122,7 +146,10 @@ std::string kiss_frame(std::string_view ax25, int port, int command) {
     // The command byte is escaped too: port 12's data command is 0xC0.
     std::string content(1, static_cast<char>(port << 4 | command));
     content.append(ax25);
-    return "\xC0" + kiss_escape(content) + "\xC0";
+    std::string frame = "\xC0";
+    frame += kiss_escape(content);
+    frame += '\xC0';
+    return frame;
 }
 
 }  // namespace quorvane::test

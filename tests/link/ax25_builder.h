@@ -2,6 +2,7 @@
 // monitor-form text, and KISS framing around them. Standard C++ only.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,15 @@ char ax25_digipeater_ssid_byte(int ssid, bool repeated, bool last);
 // True when a monitor-line address element ("N0CALL-9", "WIDE1*") fits an AX.25 address: 1 to
 // 6 letters and digits, an SSID of 0 to 15, at most one "*".
 bool fits_ax25_address(std::string_view element);
+
+// What a TNC would have heard of an APRS-IS line: the header without the q-construct and what
+// follows it, and the information field. Nothing when an address does not fit AX.25, there are
+// more than 8 digipeaters, or the information field is longer than 256 bytes.
+struct RfPacket {
+    std::string header;
+    std::string_view info;
+};
+std::optional<RfPacket> rf_packet_of(std::string_view line);
 
 // A UI frame from a monitor-line header ("N0CALL>APRS,DIGI1*,WIDE2-1"; a "*" sets that
 // digipeater's has-been-repeated bit) and the information field.

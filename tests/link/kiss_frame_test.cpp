@@ -2,6 +2,7 @@
 // its refusals, and the monitor line of each frame.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "link/ax25_frame.h"
 #include "link/ax25_monitor_line.h"
 #include "link/kiss_deframer.h"
+#include "support/test_environment.h"
 
 namespace quorvane::link {
 namespace {
@@ -435,6 +437,61 @@ TEST(KissToLines, DireWolfStreamCutAnywhereGivesItsLines) {
             deframer.push(std::string_view(stream).substr(at, chunk));
         EXPECT_EQ(lines, expected);
     }
+}
+
+// The monitor form of a captured header: an SSID of 0 is not written ("VK5RSC-0" is VK5RSC on
+// the air), and of several stars only the last one stays.
+std::string monitor_form(std::string_view header) {
+    const std::size_t last_star = header.rfind('*');
+    std::string kept;
+    for (std::size_t start = 0; start < header.size();) {
+        std::size_t end = header.find_first_of(">,", start);
+        if (end == std::string_view::npos)
+            end = header.size();
+        std::string_view element = header.substr(start, end - start);
+        const bool star = element.ends_with('*');
+        if (star)
+            element.remove_suffix(1);
+        if (element.ends_with("-0"))
+            element.remove_suffix(2);
+        kept.append(element);
+        if (star && end - 1 == last_star)
+            kept += '*';
+        if (end < header.size())
+            kept += header[end];
+        start = end + 1;
+    }
+    return kept;
+}
+
+TEST(KissToLines, CapturedTrafficComesBackAsItsRfLines) {
+    QUORVANE_REQUIRE_SHARED_DATA(path, "aprs-real.txt");
+    std::ifstream in(path, std::ios::binary);
+    std::string stream;
+    std::vector<std::string> expected;
+    for (std::string line; std::getline(in, line) && expected.size() < 20000;) {
+        if (const auto packet = test::rf_packet_of(line)) {
+            stream += kiss_frame(ax25_ui_frame(packet->header, packet->info));
+            expected.push_back(monitor_form(packet->header) + ':' + std::string(packet->info));
+        }
+    }
+    ASSERT_GT(expected.size(), 1000u);
+
+    std::vector<std::string> lines;
+    std::string line;
+    KissDeframer deframer(
+        [&](const KissFrame& frame) {
+            const Ax25Result result = decode_monitor_line(frame.ax25, line);
+            lines.push_back(result.status == Ax25Status::decoded
+                                ? line
+                                : std::string(ax25_reason_name(result.reason)));
+        },
+        [&](KissDrop drop) { lines.push_back(std::string(kiss_drop_name(drop))); });
+    for (std::size_t at = 0; at < stream.size(); at += 1460)
+        deframer.push(std::string_view(stream).substr(at, 1460));
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        ASSERT_EQ(lines[i], expected[i]) << "frame " << i;
 }
 
 }  // namespace
