@@ -38,12 +38,15 @@ class KissDeframer {
     // The most a frame may hold between its FENDs, command byte included, once unescaped.
     static constexpr std::size_t kMaxFrameLength = 2048;
 
+    // Gets each data frame. Told of each dropped frame (may be empty: drops go unreported).
     using FrameHandler = std::function<void(const KissFrame& frame)>;
     using DropHandler = std::function<void(KissDrop drop)>;
 
     KissDeframer(FrameHandler on_frame, DropHandler on_drop);
 
-    // Takes the next bytes of the stream; every frame they complete is handed on, in order.
+    // Takes the next bytes of the stream; every frame and drop they complete is reported, in
+    // order. Bytes before the stream's first FEND are not a frame and are ignored. A handler
+    // must not push into the same deframer.
     void push(std::string_view bytes);
 
     // Forgets a frame still open: the next bytes are a new stream (a new connection), and
