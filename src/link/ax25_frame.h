@@ -50,7 +50,7 @@ enum class Ax25Reason {
     too_many_digipeaters,    // more than kMaxDigipeaters
 };
 
-// A short stable name for traces and test reports, such as "address bad character".
+// A short stable name for traces and test reports, such as "bad address character".
 std::string_view ax25_reason_name(Ax25Reason reason);
 
 struct Ax25Result {
