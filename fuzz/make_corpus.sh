@@ -10,7 +10,8 @@ shared="$src/../shared/data"
 pm="$out/process_message_fuzz"
 rx="$out/receiver_fuzz"
 ini="$out/config_ini_fuzz"
-mkdir -p "$pm" "$rx" "$ini"
+kiss="$out/kiss_fuzz" # grown from fuzz/seeds/kiss_fuzz alone
+mkdir -p "$pm" "$rx" "$ini" "$kiss"
 [ -n "$(ls -A "$pm")" ] && exit 0 # made before: the fuzzers have grown it since
 
 # Packet strings quoted in the decoders' tests ("SRC>DST...:payload"), escapes left as written.

@@ -8,10 +8,11 @@ build=$1
 seconds=$2
 shift 2
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(process_message_fuzz receiver_fuzz config_ini_fuzz)
+[ ${#targets[@]} -eq 0 ] && targets=(process_message_fuzz receiver_fuzz config_ini_fuzz kiss_fuzz)
 here=$(cd "$(dirname "$0")" && pwd)
 
-declare -A max_len=([process_message_fuzz]=4096 [receiver_fuzz]=8192 [config_ini_fuzz]=8192)
+declare -A max_len=([process_message_fuzz]=4096 [receiver_fuzz]=8192 [config_ini_fuzz]=8192
+    [kiss_fuzz]=4096)
 
 "$here/make_corpus.sh" "$build/corpus" "$here/.."
 mkdir -p "$build/artifacts" "$build/logs"
