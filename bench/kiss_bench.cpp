@@ -86,7 +86,7 @@ void BM_KissStreamToLines(benchmark::State& state) {
     std::size_t lines = 0;
     link::KissDeframer deframer(
         [&](const link::KissFrame& frame) {
-            if (link::decode_monitor_line(frame.ax25, line).status == link::Ax25Status::decoded)
+            if (link::decode_monitor_line(frame.ax25, line).status == link::Ax25Status::kDecoded)
                 ++lines;
             benchmark::DoNotOptimize(line.data());
         },

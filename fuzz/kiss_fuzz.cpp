@@ -100,19 +100,19 @@ std::string decode_event(std::string_view ax25) {
     const std::string_view name = link::ax25_reason_name(result.reason);
     require(name != "unknown", "a reason without a name");
     switch (result.status) {
-        case link::Ax25Status::decoded:
-            require(result.reason == link::Ax25Reason::none, "a decoded frame with a reason");
+        case link::Ax25Status::kDecoded:
+            require(result.reason == link::Ax25Reason::kNone, "a decoded frame with a reason");
             check_line(line);
             return "line " + line;
-        case link::Ax25Status::skipped:
-            require(result.reason == link::Ax25Reason::not_ui ||
-                        result.reason == link::Ax25Reason::other_pid,
+        case link::Ax25Status::kSkipped:
+            require(result.reason == link::Ax25Reason::kNotUi ||
+                        result.reason == link::Ax25Reason::kOtherPid,
                     "skipped for a fault");
             break;
-        case link::Ax25Status::malformed:
-            require(result.reason != link::Ax25Reason::none &&
-                        result.reason != link::Ax25Reason::not_ui &&
-                        result.reason != link::Ax25Reason::other_pid,
+        case link::Ax25Status::kMalformed:
+            require(result.reason != link::Ax25Reason::kNone &&
+                        result.reason != link::Ax25Reason::kNotUi &&
+                        result.reason != link::Ax25Reason::kOtherPid,
                     "refused without a fault");
             break;
     }
@@ -162,9 +162,9 @@ std::vector<std::string> reference_events(std::string_view stream) {
         }
         if (c == link::kFend) {
             if (escaped) {
-                events.push_back(drop_event(link::KissDrop::broken_escape));
+                events.push_back(drop_event(link::KissDrop::kBrokenEscape));
             } else if (!content.empty() && (content[0] & 0x0F) != 0) {
-                events.push_back(drop_event(link::KissDrop::not_data));
+                events.push_back(drop_event(link::KissDrop::kNotData));
             } else if (!content.empty()) {
                 const int port = static_cast<unsigned char>(content[0]) >> 4;
                 events.push_back(frame_event(port, std::string_view(content).substr(1)));
@@ -177,7 +177,7 @@ std::vector<std::string> reference_events(std::string_view stream) {
         if (escaped) {
             escaped = false;
             if (c != link::kTfend && c != link::kTfesc) {
-                drop(link::KissDrop::broken_escape);
+                drop(link::KissDrop::kBrokenEscape);
                 continue;
             }
             c = c == link::kTfend ? link::kFend : link::kFesc;
@@ -186,7 +186,7 @@ std::vector<std::string> reference_events(std::string_view stream) {
             continue;
         }
         if (content.size() == KissDeframer::kMaxFrameLength) {
-            drop(link::KissDrop::frame_too_long);
+            drop(link::KissDrop::kFrameTooLong);
             continue;
         }
         content += c;

@@ -31,19 +31,19 @@ PositionRefusal read_latitude(std::string_view destination, double& latitude) {
     for (std::size_t i = 0; i < kDestinationLength; ++i) {
         const char digit = mic_e_digit(destination[i]);
         if (digit == ' ')
-            return PositionRefusal::destination_not_digits;
+            return PositionRefusal::kDestinationNotDigits;
         text[kPlaces[i]] = digit;
     }
     const std::string_view latitude_text(text, sizeof text - 1);
     const double minutes = read_leading_number(latitude_text.substr(2, 5));
     if (minutes >= 60.0)
-        return PositionRefusal::minutes_out_of_range;
+        return PositionRefusal::kMinutesOutOfRange;
     latitude = read_leading_number(latitude_text.substr(0, 2)) + minutes / 60.0;
     if (latitude > 90.0)
-        return PositionRefusal::off_the_globe;
+        return PositionRefusal::kOffTheGlobe;
     if (!flag_set(destination[3]))
         latitude = -latitude;
-    return PositionRefusal::none;
+    return PositionRefusal::kNone;
 }
 
 // Longitude from the info characters and the offset and west flags, or a reason it has none.
@@ -60,18 +60,18 @@ PositionRefusal read_longitude(std::string_view destination, std::string_view in
         minutes -= 60;
     const int hundredths = info_value(info[2]);
     if (minutes < 0 || minutes >= 60)
-        return PositionRefusal::minutes_out_of_range;
+        return PositionRefusal::kMinutesOutOfRange;
     if (hundredths < 0 || hundredths > 99)
-        return PositionRefusal::hundredths_out_of_range;
+        return PositionRefusal::kHundredthsOutOfRange;
     // Degrees below zero (info bytes under 28) would land in the other hemisphere.
     if (degrees < 0 || degrees > 180)
-        return PositionRefusal::off_the_globe;
+        return PositionRefusal::kOffTheGlobe;
     longitude = degrees + (minutes + hundredths / 100.0) / 60.0;
     if (longitude > 180.0)
-        return PositionRefusal::off_the_globe;
+        return PositionRefusal::kOffTheGlobe;
     if (flag_set(destination[5]))
         longitude = -longitude;
-    return PositionRefusal::none;
+    return PositionRefusal::kNone;
 }
 
 }  // namespace
@@ -88,17 +88,17 @@ char mic_e_digit(char c) {
 
 PositionReading read_mic_e_position(std::string_view destination, std::string_view info) {
     if (destination.size() != kDestinationLength) {
-        return refused(PositionRefusal::destination_not_six);
+        return refused(PositionRefusal::kDestinationNotSix);
     }
     PositionReading r;
     if (const PositionRefusal why = read_latitude(destination, r.latitude);
-        why != PositionRefusal::none) {
+        why != PositionRefusal::kNone) {
         return refused(why);
     }
     if (info.size() < kInfoLength)
-        return refused(PositionRefusal::info_too_short);
+        return refused(PositionRefusal::kInfoTooShort);
     if (const PositionRefusal why = read_longitude(destination, info, r.longitude);
-        why != PositionRefusal::none) {
+        why != PositionRefusal::kNone) {
         return refused(why);
     }
     return r;

@@ -38,9 +38,9 @@ PositionReading read_by_dti(char dti, std::string_view destination, std::string_
         case '?':  // query
         case '_':  // weather without position
         case 'U':
-            return refused(PositionRefusal::dti_without_position);
+            return refused(PositionRefusal::kDtiWithoutPosition);
         default:
-            return refused(PositionRefusal::dti_unsupported);
+            return refused(PositionRefusal::kDtiUnsupported);
     }
 }
 
@@ -48,14 +48,14 @@ PositionReading read_by_dti(char dti, std::string_view destination, std::string_
 
 PacketPosition decode_packet_position(std::string_view destination, std::string_view payload) {
     PacketPosition result;
-    result.reading = payload.empty() ? refused(PositionRefusal::dti_unsupported)
+    result.reading = payload.empty() ? refused(PositionRefusal::kDtiUnsupported)
                                      : read_by_dti(payload[0], destination, payload);
-    result.dti_supported = result.reading.refusal != PositionRefusal::dti_unsupported;
+    result.dti_supported = result.reading.refusal != PositionRefusal::kDtiUnsupported;
     // A tracker without a GPS fix sends 0 N 0 E: learning it would spot the station thousands
     // of km away in the Gulf of Guinea.
     if (result.reading.has_position() && result.reading.latitude == 0.0 &&
         result.reading.longitude == 0.0) {
-        result.reading = refused(PositionRefusal::no_fix);
+        result.reading = refused(PositionRefusal::kNoFix);
     }
     if (result.reading.has_position()) {
         result.locator = position_to_locator(result.reading.latitude, result.reading.longitude);

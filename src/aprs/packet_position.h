@@ -11,7 +11,7 @@ namespace quorvane::aprs {
 struct PacketPosition {
     std::string locator{"?"};   // the decoded locator, or "?"
     bool dti_supported = true;  // false: "DTI not supported yet"
-    PositionReading reading = refused(PositionRefusal::dti_without_position);  // or why none
+    PositionReading reading = refused(PositionRefusal::kDtiWithoutPosition);  // or why none
 };
 
 // Decodes the sender's position from the payload (destination for Mic-E) by the payload's DTI.

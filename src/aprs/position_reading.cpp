@@ -4,39 +4,39 @@ namespace quorvane::aprs {
 
 std::string_view refusal_name(PositionRefusal why) {
     switch (why) {
-        case PositionRefusal::none:
+        case PositionRefusal::kNone:
             return "none";
-        case PositionRefusal::field_empty:
+        case PositionRefusal::kFieldEmpty:
             return "field empty";
-        case PositionRefusal::layout_unknown:
+        case PositionRefusal::kLayoutUnknown:
             return "layout unknown";
-        case PositionRefusal::compressed_too_short:
+        case PositionRefusal::kCompressedTooShort:
             return "compressed too short";
-        case PositionRefusal::compressed_not_base91:
+        case PositionRefusal::kCompressedNotBase91:
             return "compressed not base-91";
-        case PositionRefusal::layout_broken:
+        case PositionRefusal::kLayoutBroken:
             return "layout broken";
-        case PositionRefusal::ambiguous:
+        case PositionRefusal::kAmbiguous:
             return "ambiguous";
-        case PositionRefusal::hemisphere_unknown:
+        case PositionRefusal::kHemisphereUnknown:
             return "hemisphere unknown";
-        case PositionRefusal::minutes_out_of_range:
+        case PositionRefusal::kMinutesOutOfRange:
             return "minutes out of range";
-        case PositionRefusal::hundredths_out_of_range:
+        case PositionRefusal::kHundredthsOutOfRange:
             return "hundredths out of range";
-        case PositionRefusal::off_the_globe:
+        case PositionRefusal::kOffTheGlobe:
             return "off the globe";
-        case PositionRefusal::no_fix:
+        case PositionRefusal::kNoFix:
             return "no fix (0 N 0 E)";
-        case PositionRefusal::destination_not_six:
+        case PositionRefusal::kDestinationNotSix:
             return "destination not six characters";
-        case PositionRefusal::destination_not_digits:
+        case PositionRefusal::kDestinationNotDigits:
             return "destination not digits";
-        case PositionRefusal::info_too_short:
+        case PositionRefusal::kInfoTooShort:
             return "info too short";
-        case PositionRefusal::dti_without_position:
+        case PositionRefusal::kDtiWithoutPosition:
             return "DTI without position";
-        case PositionRefusal::dti_unsupported:
+        case PositionRefusal::kDtiUnsupported:
             return "DTI unsupported";
     }
     return "unknown";

@@ -28,11 +28,11 @@ constexpr std::array<char, 256> make_shifted_characters() {
 constexpr std::array<char, 256> kShiftedCharacters = make_shifted_characters();
 
 Ax25Result malformed(Ax25Reason reason) {
-    return {Ax25Status::malformed, reason};
+    return {Ax25Status::kMalformed, reason};
 }
 
 Ax25Result skipped(Ax25Reason reason) {
-    return {Ax25Status::skipped, reason};
+    return {Ax25Status::kSkipped, reason};
 }
 
 // Reads the six callsign bytes and the SSID byte at `bytes`.
@@ -42,21 +42,21 @@ Ax25Reason read_address(const unsigned char* bytes, Ax25Address& address) {
     for (std::size_t i = 0; i < kCallsignLength; ++i) {
         const char c = kShiftedCharacters[bytes[i]];
         if (c == 0)
-            return Ax25Reason::address_bad_character;
+            return Ax25Reason::kAddressBadCharacter;
         if (c == ' ') {
             padding = true;
         } else if (padding) {
-            return Ax25Reason::address_inner_space;
+            return Ax25Reason::kAddressInnerSpace;
         } else {
             address.characters[length++] = c;
         }
     }
     if (length == 0)
-        return Ax25Reason::address_empty;
+        return Ax25Reason::kAddressEmpty;
     address.length = length;
     address.ssid = static_cast<std::uint8_t>((bytes[kCallsignLength] >> kSsidShift) & kSsidMask);
     address.repeated = false;
-    return Ax25Reason::none;
+    return Ax25Reason::kNone;
 }
 
 Ax25Address& address_slot(Ax25UiFrame& frame, std::size_t index) {
@@ -71,25 +71,25 @@ Ax25Address& address_slot(Ax25UiFrame& frame, std::size_t index) {
 
 std::string_view ax25_reason_name(Ax25Reason reason) {
     switch (reason) {
-        case Ax25Reason::none:
+        case Ax25Reason::kNone:
             return "none";
-        case Ax25Reason::not_ui:
+        case Ax25Reason::kNotUi:
             return "not a UI frame";
-        case Ax25Reason::other_pid:
+        case Ax25Reason::kOtherPid:
             return "other protocol";
-        case Ax25Reason::too_short:
+        case Ax25Reason::kTooShort:
             return "frame too short";
-        case Ax25Reason::address_bad_character:
+        case Ax25Reason::kAddressBadCharacter:
             return "bad address character";
-        case Ax25Reason::address_inner_space:
+        case Ax25Reason::kAddressInnerSpace:
             return "space inside an address";
-        case Ax25Reason::address_empty:
+        case Ax25Reason::kAddressEmpty:
             return "empty address";
-        case Ax25Reason::addresses_unterminated:
+        case Ax25Reason::kAddressesUnterminated:
             return "no end of addresses";
-        case Ax25Reason::destination_only:
+        case Ax25Reason::kDestinationOnly:
             return "no source address";
-        case Ax25Reason::too_many_digipeaters:
+        case Ax25Reason::kTooManyDigipeaters:
             return "more than 8 digipeaters";
     }
     return "unknown";
@@ -99,16 +99,16 @@ Ax25Result read_ax25_ui_frame(std::string_view bytes, Ax25UiFrame& frame) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
     if (size < 2 * kAddressLength)
-        return malformed(Ax25Reason::too_short);
+        return malformed(Ax25Reason::kTooShort);
 
     std::size_t at = 0;
     for (std::size_t index = 0;; ++index) {
         if (index == kMaxAddresses)
-            return malformed(Ax25Reason::too_many_digipeaters);
+            return malformed(Ax25Reason::kTooManyDigipeaters);
         if (size - at < kAddressLength)
-            return malformed(Ax25Reason::addresses_unterminated);
+            return malformed(Ax25Reason::kAddressesUnterminated);
         Ax25Address& address = address_slot(frame, index);
-        if (const Ax25Reason fault = read_address(data + at, address); fault != Ax25Reason::none)
+        if (const Ax25Reason fault = read_address(data + at, address); fault != Ax25Reason::kNone)
             return malformed(fault);
         const unsigned char ssid_byte = data[at + kCallsignLength];
         at += kAddressLength;
@@ -117,21 +117,21 @@ Ax25Result read_ax25_ui_frame(std::string_view bytes, Ax25UiFrame& frame) {
             address.repeated = (ssid_byte & kRepeatedBit) != 0;
         if ((ssid_byte & kExtensionBit) != 0) {
             if (index == 0)
-                return malformed(Ax25Reason::destination_only);
+                return malformed(Ax25Reason::kDestinationOnly);
             frame.digipeater_count = index - 1;
             break;
         }
     }
 
     if (at == size)
-        return malformed(Ax25Reason::too_short);
+        return malformed(Ax25Reason::kTooShort);
     const unsigned char control = data[at++];
     if ((control & ~kPollBit) != kControlUi)
-        return skipped(Ax25Reason::not_ui);
+        return skipped(Ax25Reason::kNotUi);
     if (at == size)
-        return malformed(Ax25Reason::too_short);
+        return malformed(Ax25Reason::kTooShort);
     if (data[at++] != kPidNoLayer3)
-        return skipped(Ax25Reason::other_pid);
+        return skipped(Ax25Reason::kOtherPid);
     frame.info = bytes.substr(at);
     return {};
 }

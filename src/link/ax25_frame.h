@@ -33,29 +33,29 @@ struct Ax25UiFrame {
 
 // What became of a frame: decoded; skipped (well-formed, but not an APRS frame: quiet); or
 // malformed (refused: worth a trace).
-enum class Ax25Status { decoded, skipped, malformed };
+enum class Ax25Status { kDecoded, kSkipped, kMalformed };
 
 enum class Ax25Reason {
-    none,
+    kNone,
     // skipped
-    not_ui,     // a control byte other than UI (0x03, or 0x13 with the poll bit)
-    other_pid,  // a UI frame whose protocol is not 0xF0 (no layer 3)
+    kNotUi,     // a control byte other than UI (0x03, or 0x13 with the poll bit)
+    kOtherPid,  // a UI frame whose protocol is not 0xF0 (no layer 3)
     // malformed
-    too_short,               // ends before two addresses, or before the control or PID byte
-    address_bad_character,   // a callsign byte that is not "A"-"Z" or "0"-"9" shifted left
-    address_inner_space,     // a space followed by a character: spaces only pad the end
-    address_empty,           // six spaces
-    addresses_unterminated,  // no address with the extension bit before the frame ends
-    destination_only,        // the extension bit already on the destination: no source
-    too_many_digipeaters,    // more than kMaxDigipeaters
+    kTooShort,               // ends before two addresses, or before the control or PID byte
+    kAddressBadCharacter,    // a callsign byte that is not "A"-"Z" or "0"-"9" shifted left
+    kAddressInnerSpace,      // a space followed by a character: spaces only pad the end
+    kAddressEmpty,           // six spaces
+    kAddressesUnterminated,  // no address with the extension bit before the frame ends
+    kDestinationOnly,        // the extension bit already on the destination: no source
+    kTooManyDigipeaters,     // more than kMaxDigipeaters
 };
 
 // A short stable name for traces and test reports, such as "bad address character".
 std::string_view ax25_reason_name(Ax25Reason reason);
 
 struct Ax25Result {
-    Ax25Status status = Ax25Status::decoded;
-    Ax25Reason reason = Ax25Reason::none;
+    Ax25Status status = Ax25Status::kDecoded;
+    Ax25Reason reason = Ax25Reason::kNone;
 };
 
 // Reads the AX.25 bytes of one frame. `frame` is filled in when the result is decoded; its

@@ -62,7 +62,7 @@ void write_monitor_line(const Ax25UiFrame& frame, std::string& line) {
 Ax25Result decode_monitor_line(std::string_view ax25, std::string& line) {
     Ax25UiFrame frame;
     const Ax25Result result = read_ax25_ui_frame(ax25, frame);
-    if (result.status == Ax25Status::decoded) {
+    if (result.status == Ax25Status::kDecoded) {
         write_monitor_line(frame, line);
     } else {
         line.clear();

@@ -12,11 +12,11 @@ constexpr unsigned kPortShift = 4;       // the high nibble: the TNC's port
 
 std::string_view kiss_drop_name(KissDrop drop) {
     switch (drop) {
-        case KissDrop::frame_too_long:
+        case KissDrop::kFrameTooLong:
             return "frame too long";
-        case KissDrop::broken_escape:
+        case KissDrop::kBrokenEscape:
             return "broken escape";
-        case KissDrop::not_data:
+        case KissDrop::kNotData:
             return "not a data frame";
     }
     return "unknown";
@@ -29,7 +29,7 @@ KissDeframer::KissDeframer(FrameHandler on_frame, DropHandler on_drop)
 
 void KissDeframer::push(std::string_view bytes) {
     while (!bytes.empty()) {
-        if (state_ == State::hunting) {
+        if (state_ == State::kHunting) {
             bytes = skip_to_fend(bytes);
             continue;
         }
@@ -51,7 +51,7 @@ void KissDeframer::push(std::string_view bytes) {
 }
 
 void KissDeframer::reset() {
-    state_ = State::hunting;
+    state_ = State::kHunting;
     escape_pending_ = false;
     frame_.clear();
 }
@@ -60,7 +60,7 @@ std::string_view KissDeframer::skip_to_fend(std::string_view bytes) {
     const std::size_t fend = bytes.find(kFend);
     if (fend == std::string_view::npos)
         return {};
-    state_ = State::in_frame;
+    state_ = State::kInFrame;
     return bytes.substr(fend + 1);
 }
 
@@ -72,7 +72,7 @@ void KissDeframer::append_unescaped(std::string_view segment) {
             escape_pending_ = false;
             const char escaped = segment.front();
             if (escaped != kTfend && escaped != kTfesc) {
-                drop(KissDrop::broken_escape);
+                drop(KissDrop::kBrokenEscape);
                 return;
             }
             const char original = escaped == kTfend ? kFend : kFesc;
@@ -91,7 +91,7 @@ void KissDeframer::append_unescaped(std::string_view segment) {
 
 bool KissDeframer::append_run(std::string_view run) {
     if (frame_.size() + run.size() > kMaxFrameLength) {
-        drop(KissDrop::frame_too_long);
+        drop(KissDrop::kFrameTooLong);
         return false;
     }
     frame_.append(run);
@@ -99,14 +99,14 @@ bool KissDeframer::append_run(std::string_view run) {
 }
 
 void KissDeframer::end_frame() {
-    if (state_ == State::hunting) {
+    if (state_ == State::kHunting) {
         // The FEND that ends a dropped frame opens the next one.
-        state_ = State::in_frame;
+        state_ = State::kInFrame;
         return;
     }
     if (escape_pending_) {
-        drop(KissDrop::broken_escape);
-        state_ = State::in_frame;
+        drop(KissDrop::kBrokenEscape);
+        state_ = State::kInFrame;
         return;
     }
     deliver(frame_);
@@ -119,7 +119,7 @@ void KissDeframer::deliver(std::string_view content) {
     const auto command = static_cast<unsigned char>(content.front());
     if ((command & kCommandMask) != 0) {
         if (on_drop_)
-            on_drop_(KissDrop::not_data);
+            on_drop_(KissDrop::kNotData);
         return;
     }
     on_frame_(KissFrame{command >> kPortShift, content.substr(1)});
@@ -128,7 +128,7 @@ void KissDeframer::deliver(std::string_view content) {
 void KissDeframer::drop(KissDrop why) {
     frame_.clear();
     escape_pending_ = false;
-    state_ = State::hunting;
+    state_ = State::kHunting;
     if (on_drop_)
         on_drop_(why);
 }

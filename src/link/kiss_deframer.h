@@ -17,9 +17,9 @@ inline constexpr char kTfesc = '\xDD';  // FESC inside a frame, after FESC
 
 // Why a frame, or what stood between two FENDs, was not handed on.
 enum class KissDrop {
-    frame_too_long,  // more than KissDeframer::kMaxFrameLength bytes between the FENDs
-    broken_escape,   // FESC followed by a byte other than TFEND or TFESC
-    not_data,        // a command byte other than "data" (low nibble 0): TNC settings, noise
+    kFrameTooLong,  // more than KissDeframer::kMaxFrameLength bytes between the FENDs
+    kBrokenEscape,  // FESC followed by a byte other than TFEND or TFESC
+    kNotData,       // a command byte other than "data" (low nibble 0): TNC settings, noise
 };
 
 // A short stable name for traces and test reports, such as "frame too long".
@@ -58,8 +58,8 @@ class KissDeframer {
 
   private:
     enum class State {
-        hunting,  // before the stream's first FEND, or after a dropped frame: skip to a FEND
-        in_frame,
+        kHunting,  // before the stream's first FEND, or after a dropped frame: skip to a FEND
+        kInFrame,
     };
 
     std::string_view skip_to_fend(std::string_view bytes);
@@ -71,7 +71,7 @@ class KissDeframer {
 
     FrameHandler on_frame_;
     DropHandler on_drop_;
-    State state_ = State::hunting;
+    State state_ = State::kHunting;
     bool escape_pending_ = false;  // the last byte taken was a FESC
     std::string frame_;            // the open frame's content so far, unescaped
 };

@@ -9,7 +9,6 @@ namespace {
 
 constexpr std::size_t kValueRoom = 1023;  // the reader's 1024-character room, less its NUL
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::size_t kFirstSlots = 16;  // a power of two, like every size after it
 
 // The name of a section header line ("[name]"), or nothing when the line is no header.
 std::optional<std::string_view> header_name(std::string_view line) {
@@ -23,10 +22,6 @@ std::optional<std::string_view> header_name(std::string_view line) {
     return trim_blanks(name);
 }
 
-std::size_t hash_of(std::string_view upper_key) {
-    return std::hash<std::string_view>{}(upper_key);
-}
-
 }  // namespace
 
 std::string_view profile_value(std::string_view raw_value) {
@@ -35,47 +30,8 @@ std::string_view profile_value(std::string_view raw_value) {
     return trim_blanks(value.substr(0, kValueRoom));
 }
 
-IniDocument::Line* IniDocument::LineStore::add(Line line) {
-    if (size_ == chunks_.size() * kChunk)
-        chunks_.push_back(std::make_unique<Line[]>(kChunk));
-    Line* slot = &chunks_.back()[size_ % kChunk];
-    *slot = std::move(line);
-    ++size_;
-    return slot;
-}
-
-IniDocument::Line* IniDocument::KeyIndex::find(std::string_view upper_key, std::size_t hash) const {
-    if (slots_.empty())
-        return nullptr;
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Slot& slot = slots_[i];
-        if (slot.line == nullptr)
-            return nullptr;
-        if (slot.hash == hash && slot.line->upper_key == upper_key)
-            return slot.line;
-    }
-}
-
-void IniDocument::KeyIndex::insert(std::size_t hash, Line* line) {
-    if ((used_ + 1) * 2 > slots_.size())
-        grow();  // at most half full: short probes
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t i = hash & mask;
-    while (slots_[i].line != nullptr)
-        i = (i + 1) & mask;
-    slots_[i] = Slot{hash, line};
-    ++used_;
-}
-
-void IniDocument::KeyIndex::grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? kFirstSlots : old.size() * 2, Slot{});
-    used_ = 0;
-    for (const Slot& slot : old) {
-        if (slot.line != nullptr)
-            insert(slot.hash, slot.line);
-    }
+IniDocument::Line* IniDocument::store(Line line) {
+    return &lines_.emplace_back(std::move(line));
 }
 
 IniDocument IniDocument::parse(std::string_view bytes) {
@@ -115,18 +71,18 @@ void IniDocument::add_line(std::string_view text) {
     const std::string_view key =
         equals == std::string_view::npos ? std::string_view() : trim_blanks(text.substr(0, equals));
     if (!section.header || key.empty()) {
-        section.lines.push_back(store_.add(Line{{}, {}, std::string(text), false}));
+        section.lines.push_back(store(Line{{}, {}, std::string(text), false}));
         return;
     }
     std::string upper_key = to_upper_ascii(key);
-    const std::size_t hash = hash_of(upper_key);
     KeyIndex& keys = index_[current_index_].keys;
-    const bool first = keys.find(upper_key, hash) == nullptr;
-    Line* line = store_.add(Line{first ? std::move(upper_key) : std::string(),
-                                 std::string(text.substr(equals + 1)),
-                                 std::string(text.substr(0, equals)), true});
+    const bool first = !keys.contains(upper_key);
+    Line* line = store(Line{first ? std::move(upper_key) : std::string(),
+                            std::string(text.substr(equals + 1)),
+                            std::string(text.substr(0, equals)), true});
     if (first)
-        keys.insert(hash, line);  // a repeated key is kept but not found: the first counts
+        keys.emplace(line->upper_key,
+                     line);  // a repeated key is kept but not found: the first counts
     section.lines.push_back(line);
     section.end_of_keys = section.lines.size();
 }
@@ -168,11 +124,10 @@ std::optional<std::string_view> IniDocument::raw_value(std::string_view section,
     const SectionIndex* index = find_index(section);
     if (index == nullptr)
         return std::nullopt;
-    const std::string upper_key = to_upper_ascii(key);
-    const Line* line = index->keys.find(upper_key, hash_of(upper_key));
-    if (line == nullptr)
+    const auto found = index->keys.find(to_upper_ascii(key));
+    if (found == index->keys.end())
         return std::nullopt;
-    return line->value;
+    return found->second->value;
 }
 
 IniDocument::SectionIndex& IniDocument::index_for_writing(std::string_view section) {
@@ -192,15 +147,15 @@ IniDocument::SectionIndex& IniDocument::index_for_writing(std::string_view secti
 bool IniDocument::set(std::string_view section, std::string_view key, std::string_view value) {
     SectionIndex& index = index_for_writing(section);
     std::string upper_key = to_upper_ascii(key);
-    const std::size_t hash = hash_of(upper_key);
-    if (Line* line = index.keys.find(upper_key, hash)) {
+    if (const auto found = index.keys.find(upper_key); found != index.keys.end()) {
+        Line* line = found->second;
         if (line->value == value)
             return false;
         line->value = value;
         return true;
     }
-    Line* line = store_.add(Line{std::move(upper_key), std::string(value), std::string(key), true});
-    index.keys.insert(hash, line);
+    Line* line = store(Line{std::move(upper_key), std::string(value), std::string(key), true});
+    index.keys.emplace(line->upper_key, line);
     // Only lines after the last key move, and they are pointers: cheap even in a big file.
     Section& target = sections_[index.first_section];
     target.lines.insert(target.lines.begin() + static_cast<std::ptrdiff_t>(target.end_of_keys),

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
+#include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace quorvane::settings {
@@ -33,37 +35,22 @@ class IniDocument {
   private:
     // One line of the file. A key line is kept as the text before and after its first "=", so
     // that a rewrite changes only the value; its upper-cased key and value share a cache line.
-    struct alignas(64) Line {
+    struct Line {
         std::string upper_key;  // empty for lines that are not indexed
         std::string value;
         std::string head;  // the whole line when it holds no "="
         bool is_key = false;
     };
-    // Lines in chunks that never move, so that sections and indexes can point at them.
-    class LineStore {
-      public:
-        Line* add(Line line);
-
-      private:
-        static constexpr std::size_t kChunk = 1024;
-        std::vector<std::unique_ptr<Line[]>> chunks_;
-        std::size_t size_ = 0;
+    // Hashes keys so that a string_view finds them without a copy.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const noexcept {
+            return std::hash<std::string_view>{}(key);
+        }
     };
-    // Open addressing over (hash, line): a look-up touches one slot and the line itself.
-    class KeyIndex {
-      public:
-        Line* find(std::string_view upper_key, std::size_t hash) const;
-        void insert(std::size_t hash, Line* line);
-
-      private:
-        struct Slot {
-            std::size_t hash = 0;
-            Line* line = nullptr;
-        };
-        void grow();
-        std::vector<Slot> slots_;
-        std::size_t used_ = 0;
-    };
+    // The first line of each key, by its upper-cased key (a view into that line, which never
+    // moves).
+    using KeyIndex = std::unordered_map<std::string_view, Line*, KeyHash, std::equal_to<>>;
     struct Section {
         std::optional<std::string> header;  // none for the lines before the first section
         std::vector<Line*> lines;           // in file order
@@ -81,7 +68,9 @@ class IniDocument {
     const SectionIndex* find_index(std::string_view section) const;
     SectionIndex& index_for_writing(std::string_view section);
 
-    LineStore store_;
+    Line* store(Line line);
+
+    std::deque<Line> lines_;  // a deque never moves its lines: sections and indexes point at them
     std::vector<Section> sections_;
     std::vector<SectionIndex> index_;
     std::size_t current_index_ = 0;  // while parsing: the index of the last section opened

@@ -208,32 +208,32 @@ std::string only_dire_wolf_class(const ParsedPacket& packet, PositionRefusal our
     const std::string_view head = payload.substr(0, 27);  // DTI, timestamp and position field
     const char dti = payload.empty() ? '\0' : payload[0];
     const bool blank_digits =
-        ours == PositionRefusal::ambiguous && head.find(' ') != std::string_view::npos;
-    const bool mic_e_ambiguity = ours == PositionRefusal::destination_not_digits &&
+        ours == PositionRefusal::kAmbiguous && head.find(' ') != std::string_view::npos;
+    const bool mic_e_ambiguity = ours == PositionRefusal::kDestinationNotDigits &&
                                  packet.destination.find_first_of("KLZ") != std::string::npos;
     if (blank_digits || mic_e_ambiguity)
         return "ambiguity (blanks or K, L, Z for digits)";
-    const bool mic_e_foreign = ours == PositionRefusal::destination_not_digits &&
+    const bool mic_e_foreign = ours == PositionRefusal::kDestinationNotDigits &&
                                packet.destination.find_first_not_of(
                                    "0123456789ABCDEFGHIJKLPQRSTUVWXYZ") != std::string::npos;
     if (mic_e_foreign)
         return "Mic-E destination character not in the digit table";
-    if (ours == PositionRefusal::layout_unknown) {
+    if (ours == PositionRefusal::kLayoutUnknown) {
         return "refused on purpose: field begins with neither digit nor table id";
     }
-    if (ours == PositionRefusal::off_the_globe && off_the_globe(theirs)) {
+    if (ours == PositionRefusal::kOffTheGlobe && off_the_globe(theirs)) {
         return "refused on purpose: off the globe";
     }
-    if (ours == PositionRefusal::no_fix && theirs.latitude == 0.0 && theirs.longitude == 0.0) {
+    if (ours == PositionRefusal::kNoFix && theirs.latitude == 0.0 && theirs.longitude == 0.0) {
         return "refused on purpose: 0 N 0 E, a tracker without a fix";
     }
-    if (ours == PositionRefusal::destination_not_six && packet.destination.size() != 6) {
+    if (ours == PositionRefusal::kDestinationNotSix && packet.destination.size() != 6) {
         return "Mic-E destination not six characters";
     }
-    if (dti == ';' && ours == PositionRefusal::dti_without_position) {
+    if (dti == ';' && ours == PositionRefusal::kDtiWithoutPosition) {
         return "object (not the sender's position)";
     }
-    if (ours != PositionRefusal::dti_unsupported)
+    if (ours != PositionRefusal::kDtiUnsupported)
         return "";
     if (dti == ')')
         return "item (not the sender's position)";

@@ -32,7 +32,7 @@ struct MicECase {
     PositionRefusal refusal;
 };
 
-constexpr PositionRefusal kRead = PositionRefusal::none;
+constexpr PositionRefusal kRead = PositionRefusal::kNone;
 
 void expect_decodes(const MicECase& c) {
     SCOPED_TRACE("destination \"" + c.destination + "\", info \"" + c.info + "\"");
@@ -48,9 +48,9 @@ TEST(DecodeMicE, ReferenceDestinationsAndInfos) {
         {"522RU0", "zX&", "JO22AJ", kRead},  // minutes 60 - 60 = 0
         {"332564", "(#f", "JF66BN", kRead},  // no flags: south, offset 0, east
         {"SRR5VT", "(#f", "DF37WN", kRead},  // message-bit letters S and R read as 3 and 2
-        {"3325ZZ", "(#f", "?", PositionRefusal::destination_not_digits},
-        {"332UVT-2", "(#f", "?", PositionRefusal::destination_not_six},
-        {"522RU0", "zQ", "?", PositionRefusal::info_too_short},
+        {"3325ZZ", "(#f", "?", PositionRefusal::kDestinationNotDigits},
+        {"332UVT-2", "(#f", "?", PositionRefusal::kDestinationNotSix},
+        {"522RU0", "zQ", "?", PositionRefusal::kInfoTooShort},
     };
     for (const MicECase& c : cases)
         expect_decodes(c);
@@ -69,21 +69,21 @@ TEST(DecodeMicE, PositionsMustLieOnTheGlobe) {
     const MicECase cases[] = {
         {"900PPP", "(#f", "DS30WA", kRead},     // the north pole itself
         {"332UVT", "kW\x7f", "AM03AK", kRead},  // 179 59.99 W
-        {"910PPP", "(#f", "?", PositionRefusal::off_the_globe},
-        {"336UVT", "(#f", "?", PositionRefusal::minutes_out_of_range},  // latitude 33 65.64
+        {"910PPP", "(#f", "?", PositionRefusal::kOffTheGlobe},
+        {"336UVT", "(#f", "?", PositionRefusal::kMinutesOutOfRange},  // latitude 33 65.64
         {"332UVT",
          "(\x94"
          "f",
-         "?", PositionRefusal::minutes_out_of_range},  // 120 - 60
+         "?", PositionRefusal::kMinutesOutOfRange},  // 120 - 60
         {"332UVT",
          "(\x1b"
          "f",
-         "?", PositionRefusal::minutes_out_of_range},                         // -1
-        {"332UVT", "(#\x80", "?", PositionRefusal::hundredths_out_of_range},  // 100
-        {"332UVT", "(#\x1b", "?", PositionRefusal::hundredths_out_of_range},  // -1
-        {"332564", "\x1b#f", "?", PositionRefusal::off_the_globe},  // degrees -1 would flip E/W
-        {"332UVT", "\xe4#f", "?", PositionRefusal::off_the_globe},  // degrees 200
-        {"3325V0", "\xb0#f", "?", PositionRefusal::off_the_globe},  // 176 - 28 + 100 = 248
+         "?", PositionRefusal::kMinutesOutOfRange},                         // -1
+        {"332UVT", "(#\x80", "?", PositionRefusal::kHundredthsOutOfRange},  // 100
+        {"332UVT", "(#\x1b", "?", PositionRefusal::kHundredthsOutOfRange},  // -1
+        {"332564", "\x1b#f", "?", PositionRefusal::kOffTheGlobe},  // degrees -1 would flip E/W
+        {"332UVT", "\xe4#f", "?", PositionRefusal::kOffTheGlobe},  // degrees 200
+        {"3325V0", "\xb0#f", "?", PositionRefusal::kOffTheGlobe},  // 176 - 28 + 100 = 248
     };
     for (const MicECase& c : cases)
         expect_decodes(c);

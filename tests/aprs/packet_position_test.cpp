@@ -60,12 +60,12 @@ TEST(DecodePacketPosition, ChoosesTheDecoderByTheDataTypeIndicator) {
 
 TEST(DecodePacketPosition, NamesWhyAPacketGaveNoPosition) {
     EXPECT_EQ(decode_packet_position("APRS", ">status").reading.refusal,
-              PositionRefusal::dti_without_position);
-    EXPECT_EQ(decode_packet_position("APRS", "").reading.refusal, PositionRefusal::dti_unsupported);
+              PositionRefusal::kDtiWithoutPosition);
+    EXPECT_EQ(decode_packet_position("APRS", "").reading.refusal, PositionRefusal::kDtiUnsupported);
     EXPECT_EQ(decode_packet_position("APRS", "!4903.  N/07201.  W-").reading.refusal,
-              PositionRefusal::ambiguous);
+              PositionRefusal::kAmbiguous);
     EXPECT_EQ(decode_packet_position("3325ZZ", "`(#f").reading.refusal,
-              PositionRefusal::destination_not_digits);
+              PositionRefusal::kDestinationNotDigits);
 }
 
 TEST(DecodePacketPosition, TrackerWithoutAFixGivesNoPosition) {
@@ -74,9 +74,9 @@ TEST(DecodePacketPosition, TrackerWithoutAFixGivesNoPosition) {
         decode_packet_position("APD578", "!0000.00N/00000.00E-245/000/A=000000");
     EXPECT_EQ(no_fix.locator, "?");
     EXPECT_TRUE(no_fix.dti_supported);
-    EXPECT_EQ(no_fix.reading.refusal, PositionRefusal::no_fix);
+    EXPECT_EQ(no_fix.reading.refusal, PositionRefusal::kNoFix);
     EXPECT_EQ(decode_packet_position("APRS", "@092345z0000.00N/00000.00E-").reading.refusal,
-              PositionRefusal::no_fix);
+              PositionRefusal::kNoFix);
     // Near it, but not exactly on it, is a position.
     EXPECT_EQ(decode_packet_position("APRS", "!0000.01N/00000.00E-").locator, "JJ00AA");
 }

@@ -13,7 +13,7 @@ struct FieldCase {
     PositionRefusal refusal;
 };
 
-constexpr PositionRefusal kRead = PositionRefusal::none;
+constexpr PositionRefusal kRead = PositionRefusal::kNone;
 
 void expect_decodes(const FieldCase& c) {
     SCOPED_TRACE("field \"" + c.field + "\"");
@@ -25,10 +25,10 @@ TEST(DecodePosition, ReferenceFields) {
     const FieldCase cases[] = {
         {"4903.50N/07201.75W", "FN39XB", kRead},
         {"3352.20S/15112.60E", "QF56OD", kRead},
-        {"4903.  N/07201.  W", "?", PositionRefusal::ambiguous},
-        {"4903.50N/07201.75", "?", PositionRefusal::layout_broken},  // 17 characters
+        {"4903.  N/07201.  W", "?", PositionRefusal::kAmbiguous},
+        {"4903.50N/07201.75", "?", PositionRefusal::kLayoutBroken},  // 17 characters
         {"/:RCUNE8]>Comment", "IM99TL", kRead},
-        {"/:RCU", "?", PositionRefusal::compressed_too_short},
+        {"/:RCU", "?", PositionRefusal::kCompressedTooShort},
         // Lower-case hemispheres keep their meaning: west stays west.
         {"4903.50n/07201.75w", "FN39XB", kRead},
         {"3352.20s/15112.60e", "QF56OD", kRead},
@@ -57,15 +57,15 @@ TEST(DecodePosition, CompressedFieldsOfEveryTableAndOverlay) {
         {"Z:RCUNE8]", "IM99TL", kRead},
         {"a:RCUNE8]", "IM99TL", kRead},
         {"j:RCUNE8]", "IM99TL", kRead},
-        {"k:RCUNE8]", "?", PositionRefusal::layout_unknown},  // no overlay beyond j
-        {"!:RCUNE8]", "?", PositionRefusal::layout_unknown},
+        {"k:RCUNE8]", "?", PositionRefusal::kLayoutUnknown},  // no overlay beyond j
+        {"!:RCUNE8]", "?", PositionRefusal::kLayoutUnknown},
         {"/!!!!!!!!", "AS00AA", kRead},  // north pole at -180: the very edge of the range
-        {"/:RC|NE8]", "?", PositionRefusal::compressed_not_base91},  // "|" is one past "{"
-        {"/:RCUNE8 ", "?", PositionRefusal::compressed_not_base91},  // space below "!"
-        {"/:RC\x80NE8]", "?", PositionRefusal::compressed_not_base91},
-        {"/{{{{NE8]", "?", PositionRefusal::off_the_globe},  // past the south pole
-        {"/:RCU{{{{", "?", PositionRefusal::off_the_globe},  // past the date line
-        {"/:RCUNE8", "?", PositionRefusal::compressed_too_short},
+        {"/:RC|NE8]", "?", PositionRefusal::kCompressedNotBase91},  // "|" is one past "{"
+        {"/:RCUNE8 ", "?", PositionRefusal::kCompressedNotBase91},  // space below "!"
+        {"/:RC\x80NE8]", "?", PositionRefusal::kCompressedNotBase91},
+        {"/{{{{NE8]", "?", PositionRefusal::kOffTheGlobe},  // past the south pole
+        {"/:RCU{{{{", "?", PositionRefusal::kOffTheGlobe},  // past the date line
+        {"/:RCUNE8", "?", PositionRefusal::kCompressedTooShort},
     };
     for (const FieldCase& c : cases)
         expect_decodes(c);
@@ -74,18 +74,18 @@ TEST(DecodePosition, CompressedFieldsOfEveryTableAndOverlay) {
 TEST(DecodePosition, UncompressedFieldsMustKeepTheLayout) {
     const FieldCase cases[] = {
         {"4903.50N\\07201.75W", "FN39XB", kRead},  // the table id is not looked at
-        {"4903,50N/07201.75W", "?", PositionRefusal::layout_broken},
-        {"4903.50N/07201,75W", "?", PositionRefusal::layout_broken},
-        {"49O3.50N/07201.75W", "?", PositionRefusal::layout_broken},
-        {"4903.50N/0720a.75W", "?", PositionRefusal::layout_broken},
-        {"4903.5 N/07201.75W", "?", PositionRefusal::ambiguous},
-        {"49  .  N/072  .  W", "?", PositionRefusal::ambiguous},
-        {"4903.50N/07201.75W-", "?", PositionRefusal::layout_broken},  // 19 characters
-        {"+903.50N/07201.75W", "?", PositionRefusal::layout_unknown},
-        {"", "?", PositionRefusal::field_empty},
-        {"4903.50X/07201.75W", "?", PositionRefusal::hemisphere_unknown},
-        {"4903.50N/07201.75 ", "?", PositionRefusal::hemisphere_unknown},
-        {"4903.50N/07201.75N", "?", PositionRefusal::hemisphere_unknown},
+        {"4903,50N/07201.75W", "?", PositionRefusal::kLayoutBroken},
+        {"4903.50N/07201,75W", "?", PositionRefusal::kLayoutBroken},
+        {"49O3.50N/07201.75W", "?", PositionRefusal::kLayoutBroken},
+        {"4903.50N/0720a.75W", "?", PositionRefusal::kLayoutBroken},
+        {"4903.5 N/07201.75W", "?", PositionRefusal::kAmbiguous},
+        {"49  .  N/072  .  W", "?", PositionRefusal::kAmbiguous},
+        {"4903.50N/07201.75W-", "?", PositionRefusal::kLayoutBroken},  // 19 characters
+        {"+903.50N/07201.75W", "?", PositionRefusal::kLayoutUnknown},
+        {"", "?", PositionRefusal::kFieldEmpty},
+        {"4903.50X/07201.75W", "?", PositionRefusal::kHemisphereUnknown},
+        {"4903.50N/07201.75 ", "?", PositionRefusal::kHemisphereUnknown},
+        {"4903.50N/07201.75N", "?", PositionRefusal::kHemisphereUnknown},
     };
     for (const FieldCase& c : cases)
         expect_decodes(c);
@@ -94,14 +94,14 @@ TEST(DecodePosition, UncompressedFieldsMustKeepTheLayout) {
 TEST(DecodePosition, UncompressedPositionsMustLieOnTheGlobe) {
     const FieldCase cases[] = {
         {"4959.99N/07259.99W", "FN39MX", kRead},
-        {"4960.00N/07201.75W", "?", PositionRefusal::minutes_out_of_range},
-        {"4903.50N/07299.99W", "?", PositionRefusal::minutes_out_of_range},
+        {"4960.00N/07201.75W", "?", PositionRefusal::kMinutesOutOfRange},
+        {"4903.50N/07299.99W", "?", PositionRefusal::kMinutesOutOfRange},
         {"9000.00N/18000.00E", "AS00AA", kRead},  // the poles and the date line themselves
         {"9000.00S/18000.00W", "AA00AA", kRead},
-        {"9000.01N/07201.75W", "?", PositionRefusal::off_the_globe},
-        {"9100.00S/07201.75W", "?", PositionRefusal::off_the_globe},
-        {"4903.50N/18000.01E", "?", PositionRefusal::off_the_globe},
-        {"4903.50N/99959.99W", "?", PositionRefusal::off_the_globe},
+        {"9000.01N/07201.75W", "?", PositionRefusal::kOffTheGlobe},
+        {"9100.00S/07201.75W", "?", PositionRefusal::kOffTheGlobe},
+        {"4903.50N/18000.01E", "?", PositionRefusal::kOffTheGlobe},
+        {"4903.50N/99959.99W", "?", PositionRefusal::kOffTheGlobe},
     };
     for (const FieldCase& c : cases)
         expect_decodes(c);

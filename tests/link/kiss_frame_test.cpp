@@ -49,7 +49,7 @@ struct DecodeCase {
 };
 
 DecodeCase decoded(const char* name, std::string ax25, std::string line) {
-    return {name, std::move(ax25), Ax25Status::decoded, Ax25Reason::none, std::move(line)};
+    return {name, std::move(ax25), Ax25Status::kDecoded, Ax25Reason::kNone, std::move(line)};
 }
 
 DecodeCase refused(const char* name, std::string ax25, Ax25Status status, Ax25Reason reason) {
@@ -57,7 +57,7 @@ DecodeCase refused(const char* name, std::string ax25, Ax25Status status, Ax25Re
 }
 
 DecodeCase malformed(const char* name, std::string ax25, Ax25Reason reason) {
-    return refused(name, std::move(ax25), Ax25Status::malformed, reason);
+    return refused(name, std::move(ax25), Ax25Status::kMalformed, reason);
 }
 
 // Destination and source addresses without the extension bit: digipeaters must follow.
@@ -121,58 +121,58 @@ std::vector<DecodeCase> decode_cases() {
                 ax25_ui_frame("N0CALL>APRS", std::string("x\0\t\xC0\xDB\xFF\xC2\xB0", 8)),
                 "N0CALL>APRS:" + std::string("x\0\t\xC0\xDB\xFF\xC2\xB0", 8)),
 
-        refused("I frame", ax25_ui_frame("N0CALL>APRS", "x", '\x00'), Ax25Status::skipped,
-                Ax25Reason::not_ui),
-        refused("SABM", ax25_ui_frame("N0CALL>APRS", "", '\x3F'), Ax25Status::skipped,
-                Ax25Reason::not_ui),
+        refused("I frame", ax25_ui_frame("N0CALL>APRS", "x", '\x00'), Ax25Status::kSkipped,
+                Ax25Reason::kNotUi),
+        refused("SABM", ax25_ui_frame("N0CALL>APRS", "", '\x3F'), Ax25Status::kSkipped,
+                Ax25Reason::kNotUi),
         refused("RR: control only, no PID",
                 ax25_callsign_bytes("APRS") + ax25_station_ssid_byte(0, false) +
                     ax25_callsign_bytes("N0CALL") + ax25_station_ssid_byte(0, true) + "\x01",
-                Ax25Status::skipped, Ax25Reason::not_ui),
+                Ax25Status::kSkipped, Ax25Reason::kNotUi),
         refused("NET/ROM PID", ax25_ui_frame("N0CALL>APRS", "x", '\x03', '\xCF'),
-                Ax25Status::skipped, Ax25Reason::other_pid),
-        refused("PID 0xF1", ax25_ui_frame("N0CALL>APRS", "x", '\x03', '\xF1'), Ax25Status::skipped,
-                Ax25Reason::other_pid),
+                Ax25Status::kSkipped, Ax25Reason::kOtherPid),
+        refused("PID 0xF1", ax25_ui_frame("N0CALL>APRS", "x", '\x03', '\xF1'), Ax25Status::kSkipped,
+                Ax25Reason::kOtherPid),
 
-        malformed("empty", "", Ax25Reason::too_short),
+        malformed("empty", "", Ax25Reason::kTooShort),
         malformed("shorter than two addresses", ax25_ui_frame("N0CALL>APRS", "").substr(0, 13),
-                  Ax25Reason::too_short),
+                  Ax25Reason::kTooShort),
         malformed("no control byte", ax25_ui_frame("N0CALL>APRS", "").substr(0, 14),
-                  Ax25Reason::too_short),
+                  Ax25Reason::kTooShort),
         malformed("no PID byte", ax25_ui_frame("N0CALL>APRS", "").substr(0, 15),
-                  Ax25Reason::too_short),
+                  Ax25Reason::kTooShort),
         malformed("no PID after digipeaters",
-                  ax25_ui_frame("N0CALL>APRS,WIDE1-1", "").substr(0, 22), Ax25Reason::too_short),
+                  ax25_ui_frame("N0CALL>APRS,WIDE1-1", "").substr(0, 22), Ax25Reason::kTooShort),
         malformed("no end of addresses: ends at an address boundary",
-                  open_addresses("APRS", "N0CALL"), Ax25Reason::addresses_unterminated),
+                  open_addresses("APRS", "N0CALL"), Ax25Reason::kAddressesUnterminated),
         malformed("no end of addresses: ends inside one",
                   open_addresses("APRS", "N0CALL") + ui_aprs + "!49",
-                  Ax25Reason::addresses_unterminated),
+                  Ax25Reason::kAddressesUnterminated),
         malformed("end of addresses on the destination",
                   ax25_callsign_bytes("APRS") + ax25_station_ssid_byte(0, true) + ui_aprs +
                       "a long enough info field",
-                  Ax25Reason::destination_only),
+                  Ax25Reason::kDestinationOnly),
         malformed("nine digipeaters",
                   open_addresses("APRS", "N0CALL") + digipeaters(9, true) + ui_aprs + "x",
-                  Ax25Reason::too_many_digipeaters),
+                  Ax25Reason::kTooManyDigipeaters),
         malformed("eight digipeaters and no end",
                   open_addresses("APRS", "N0CALL") + digipeaters(8, false) + ui_aprs + "x",
-                  Ax25Reason::too_many_digipeaters),
+                  Ax25Reason::kTooManyDigipeaters),
         malformed("lower-case callsign", ax25_ui_frame("n0call>APRS", "x"),
-                  Ax25Reason::address_bad_character),
+                  Ax25Reason::kAddressBadCharacter),
         malformed("dash in a callsign", ax25_ui_frame("N0-CAL>APRS", "x"),
-                  Ax25Reason::address_bad_character),
+                  Ax25Reason::kAddressBadCharacter),
         malformed("bad character in a digipeater", ax25_ui_frame("N0CALL>APRS,WIDE/1", "x"),
-                  Ax25Reason::address_bad_character),
+                  Ax25Reason::kAddressBadCharacter),
         malformed("a callsign byte with bit 0 set",
                   "\x83" + ax25_ui_frame("N0CALL>APRS", "x").substr(1),
-                  Ax25Reason::address_bad_character),
+                  Ax25Reason::kAddressBadCharacter),
         malformed("leading space", ax25_ui_frame(" N0CAL>APRS", "x"),
-                  Ax25Reason::address_inner_space),
+                  Ax25Reason::kAddressInnerSpace),
         malformed("space inside", ax25_ui_frame("N0 CAL>APRS", "x"),
-                  Ax25Reason::address_inner_space),
-        malformed("empty callsign", ax25_ui_frame("N0CALL>APRS,", "x"), Ax25Reason::address_empty),
-        malformed("empty destination", ax25_ui_frame("N0CALL>", "x"), Ax25Reason::address_empty),
+                  Ax25Reason::kAddressInnerSpace),
+        malformed("empty callsign", ax25_ui_frame("N0CALL>APRS,", "x"), Ax25Reason::kAddressEmpty),
+        malformed("empty destination", ax25_ui_frame("N0CALL>", "x"), Ax25Reason::kAddressEmpty),
     };
 }
 
@@ -191,7 +191,7 @@ TEST(Ax25Decoding, FieldsOfAUiFrame) {
     const std::string bytes = ax25_ui_frame("N0CALL-9>APRS,DIGI1-3*,WIDE2-1", "info\r");
     Ax25UiFrame frame;
     const Ax25Result result = read_ax25_ui_frame(bytes, frame);
-    ASSERT_EQ(result.status, Ax25Status::decoded);
+    ASSERT_EQ(result.status, Ax25Status::kDecoded);
     EXPECT_EQ(frame.source.callsign(), "N0CALL");
     EXPECT_EQ(frame.source.ssid, 9);
     EXPECT_FALSE(frame.source.repeated);  // the C bit is not the H bit
@@ -208,16 +208,16 @@ TEST(Ax25Decoding, FieldsOfAUiFrame) {
 // The integration traces these texts: they stay as they are, one per reason.
 TEST(Ax25Decoding, ReasonNames) {
     const std::pair<Ax25Reason, std::string_view> names[] = {
-        {Ax25Reason::none, "none"},
-        {Ax25Reason::not_ui, "not a UI frame"},
-        {Ax25Reason::other_pid, "other protocol"},
-        {Ax25Reason::too_short, "frame too short"},
-        {Ax25Reason::address_bad_character, "bad address character"},
-        {Ax25Reason::address_inner_space, "space inside an address"},
-        {Ax25Reason::address_empty, "empty address"},
-        {Ax25Reason::addresses_unterminated, "no end of addresses"},
-        {Ax25Reason::destination_only, "no source address"},
-        {Ax25Reason::too_many_digipeaters, "more than 8 digipeaters"},
+        {Ax25Reason::kNone, "none"},
+        {Ax25Reason::kNotUi, "not a UI frame"},
+        {Ax25Reason::kOtherPid, "other protocol"},
+        {Ax25Reason::kTooShort, "frame too short"},
+        {Ax25Reason::kAddressBadCharacter, "bad address character"},
+        {Ax25Reason::kAddressInnerSpace, "space inside an address"},
+        {Ax25Reason::kAddressEmpty, "empty address"},
+        {Ax25Reason::kAddressesUnterminated, "no end of addresses"},
+        {Ax25Reason::kDestinationOnly, "no source address"},
+        {Ax25Reason::kTooManyDigipeaters, "more than 8 digipeaters"},
     };
     for (const auto& [reason, name] : names)
         EXPECT_EQ(ax25_reason_name(reason), name);
@@ -395,9 +395,9 @@ TEST(KissDeframing, ResetForgetsTheOpenFrame) {
 }
 
 TEST(KissDeframing, DropNames) {
-    EXPECT_EQ(kiss_drop_name(KissDrop::frame_too_long), "frame too long");
-    EXPECT_EQ(kiss_drop_name(KissDrop::broken_escape), "broken escape");
-    EXPECT_EQ(kiss_drop_name(KissDrop::not_data), "not a data frame");
+    EXPECT_EQ(kiss_drop_name(KissDrop::kFrameTooLong), "frame too long");
+    EXPECT_EQ(kiss_drop_name(KissDrop::kBrokenEscape), "broken escape");
+    EXPECT_EQ(kiss_drop_name(KissDrop::kNotData), "not a data frame");
 }
 
 // ---- the whole road: bytes from the TNC to lines ----
@@ -424,11 +424,11 @@ TEST(KissToLines, DireWolfStreamCutAnywhereGivesItsLines) {
         KissDeframer deframer(
             [&](const KissFrame& frame) {
                 const Ax25Result result = decode_monitor_line(frame.ax25, line);
-                if (result.status == Ax25Status::decoded) {
+                if (result.status == Ax25Status::kDecoded) {
                     lines.push_back(line);
                 } else {
                     lines.push_back(
-                        (result.status == Ax25Status::skipped ? "skipped: " : "malformed: ") +
+                        (result.status == Ax25Status::kSkipped ? "skipped: " : "malformed: ") +
                         std::string(ax25_reason_name(result.reason)));
                 }
             },
@@ -482,7 +482,7 @@ TEST(KissToLines, CapturedTrafficComesBackAsItsRfLines) {
     KissDeframer deframer(
         [&](const KissFrame& frame) {
             const Ax25Result result = decode_monitor_line(frame.ax25, line);
-            lines.push_back(result.status == Ax25Status::decoded
+            lines.push_back(result.status == Ax25Status::kDecoded
                                 ? line
                                 : std::string(ax25_reason_name(result.reason)));
         },
