@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/spot_destination.h"
 #include "common/version.h"
@@ -113,6 +114,8 @@ std::optional<StationConfig> station_config_from(const QCommandLineParser& parse
         return std::nullopt;
     }
     StationConfig config;
+    if (const char* timing = std::getenv(link::kTestTimingVariable))
+        config.timing = link::with_test_timing(config.timing, timing);
     if (auto dir = value_of(parser, kDataDir))
         config.data_folder = *dir;
     if (auto host = value_of(parser, kSpotHost)) {

@@ -1,6 +1,8 @@
 // The link's delays, with the system's defaults; tests shorten them.
 #pragma once
 
+#include <string_view>
+
 namespace quorvane::link {
 
 struct LinkTiming {
@@ -14,5 +16,13 @@ struct LinkTiming {
     int keepalive_ms = 30000;       // Timer1: the greeting again
     int login_deadline_ms = 30000;  // server: a device not verified by then is let go
 };
+
+// The environment variable through which tests shorten the delays of a program they run, as
+// "name=ms,name=ms" with the member names above. Not for users: the delays are the system's.
+inline constexpr const char* kTestTimingVariable = "QUORVANE_TEST_TIMING";
+
+// `timing` with the delays that `text` names; unknown names and values that are no whole number
+// of milliseconds are passed over.
+LinkTiming with_test_timing(LinkTiming timing, std::string_view text);
 
 }  // namespace quorvane::link

@@ -55,7 +55,7 @@ TEST_F(MonitorProcess, DeviceLogsInSendsADxPacketAndTheSpotArrives) {
            "127.0.0.1:" + QString::number(collector.localPort())});
 
     QTcpSocket device;
-    ASSERT_TRUE(wait_until(
+    ASSERT_TRUE(wait_for(
         [&] {
             if (device.state() == QAbstractSocket::UnconnectedState)
                 device.connectToHost(QHostAddress::LocalHost, port);
@@ -66,7 +66,7 @@ TEST_F(MonitorProcess, DeviceLogsInSendsADxPacketAndTheSpotArrives) {
         "user DL9DEV pass " + std::to_string(aprs_passcode("DL9DEV")) + " vers test 1.0\r\n";
     device.write(login.c_str());
     std::string received;
-    ASSERT_TRUE(wait_until(
+    ASSERT_TRUE(wait_for(
         [&] {
             received += device.readAll().toStdString();
             return received.find("# logresp DL9DEV verified") != std::string::npos;
@@ -75,7 +75,7 @@ TEST_F(MonitorProcess, DeviceLogsInSendsADxPacketAndTheSpotArrives) {
         << received;
 
     device.write("DL1AAA>APRS,WIDE1-1:!4903.50N/07201.75W-Test\r\n");
-    ASSERT_TRUE(wait_until([&] { return collector.hasPendingDatagrams(); }, 10000));
+    ASSERT_TRUE(wait_for([&] { return collector.hasPendingDatagrams(); }, 10000));
     EXPECT_EQ(collector.receiveDatagram().data().toStdString(),
               "APRS|OWN1|JN58TD|144800|DL1AAA|FN39XB|1.6.5");
 

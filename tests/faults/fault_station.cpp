@@ -12,6 +12,7 @@
 #include "cli/cli_process.h"
 #include "common/callsign.h"
 #include "common/version.h"
+#include "link/link_timing.h"
 #include "settings/settings.h"
 
 namespace quorvane::test {
@@ -81,6 +82,8 @@ void FaultStation::run(const QStringList& arguments, bool quiet_output) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QString asan = environment.value("ASAN_OPTIONS");
     environment.insert("ASAN_OPTIONS", asan + (asan.isEmpty() ? "" : ":") + "quarantine_size_mb=8");
+    if (!test_timing_.isEmpty())
+        environment.insert(QString::fromLatin1(link::kTestTimingVariable), test_timing_);
     process_.setProcessEnvironment(environment);
     process_.start(cli_program(), all + arguments);
     process_.waitForStarted(10000);
@@ -101,7 +104,7 @@ std::string FaultStation::output() {
 }
 
 bool FaultStation::connect_device(QTcpSocket& device, std::string_view callsign) {
-    const bool connected = wait_until(
+    const bool connected = wait_for(
         [&] {
             if (device.state() == QAbstractSocket::UnconnectedState)
                 device.connectToHost(QHostAddress::LocalHost, port_);
@@ -114,7 +117,7 @@ bool FaultStation::connect_device(QTcpSocket& device, std::string_view callsign)
                      std::to_string(aprs_passcode(callsign)) + " vers fault 1.0\r\n");
     std::string received;
     const std::string verified = "# logresp " + std::string(callsign) + " verified";
-    return wait_until(
+    return wait_for(
         [&] {
             received += device.readAll().toStdString();
             return received.find(verified) != std::string::npos;
@@ -130,7 +133,7 @@ void FaultStation::send(QTcpSocket& device, std::string_view bytes) {
 bool FaultStation::spot_arrives(std::string_view callsign, int timeout_ms) {
     const std::string expected = dx_datagram(callsign);
     bool found = false;
-    wait_until(
+    wait_for(
         [&] {
             while (collector_.hasPendingDatagrams()) {
                 if (collector_.receiveDatagram().data().toStdString() == expected)

@@ -50,6 +50,9 @@ class FaultStation {
                       bool quiet_output = false);
     // In the child, before quorvane-cli runs (resource limits).
     void set_child_setup(std::function<void()> setup) { child_setup_ = std::move(setup); }
+    // Shortens the program's link delays ("login_deadline_ms=1000"), so a test need not wait
+    // for the real ones.
+    void set_test_timing(QString timing) { test_timing_ = std::move(timing); }
     bool alive() const { return process_.state() == QProcess::Running; }
     qint64 pid() const { return process_.processId(); }
     // SIGTERM; true when it ended with status 0.
@@ -74,6 +77,7 @@ class FaultStation {
     QUdpSocket collector_;
     QProcess process_;
     std::function<void()> child_setup_;
+    QString test_timing_;
     std::string out_;  // standard output and error so far
 };
 

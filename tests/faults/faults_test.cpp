@@ -98,12 +98,12 @@ INSTANTIATE_TEST_SUITE_P(FileOrFolder, ReadOnlyConfig, ::testing::Values(false, 
 TEST_F(Faults, DataFolderDeletedWhileRunningIsMadeAgainByTheNextTraceLine) {
     write_file(station.config_path(), fault_config(true));
     start_with_device();
-    ASSERT_TRUE(wait_until([&] { return fs::exists(station.folder() + "/Trace.txt"); }, 5000));
+    ASSERT_TRUE(wait_for([&] { return fs::exists(station.folder() + "/Trace.txt"); }, 5000));
     fs::remove_all(station.folder());
 
     station.send(device, dx_packet("ZZ2AAA"));
     EXPECT_TRUE(station.spot_arrives("ZZ2AAA"));
-    EXPECT_TRUE(wait_until([&] { return fs::exists(station.folder() + "/Trace.txt"); }, 5000));
+    EXPECT_TRUE(wait_for([&] { return fs::exists(station.folder() + "/Trace.txt"); }, 5000));
     EXPECT_NE(read_file(station.folder() + "/Trace.txt").find("From:ZZ2AAA"), std::string::npos);
     EXPECT_EQ(fs::status(station.folder()).permissions() & fs::perms::all, fs::perms::owner_all);
     expect_clean_stop();
@@ -172,7 +172,7 @@ TEST_F(Faults, SpotHostThatDoesNotResolveLeavesTheProgramRunning) {
     write_file(station.config_path(), fault_config(true));
     start_with_device({"--spot-host", "no-such-host.invalid:7350"});
     station.send(device, dx_packet("ZZ6AAA") + dx_packet("ZZ6AAB"));
-    EXPECT_TRUE(wait_until(
+    EXPECT_TRUE(wait_for(
         [&] {
             return read_file(station.folder() + "/Trace.txt").find("** SendSpot Error ") !=
                    std::string::npos;
@@ -180,7 +180,7 @@ TEST_F(Faults, SpotHostThatDoesNotResolveLeavesTheProgramRunning) {
         15000))
         << read_file(station.folder() + "/Trace.txt");
     // The next packet is still read, stored and shown.
-    EXPECT_TRUE(wait_until(
+    EXPECT_TRUE(wait_for(
         [&] { return station.output().find(" - ZZ6AAB in FN39XB. ") != std::string::npos; }, 10000))
         << station.output();
     EXPECT_EQ(station.stored_locator("ZZ6AAB"), kDxLocator);
@@ -194,30 +194,30 @@ TEST_F(Faults, AprsServerThatNeverSendsIsWaitedOnWithoutHarm) {
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
     station.start_client(server.serverPort(),
                          {"--connect-string", "user N0CALL pass 13023 vers fault 1.0"});
-    ASSERT_TRUE(wait_until([&] { return server.hasPendingConnections(); }, 10000));
+    ASSERT_TRUE(wait_for([&] { return server.hasPendingConnections(); }, 10000));
     QTcpSocket* client = server.nextPendingConnection();
     std::string login;
-    EXPECT_TRUE(wait_until(
+    EXPECT_TRUE(wait_for(
         [&] {
             login += client->readAll().toStdString();
             return login.find("\r\n") != std::string::npos;
         },
         10000));
     EXPECT_EQ(login, "user N0CALL pass 13023 vers fault 1.0\r\n");
-    wait_until([] { return false; }, 3000);
+    wait_for([] { return false; }, 3000);
     EXPECT_EQ(client->state(), QAbstractSocket::ConnectedState);
     EXPECT_FALSE(server.hasPendingConnections()) << "it connected again meanwhile";
     expect_clean_stop();
-    EXPECT_TRUE(
-        wait_until([&] { return client->state() != QAbstractSocket::ConnectedState; }, 5000));
+    EXPECT_TRUE(wait_for([&] { return client->state() != QAbstractSocket::ConnectedState; }, 5000));
 }
 
 // A device that takes the one place and says nothing is let go after the login deadline, and
 // the next device gets in.
 TEST_F(Faults, DeviceThatSendsNothingIsLetGoAndTheNextGetsIn) {
+    station.set_test_timing("login_deadline_ms=1500");
     station.start();
     QTcpSocket silent;
-    ASSERT_TRUE(wait_until(
+    ASSERT_TRUE(wait_for(
         [&] {
             if (silent.state() == QAbstractSocket::UnconnectedState)
                 silent.connectToHost(QHostAddress::LocalHost, station.port());
@@ -225,7 +225,7 @@ TEST_F(Faults, DeviceThatSendsNothingIsLetGoAndTheNextGetsIn) {
         },
         10000));
     EXPECT_TRUE(
-        wait_until([&] { return silent.state() == QAbstractSocket::UnconnectedState; }, 40000))
+        wait_for([&] { return silent.state() == QAbstractSocket::UnconnectedState; }, 40000))
         << "the silent device was never let go";
     ASSERT_TRUE(station.connect_device(device)) << station.output();
     station.send(device, dx_packet("ZZ7AAA"));
@@ -241,7 +241,7 @@ TEST_F(Faults, DeviceClosingMidLineLeavesNothingBehindForTheNext) {
     device.waitForBytesWritten(1000);
     device.disconnectFromHost();
     ASSERT_TRUE(
-        wait_until([&] { return device.state() == QAbstractSocket::UnconnectedState; }, 5000));
+        wait_for([&] { return device.state() == QAbstractSocket::UnconnectedState; }, 5000));
     QTcpSocket next;
     ASSERT_TRUE(station.connect_device(next, "N0CALL-9")) << station.output();
     station.send(next, dx_packet("ZZ8AAB"));
@@ -260,9 +260,9 @@ class Flood : public Faults {
         const std::string block(1024 * 1024, 'x');
         for (int sent_mb = 0; sent_mb < 100 && station.alive(); ++sent_mb) {
             station.send(peer, block);
-            wait_until([&] { return peer.bytesToWrite() < 4 * 1024 * 1024; }, 30000);
+            wait_for([&] { return peer.bytesToWrite() < 4 * 1024 * 1024; }, 30000);
         }
-        ASSERT_TRUE(wait_until([&] { return peer.bytesToWrite() == 0; }, 60000));
+        ASSERT_TRUE(wait_for([&] { return peer.bytesToWrite() == 0; }, 60000));
         station.send(peer, "\r\n" + dx_packet("ZZ9AAA"));
         EXPECT_TRUE(station.spot_arrives("ZZ9AAA", 30000));
         const long peak_kb = process_memory_kb(station.pid(), "VmHWM");
@@ -286,7 +286,7 @@ TEST_F(Flood, FromTheAprsServerKeepsMemoryBounded) {
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
     station.start_client(server.serverPort(), {}, true);
-    ASSERT_TRUE(wait_until([&] { return server.hasPendingConnections(); }, 10000));
+    ASSERT_TRUE(wait_for([&] { return server.hasPendingConnections(); }, 10000));
     flood_then_dx_packet(*server.nextPendingConnection());
 }
 

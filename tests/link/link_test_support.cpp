@@ -1,31 +1,6 @@
 #include "link/link_test_support.h"
 
-#include <algorithm>
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QThread>
-
 namespace quorvane::link::test {
-bool wait_for(const std::function<bool()>& done, int timeout_ms) {
-    const QDeadlineTimer deadline(timeout_ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
-void run_for(int ms) {
-    const QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-}
-
 std::vector<std::string> pane_lines(const std::string& pane_text) {
     std::vector<std::string> lines;
     std::size_t start = 0;

@@ -9,15 +9,14 @@
 
 #include "common/prompt.h"
 #include "log/trace.h"
+#include "support/event_loop.h"
 #include "support/recording_prompt.h"
 #include "support/trace_record.h"
 
 namespace quorvane::link::test {
 
-// Runs the event loop until `done` holds or `timeout_ms` passes; true when it held.
-bool wait_for(const std::function<bool()>& done, int timeout_ms = 5000);
-// Runs the event loop for `ms` milliseconds.
-void run_for(int ms);
+using quorvane::test::run_for;
+using quorvane::test::wait_for;
 
 using quorvane::test::TraceRecord;
 

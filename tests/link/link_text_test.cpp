@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "link/hex_dump.h"
+#include "link/link_timing.h"
 #include "link/login_line.h"
 #include "link/port_text.h"
 #include "link/qt_socket_error.h"
@@ -155,6 +156,16 @@ TEST(SocketError, ALiveConnectionEndsInCloseOnlyWhenThePeerClosed) {
                           E::ConnectionRefusedError}) {
         EXPECT_TRUE(disconnect_is_error(error)) << error;
     }
+}
+
+TEST(LinkTiming, TestsShortenTheNamedDelaysOnly) {
+    const LinkTiming timing = with_test_timing(
+        {}, "login_deadline_ms=1500,retry_ms=250,unknown_ms=1,quiet_ms=x,greeting_ms=-5,,=3");
+    EXPECT_EQ(timing.login_deadline_ms, 1500);
+    EXPECT_EQ(timing.retry_ms, 250);
+    EXPECT_EQ(timing.quiet_ms, LinkTiming{}.quiet_ms);
+    EXPECT_EQ(timing.greeting_ms, LinkTiming{}.greeting_ms);
+    EXPECT_EQ(with_test_timing({}, "").keepalive_ms, LinkTiming{}.keepalive_ms);
 }
 
 }  // namespace

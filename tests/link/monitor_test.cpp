@@ -30,12 +30,6 @@ constexpr std::string_view kLogin = "user N0CALL pass 13023 vers Quorvane 1.6.5"
 // Heard directly by the user's device N0CALL-10 from about 6000 km.
 constexpr std::string_view kDxPacket = "K1ABC>APRS,qAR,N0CALL-10:!4903.50N/07201.75W-";
 
-std::uint16_t unused_port() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 // Reads what a peer socket receives, line by line.
 struct PeerText {
     explicit PeerText(QTcpSocket* peer) : socket(peer) {}
@@ -334,7 +328,7 @@ TEST_F(MonitorFixture, ASendOnAConnectionThatWentAwayIsTracedAndTheCloseFollows)
 }
 
 TEST_F(MonitorFixture, RefusedConnectionIsRetriedAfterTheWaitUntilStopped) {
-    options.port = std::to_string(unused_port());
+    options.port = std::to_string(quorvane::test::free_tcp_port());
     start();
     const std::string error = "** Winsock error 10061 - Connection refused **";
     ASSERT_TRUE(wait_for([&] { return traced.count(error) == 2; }));

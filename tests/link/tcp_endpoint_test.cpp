@@ -13,13 +13,6 @@ namespace {
 
 using test::wait_for;
 
-// A port on 127.0.0.1 that nothing listens on.
-std::uint16_t unused_port() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 struct EndpointFixture : ::testing::Test {
     TcpEndpoint link;
     std::vector<std::string> events;
@@ -90,7 +83,7 @@ TEST_F(EndpointFixture, CloseIsImmediateRaisesNothingAndStillDeliversWhatWasSent
 }
 
 TEST_F(EndpointFixture, ConnectErrorsCarryWinsockNumbers) {
-    connect_to("127.0.0.1", unused_port());
+    connect_to("127.0.0.1", quorvane::test::free_tcp_port());
     ASSERT_TRUE(wait_for([&] { return !errors.empty(); }));
     EXPECT_EQ(errors[0].number, 10061);
     EXPECT_EQ(errors[0].description, "Connection refused");

@@ -1,10 +1,12 @@
-// Qt helpers for tests that talk to real sockets and processes: a free port, a bounded wait.
+// Qt helpers for tests that talk to real sockets and processes: a free port and bounded waits on
+// the event loop.
 #pragma once
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QTcpServer>
+#include <QThread>
 
 #include <functional>
 
@@ -18,16 +20,25 @@ inline quint16 free_tcp_port() {
     return probe.serverPort();
 }
 
-// Runs the event loop until `done` or the time is up; false when the time ran out.
-inline bool wait_until(const std::function<bool()>& done, int timeout_ms) {
-    QElapsedTimer timer;
-    timer.start();
+// Runs the event loop until `done` holds or `timeout_ms` passes; true when it held.
+inline bool wait_for(const std::function<bool()>& done, int timeout_ms = 5000) {
+    const QDeadlineTimer deadline(timeout_ms);
     while (!done()) {
-        if (timer.elapsed() > timeout_ms)
+        if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
     }
     return true;
+}
+
+// Runs the event loop for `ms` milliseconds.
+inline void run_for(int ms) {
+    const QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
 }
 
 }  // namespace quorvane::test
