@@ -14,15 +14,17 @@
 #include "gui/link_label.h"
 #include "gui/map_window.h"
 #include "gui/pane_view.h"
+#include "gui/typing_limit.h"
 
 namespace quorvane::gui {
 namespace {
 
 // Sets a field's text only when it differs, so the caret of a field being typed in stays put.
+// The typing limits do not cut what the station holds.
 void show_text(QLineEdit* field, const std::string& value) {
     const QString text = display_text(value);
     if (field->text() != text)
-        field->setText(text);
+        show_whole_text(field, text);
 }
 
 }  // namespace
