@@ -95,8 +95,9 @@ class Station {
     std::string map_page_url() const;
     const SpotDestination& spot_destination() const { return spot_destination_; }
 
-    // The shell's open: a front end that can show documents sets it.
-    void set_document_opener(std::function<void(const std::string& target)> opener);
+    // The shell's open, true when the desktop took the target: a front end that can show
+    // documents sets it. When it cannot, the user is told where to go by hand.
+    void set_document_opener(std::function<bool(const std::string& target)> opener);
     // Told when options() changed outside the user's typing (startup, upper-casing, layout).
     void set_fields_observer(std::function<void()> observer);
 
@@ -117,6 +118,7 @@ class Station {
     void open_spot_socket();
     void save_flag(std::string_view key, bool on);
     void fields_changed();
+    void open_or_tell(const std::string& target, const std::string& cannot_open_text);
 
     StationConfig config_;
     Prompt& prompt_;
@@ -134,7 +136,7 @@ class Station {
     std::unique_ptr<dx::DxTracker> dx_;
     std::unique_ptr<aprs::MessageProcessor> processor_;
     std::unique_ptr<link::Monitor> monitor_;
-    std::function<void(const std::string&)> open_document_;
+    std::function<bool(const std::string&)> open_document_;
     std::function<void()> fields_observer_;
 };
 

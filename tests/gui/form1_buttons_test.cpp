@@ -58,6 +58,25 @@ TEST_F(Form1ButtonsTest, ViewItOpensTheDataFolder) {
     click("LViewTrace");
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], data_folder);
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
+// Without a browser or file manager the user is told where to go by hand.
+TEST_F(Form1ButtonsTest, WhatTheDesktopCannotOpenIsNamedInAMessage) {
+    desktop_opens = false;
+    prompt.answer_yes = true;
+    click("Command2");
+    click("LViewTrace");
+    ASSERT_EQ(opened.size(), 2u);
+    ASSERT_EQ(prompt.shown.size(), 3u);  // the question, then one message for each
+    EXPECT_EQ(prompt.shown[1].kind, "inform");
+    EXPECT_EQ(prompt.shown[1].text,
+              "Quorvane cannot open the map page here. Open this address in your web browser: "
+              "http://127.0.0.1/callbook/gmap.php");
+    EXPECT_EQ(prompt.shown[2].kind, "inform");
+    EXPECT_EQ(prompt.shown[2].text,
+              "Quorvane cannot open the data folder here. Trace.txt and config.ini are in: " +
+                  data_folder);
 }
 
 TEST_F(Form1ButtonsTest, AltSStartsAndARefusalLeavesTheFieldsOpen) {
