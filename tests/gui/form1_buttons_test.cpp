@@ -1,4 +1,5 @@
 // Help buttons, the "View it" link, the start button's refusal and the two reset buttons.
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -59,6 +60,34 @@ TEST_F(Form1ButtonsTest, ViewItOpensTheDataFolder) {
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], data_folder);
     EXPECT_TRUE(prompt.shown.empty());
+}
+
+TEST_F(Form1ButtonsTest, ViewItIsReachedWithTabAndOpensOnEnterOrSpace) {
+    auto* trace = control<QWidget>("CBTrace");
+    auto* view_it = control<QWidget>("LViewTrace");
+    ASSERT_TRUE(trace && view_it);
+    struct Key {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Key keys[] = {{"Return", Qt::Key_Return, Qt::NoModifier},
+                        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
+                        {"Space", Qt::Key_Space, Qt::NoModifier}};
+    for (const Key& k : keys) {
+        opened.clear();
+        trace->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(trace, Qt::Key_Tab);
+        ASSERT_TRUE(view_it->hasFocus()) << k.name;
+        QTest::keyClick(view_it, k.key, k.modifiers);
+        EXPECT_EQ(opened, std::vector<std::string>{data_folder}) << k.name;
+    }
+    // Other keys, and Enter with Ctrl, open nothing.
+    opened.clear();
+    QTest::keyClick(view_it, Qt::Key_V);
+    QTest::keyClick(view_it, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_FALSE(control<QCheckBox>("CBTrace")->isChecked());
 }
 
 // Without a browser or file manager the user is told where to go by hand.
