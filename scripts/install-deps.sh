@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     direwolf sox
-    xvfb xauth
+    xvfb xauth x11-utils
     desktop-file-utils lintian dpkg-dev fakeroot file man-db
 )
 

@@ -8,7 +8,7 @@
 #include "app/command_line.h"
 #include "app/station.h"
 #include "common/clock.h"
-#include "gui/app_icon.h"
+#include "gui/application_setup.h"
 #include "gui/document_opener.h"
 #include "gui/form1.h"
 #include "gui/message_box_prompt.h"
@@ -48,9 +48,7 @@ int main(int argc, char** argv) {
     // program: the config.ini save then keeps the old file, and a trace line is dropped.
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("quorvane"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quorvane"));
-    QApplication::setWindowIcon(gui::app_icon());
+    gui::set_up_application();
 
     app::StationConfig config;
     if (const auto status = app::parse_window_command_line(QApplication::arguments(), config)) {

@@ -47,6 +47,7 @@ TEST_F(Form1MapTest, MapShowsWhatWasHeardAndFollowsNewReceptions) {
     MapWindow* map = open_map();
     ASSERT_NE(map, nullptr);
     EXPECT_TRUE(map->isWindow());
+    EXPECT_EQ(map->windowTitle(), QStringLiteral("Quorvane - Receptions map"));
     EXPECT_TRUE(map->isVisible());
     ASSERT_EQ(map->scene().marks.size(), 1u);
     EXPECT_EQ(map->scene().marks[0].station.callsign, "OK1XYZ-9");
