@@ -4,6 +4,7 @@
 #include <QHostInfo>
 #include <QString>
 
+#include "app/data_folder_lock.h"
 #include "app/spot_destination.h"
 #include "common/text.h"
 #include "common/unknown.h"
@@ -79,6 +80,14 @@ Station::~Station() {
     // The sender lets go of the socket before the socket goes.
     if (spots_)
         spots_->set_sink(nullptr);
+}
+
+bool Station::claim_data_folder() {
+    folder_lock_ = std::make_unique<DataFolderLock>(data_folder_);
+    if (folder_lock_->take() != DataFolderLock::Outcome::kHeldByAnother)
+        return true;
+    prompt_.error(folder_in_use_text(*folder_lock_));
+    return false;
 }
 
 void Station::start() {

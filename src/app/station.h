@@ -21,6 +21,8 @@
 
 namespace quorvane::app {
 
+class DataFolderLock;
+
 // Option values given on the command line for this run only (never saved).
 struct OptionOverrides {
     std::optional<std::string> callsign, locator, qrg, ip_address, port, conn_string;
@@ -60,6 +62,11 @@ class Station {
     ~Station();
     Station(const Station&) = delete;
     Station& operator=(const Station&) = delete;
+
+    // Takes the data folder for the whole run (the window, the monitor), before start(). False,
+    // after telling the user which program holds it, when another one does. True also where no
+    // lock can be made (a folder that cannot be written, where nothing is saved anyway).
+    bool claim_data_folder();
 
     // The startup sequence: counters, title, settings, fields, auto-start, spot socket, title
     // line in the trace.
@@ -124,6 +131,8 @@ class Station {
     Prompt& prompt_;
     const Clock& clock_;
     std::string data_folder_;
+    // Declared before what writes into the folder, so that it is let go of after them.
+    std::unique_ptr<DataFolderLock> folder_lock_;
     Options options_;
     bool loading_ = false;
     std::string title_ = "Quorvane";

@@ -34,6 +34,8 @@ int run_monitor(app::StationConfig config) {
     StderrPrompt prompt;
     SystemClock clock;
     app::Station station(std::move(config), prompt, clock);
+    if (!station.claim_data_folder())
+        return app::kExitRefused;
     PanePrinter printer(stdout);
     print_station(station, printer);
 

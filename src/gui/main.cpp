@@ -58,6 +58,10 @@ int main(int argc, char** argv) {
     SystemClock clock;
     gui::MessageBoxPrompt prompt;
     app::Station station(std::move(config), prompt, clock);
+    // A second window, or a window beside quorvane-cli monitor, would listen, learn and save
+    // beside the first: it says which program holds the folder, and ends.
+    if (!station.claim_data_folder())
+        return app::kExitRefused;
     station.set_document_opener(gui::open_document);
 
     gui::Form1 form(station);
