@@ -206,7 +206,7 @@ int run_replay(app::StationConfig config, const ReplayRequest& request, ReplayMa
     print_summary(station, counts);
     if (signal_watch.caught() != 0)
         return end_by_signal(signal_watch.caught());
-    const int status = map.finish_replay(heard, program_dir());
+    const int status = map.finish_replay(heard, station.options().locator, program_dir());
     return saved ? status : std::max(status, kExitNotSaved);
 }
 

@@ -86,7 +86,7 @@ Form1::~Form1() {
 
 void Form1::open_map() {
     if (map_window_ == nullptr)
-        map_window_ = new MapWindow(heard_stations_, this);
+        map_window_ = new MapWindow(heard_stations_, station_.options().locator, this);
     map_window_->show();
     map_window_->raise();
     map_window_->activateWindow();
@@ -145,6 +145,8 @@ void Form1::refresh_fields() {
     const bool client_mode = !station_.server_layout();
     for (QWidget* control : client_mode_controls())
         control->setVisible(client_mode);
+    if (map_window_ != nullptr)
+        map_window_->update();  // its title names the own locator
 }
 
 void Form1::refresh_monitor_state() {
