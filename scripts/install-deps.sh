@@ -10,7 +10,7 @@ packages=(
     clang libclang-rt-14-dev
     direwolf sox
     xvfb xauth x11-utils
-    desktop-file-utils lintian dpkg-dev fakeroot file man-db
+    desktop-file-utils appstream lintian dpkg-dev fakeroot file man-db
 )
 
 missing=()
