@@ -12,7 +12,6 @@
 #include "gui/document_opener.h"
 #include "gui/form1.h"
 #include "gui/message_box_prompt.h"
-#include "gui/window_grab.h"
 
 namespace {
 
@@ -68,6 +67,5 @@ int main(int argc, char** argv) {
     prompt.set_parent(&form);
     form.load();
     form.show();
-    gui::grab_window_if_asked(form);
     return QApplication::exec();
 }
