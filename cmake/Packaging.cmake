@@ -1,5 +1,5 @@
 # Installs what a Linux desktop and a headless box expect beside the two programs (desktop
-# entry, icon, man pages, systemd user unit, Debian copyright and changelog) and builds the
+# entry, icon, AppStream metainfo, man pages, systemd user unit, Debian copyright and changelog) and builds the
 # Debian packages `quorvane` (the window) and `quorvane-cli` (no desktop libraries).
 #
 # Each file goes to the install component named after the package that carries it; the two
@@ -13,6 +13,33 @@ set(QUORVANE_DEB_MAINTAINER "Quorvane developers <maintainers@quorvane.example>"
 # The entry of changelog.Debian.gz; renew it with each release.
 set(QUORVANE_DEB_CHANGES "Debian packages of the window and of quorvane-cli, with man pages,\n    desktop entry and systemd user unit.")
 set(QUORVANE_DEB_CHANGES_DATE "Tue, 15 Dec 2026 12:00:00 +0000")
+
+# Quorvane is free software under the GNU GPL, version 3 or later (COPYING).
+string(CONCAT QUORVANE_DEB_COPYRIGHT
+    "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+    "Upstream-Name: Quorvane\n"
+    "Upstream-Contact: ${QUORVANE_DEB_MAINTAINER}\n"
+    "\n"
+    "Files: *\n"
+    "Copyright: 2026 The Quorvane developers\n"
+    "License: GPL-3+\n"
+    "\n"
+    "License: GPL-3+\n"
+    " This program is free software: you can redistribute it and/or modify\n"
+    " it under the terms of the GNU General Public License as published by\n"
+    " the Free Software Foundation, either version 3 of the License, or\n"
+    " (at your option) any later version.\n"
+    " .\n"
+    " This program is distributed in the hope that it will be useful,\n"
+    " but WITHOUT ANY WARRANTY; without even the implied warranty of\n"
+    " MERCHANTABILITY or FITNESS FOR A PARTICULAR PURPOSE.  See the\n"
+    " GNU General Public License for more details.\n"
+    " .\n"
+    " You should have received a copy of the GNU General Public License\n"
+    " along with this program.  If not, see <https://www.gnu.org/licenses/>.\n"
+    " .\n"
+    " On Debian systems, the complete text of the GNU General Public License\n"
+    " version 3 can be found in \"/usr/share/common-licenses/GPL-3\".\n")
 
 set(packaging_src ${PROJECT_SOURCE_DIR})
 set(packaging_out ${PROJECT_BINARY_DIR}/packaging)
@@ -44,8 +71,9 @@ foreach(package IN LISTS packages_with_docs)
         CONTENT "${package} (${PROJECT_VERSION}-${QUORVANE_DEB_RELEASE}) unstable; urgency=medium\n\n  * ${QUORVANE_DEB_CHANGES}\n\n -- ${QUORVANE_DEB_MAINTAINER}  ${QUORVANE_DEB_CHANGES_DATE}\n")
     quorvane_gzip(${packaging_out}/${package}/changelog.Debian
         ${packaging_out}/${package}/changelog.Debian.gz)
+    # Debian's machine-readable copyright format; the licence text itself is COPYING.
     file(CONFIGURE OUTPUT ${packaging_out}/${package}/copyright
-        CONTENT "Quorvane ${PROJECT_VERSION}: ${PROJECT_DESCRIPTION}\n\nCopyright (C) 2026 The Quorvane developers\n\nThe authors have not yet published a license for Quorvane. Until they do, no\npermission to copy, modify or distribute it is granted beyond what the law allows.\n")
+        CONTENT "${QUORVANE_DEB_COPYRIGHT}")
     install(FILES ${packaging_out}/${package}/changelog.Debian.gz ${packaging_out}/${package}/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${package})
 
@@ -59,10 +87,13 @@ foreach(package IN LISTS packages_with_docs)
 endforeach()
 add_custom_target(quorvane_packaging_files ALL DEPENDS ${gzipped_files})
 
-# The window: desktop entry and icon in the hicolor theme.
+# The window: desktop entry, icon in the hicolor theme, and the AppStream metainfo that software
+# centres list it by.
 if(QUORVANE_BUILD_GUI)
     install(FILES ${packaging_src}/data/quorvane.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT ${QUORVANE_WINDOW_COMPONENT})
+    install(FILES ${packaging_src}/data/example.quorvane.Quorvane.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT ${QUORVANE_WINDOW_COMPONENT})
     if(EXISTS ${packaging_src}/data/quorvane.svg)
         install(FILES ${packaging_src}/data/quorvane.svg
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps

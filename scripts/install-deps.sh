@@ -9,8 +9,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     direwolf sox
-    xvfb xauth
-    desktop-file-utils lintian dpkg-dev fakeroot file man-db
+    xvfb xauth x11-utils
+    desktop-file-utils appstream lintian dpkg-dev fakeroot file man-db
 )
 
 missing=()

@@ -1,20 +1,36 @@
 #!/usr/bin/env bash
-# Takes docs/window.png: the window in server mode after a receiving device (played here by a
-# small script on 127.0.0.1) has forwarded a few packets. Runs under Xvfb, so no desktop is
-# needed. Everything stays on this machine: the spots go to a local UDP port.
+# Takes docs/window.png: the window, with its title bar, in server mode after a receiving device
+# (played here by a small script on 127.0.0.1) has forwarded a few packets. Runs under Xvfb with
+# the Openbox window manager, so no desktop is needed, and takes the picture with ImageMagick's
+# import: the program itself knows nothing of screenshots. Everything stays on this machine: the
+# spots go to a local UDP port.
 #
 #   scripts/screenshot.sh [OUTPUT.png]
 #
 # QUORVANE_BUILD_DIR names the build folder (default build/release; built here when needed).
+# Installs from Debian what it needs and is missing (Xvfb, Openbox, ImageMagick, X11 utilities),
+# through sudo when not run as root.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUORVANE_BUILD_DIR:-$root/build/release}"
 output="$(realpath -m "${1:-$root/docs/window.png}")"
 
-for tool in xvfb-run xauth python3; do
-    command -v "$tool" >/dev/null || { echo "screenshot.sh: $tool is needed" >&2; exit 1; }
+needed=(xvfb xauth openbox imagemagick x11-utils python3)
+missing=()
+for p in "${needed[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
 done
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo=""
+    if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+    echo "screenshot.sh: installing ${missing[*]}"
+    $sudo apt-get -o DPkg::Lock::Timeout=300 update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=300 install -y -qq \
+        --no-install-recommends "${missing[@]}"
+fi
 
 if [ ! -f "$build/build.ninja" ]; then
     cmake -G Ninja -Wno-dev -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -91,11 +107,54 @@ EOF
 device &
 device_pid=$!
 
-QUORVANE_GRAB_WINDOW="$output" QUORVANE_GRAB_AFTER_MS=8000 \
-    xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
-    "$program" --data-dir "$data" --spot-host "127.0.0.1:$udp_port"
+# On the X display that xvfb-run made: the window manager, then the window; once the device has
+# sent its packets, the window with its frame, cut from the whole screen.
+take_picture() {
+    local title="Quorvane - V 1.6.5"
+    openbox --sm-disable >/dev/null 2>&1 &
+    local wm_pid=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
+    "$program" --data-dir "$data" --spot-host "127.0.0.1:$udp_port" &
+    local window_pid=$!
+    local id=""
+    for _ in $(seq 200); do
+        id=$(xwininfo -root -tree 2>/dev/null |
+            awk -v t="\"$title\":" '!found && index($0, t) { print $1; found = 1 }')
+        [ -n "$id" ] && break
+        sleep 0.1
+    done
+    if [ -z "$id" ]; then
+        echo "screenshot.sh: no window titled '$title' appeared" >&2
+        kill "$window_pid" "$wm_pid" 2>/dev/null || true
+        return 1
+    fi
+    sleep 9  # the device logs in and forwards its packets
+    # The client area's place on the screen, and the frame Openbox draws around it.
+    local x y width height left right top bottom
+    x=$(xwininfo -id "$id" | awk '/Absolute upper-left X/ { print $NF }')
+    y=$(xwininfo -id "$id" | awk '/Absolute upper-left Y/ { print $NF }')
+    width=$(xwininfo -id "$id" | awk '/Width:/ { print $NF }')
+    height=$(xwininfo -id "$id" | awk '/Height:/ { print $NF }')
+    read -r left right top bottom < <(xprop -id "$id" _NET_FRAME_EXTENTS |
+        sed -n 's/.* = //p' | tr -d ',')
+    local status=0
+    import -window root \
+        -crop "$((width + left + right))x$((height + top + bottom))+$((x - left))+$((y - top))" \
+        +repage "$output" || status=1
+    kill "$window_pid" "$wm_pid" 2>/dev/null || true
+    wait "$window_pid" 2>/dev/null || true
+    return $status
+}
+# xvfb-run is a sh script, which passes no exported bash functions on: the function goes as text.
+export program data udp_port output
+status=0
+xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
+    bash -c "set -u; $(declare -f take_picture); take_picture" || status=$?
 kill "$device_pid" 2>/dev/null || true
 wait "$device_pid" 2>/dev/null || true
 
-[ -s "$output" ] || { echo "screenshot.sh: no picture was taken" >&2; exit 1; }
+[ "$status" -eq 0 ] && [ -s "$output" ] || { echo "screenshot.sh: no picture was taken" >&2; exit 1; }
 echo "screenshot.sh: wrote $output"

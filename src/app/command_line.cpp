@@ -143,7 +143,11 @@ std::optional<StationConfig> station_config_from(const QCommandLineParser& parse
 
 std::string version_text(const QString& program) {
     return program.toStdString() + " (Quorvane) " + std::string(kAppVersion) +
-           "\nAn APRS DX monitor and spotter for radio amateurs.\n";
+           "\n"
+           "Copyright (C) 2026 The Quorvane developers.\n"
+           "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 int command_line_error(const QString& program, const QString& text) {

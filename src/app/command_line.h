@@ -36,7 +36,7 @@ std::optional<int> parse_command_line(QCommandLineParser& parser, const QStringL
 std::optional<StationConfig> station_config_from(const QCommandLineParser& parser,
                                                  OptionGroups groups, std::string& error);
 
-// "PROGRAM (Quorvane) 1.6.5" and the lines GNU programs print after it.
+// "PROGRAM (Quorvane) 1.6.5" and the copyright and licence lines GNU programs print after it.
 std::string version_text(const QString& program);
 
 // Prints "PROGRAM: text" and the hint to --help on standard error; returns kExitRefused.

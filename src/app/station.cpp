@@ -4,6 +4,7 @@
 #include <QHostInfo>
 #include <QString>
 
+#include "app/data_folder_lock.h"
 #include "app/spot_destination.h"
 #include "common/text.h"
 #include "common/unknown.h"
@@ -21,6 +22,14 @@ std::string folder_not_created_text(const std::string& folder) {
     return "The data folder " + folder +
            " cannot be created. Quorvane goes on with the first-run options, and nothing will "
            "be saved.";
+}
+
+std::string cannot_open_page_text(const std::string& url) {
+    return "Quorvane cannot open the map page here. Open this address in your web browser: " + url;
+}
+
+std::string cannot_open_folder_text(const std::string& folder) {
+    return "Quorvane cannot open the data folder here. Trace.txt and config.ini are in: " + folder;
 }
 
 std::string with_points_for_commas(std::string text) {
@@ -63,6 +72,14 @@ Station::Station(StationConfig config, Prompt& prompt, const Clock& clock)
 }
 
 Station::~Station() = default;
+
+bool Station::claim_data_folder() {
+    folder_lock_ = std::make_unique<DataFolderLock>(data_folder_);
+    if (folder_lock_->take() != DataFolderLock::Outcome::kHeldByAnother)
+        return true;
+    prompt_.error(folder_in_use_text(*folder_lock_));
+    return false;
+}
 
 void Station::start() {
     loading_ = true;
@@ -199,8 +216,10 @@ void Station::help_qrg() {
 }
 
 void Station::help_locator() {
-    if (prompt_.ask_yes_no(kHelpLocatorText) && open_document_)
-        open_document_(map_page_url());
+    if (prompt_.ask_yes_no(kHelpLocatorText)) {
+        const std::string url = map_page_url();
+        open_or_tell(url, cannot_open_page_text(url));
+    }
 }
 
 void Station::reset_dx() {
@@ -211,16 +230,21 @@ void Station::reset_spots() {
 }
 
 void Station::view_trace() {
-    if (open_document_)
-        open_document_(data_folder_);
+    open_or_tell(data_folder_, cannot_open_folder_text(data_folder_));
 }
 
 std::string Station::map_page_url() const {
     return "http://" + url_host(spot_destination_.host) + std::string(kMapPagePath);
 }
 
-void Station::set_document_opener(std::function<void(const std::string& target)> opener) {
+void Station::set_document_opener(std::function<bool(const std::string& target)> opener) {
     open_document_ = std::move(opener);
+}
+
+// Without a desktop that takes it (no browser, no file manager), the user opens it by hand.
+void Station::open_or_tell(const std::string& target, const std::string& cannot_open_text) {
+    if (!open_document_ || !open_document_(target))
+        prompt_.inform(cannot_open_text);
 }
 
 void Station::save_flag(std::string_view key, bool on) {

@@ -23,6 +23,8 @@
 
 namespace quorvane::app {
 
+class DataFolderLock;
+
 // Option values given on the command line for this run only (never saved).
 struct OptionOverrides {
     std::optional<std::string> callsign, locator, qrg, ip_address, port, conn_string;
@@ -65,6 +67,11 @@ class Station : public QObject {
     Station(const Station&) = delete;
     Station& operator=(const Station&) = delete;
 
+    // Takes the data folder for the whole run (the window, the monitor), before start(). False,
+    // after telling the user which program holds it, when another one does. True also where no
+    // lock can be made (a folder that cannot be written, where nothing is saved anyway).
+    bool claim_data_folder();
+
     // The startup sequence: counters, title, settings, fields, auto-start, spot socket, title
     // line in the trace.
     void start();
@@ -99,8 +106,9 @@ class Station : public QObject {
     std::string map_page_url() const;
     const SpotDestination& spot_destination() const { return spot_destination_; }
 
-    // The shell's open: a front end that can show documents sets it.
-    void set_document_opener(std::function<void(const std::string& target)> opener);
+    // The shell's open, true when the desktop took the target: a front end that can show
+    // documents sets it. When it cannot, the user is told where to go by hand.
+    void set_document_opener(std::function<bool(const std::string& target)> opener);
 
     log::Pane& raw_pane() { return raw_pane_; }
     log::Pane& dx_pane() { return dx_pane_; }
@@ -123,11 +131,14 @@ class Station : public QObject {
     void open_spot_socket();
     void save_flag(std::string_view key, bool on);
     void tell_fields_changed();
+    void open_or_tell(const std::string& target, const std::string& cannot_open_text);
 
     StationConfig config_;
     Prompt& prompt_;
     const Clock& clock_;
     std::string data_folder_;
+    // Declared before what writes into the folder, so that it is let go of after them.
+    std::unique_ptr<DataFolderLock> folder_lock_;
     Options options_;
     bool loading_ = false;
     std::string title_ = "Quorvane";
@@ -140,7 +151,7 @@ class Station : public QObject {
     std::unique_ptr<dx::DxTracker> dx_;
     std::unique_ptr<aprs::MessageProcessor> processor_;
     std::unique_ptr<link::Monitor> monitor_;
-    std::function<void(const std::string&)> open_document_;
+    std::function<bool(const std::string&)> open_document_;
 };
 
 }  // namespace quorvane::app

@@ -68,10 +68,11 @@ void ReplayMap::request(std::string path, MapFormat format, int range_km) {
     range_km_ = range_km;
 }
 
-int ReplayMap::finish_replay(const dx::HeardStations& stations, const std::string& program_dir) {
+int ReplayMap::finish_replay(const dx::HeardStations& stations, std::string_view own_locator,
+                             const std::string& program_dir) {
     if (!wanted())
         return app::kExitOk;
-    dx::MapScene scene = dx::build_map_scene(stations, kMapSizePx, range_km_);
+    dx::MapScene scene = dx::build_map_scene(stations, kMapSizePx, range_km_, own_locator);
     if (format_ == MapFormat::kSvg)
         return write_svg(scene);
     module_path_ = find_map_png_module(program_dir);

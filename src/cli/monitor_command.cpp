@@ -37,6 +37,8 @@ int run_monitor(app::StationConfig config) {
     StderrPrompt prompt;
     SystemClock clock;
     app::Station station(std::move(config), prompt, clock);
+    if (!station.claim_data_folder())
+        return app::kExitRefused;
     PanePrinter printer(stdout);
     const std::vector<Subscription> captions = print_station(station, printer);
 

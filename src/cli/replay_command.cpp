@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <unordered_set>
 
 #include "app/command_line.h"
+#include "app/data_folder_lock.h"
 #include "cli/log_reader.h"
 #include "cli/map_output.h"
 #include "cli/signal_watch.h"
@@ -22,6 +24,8 @@ namespace {
 constexpr std::size_t kShortestStamp = 19;  // 2026-12-15T10:16:00
 constexpr std::size_t kLongestStamp = 23;   // 2026-12-15 10:16:00.250
 constexpr int kSpotDrainMs = 500;
+constexpr int kSaveLockWaitMs = 3000;  // another replay's save takes milliseconds
+constexpr int kExitNotSaved = 1;
 
 struct StampedLine {
     std::optional<LocalDateTime> stamp;
@@ -81,6 +85,24 @@ std::string program_dir() {
     return QCoreApplication::applicationDirPath().toLocal8Bit().toStdString();
 }
 
+// config.ini is saved under the data folder's lock, never beside a running window or monitor,
+// which may save at any moment. Their folder stays as they keep it.
+bool save_config(app::Station& station) {
+    settings::Settings& settings = station.settings();
+    if (!settings.has_pending_changes())
+        return true;
+    app::DataFolderLock lock(station.data_folder());
+    if (lock.take(kSaveLockWaitMs) == app::DataFolderLock::Outcome::kHeldByAnother) {
+        settings.discard_pending();
+        std::fprintf(stderr,
+                     "quorvane-cli: config.ini is not saved: the data folder %s is in use by %s\n",
+                     station.data_folder().c_str(), lock.holder_text().c_str());
+        return false;
+    }
+    settings.flush();
+    return true;
+}
+
 int end_by_signal(int signal_number) {
     std::signal(signal_number, SIG_DFL);
     std::raise(signal_number);
@@ -129,7 +151,7 @@ int run_replay(app::StationConfig config, const ReplayRequest& request, ReplayMa
         !refusal.empty()) {
         std::fflush(stdout);
         prompt.inform(refusal);
-        station.settings().flush();
+        save_config(station);
         return app::kExitRefused;
     }
 
@@ -138,7 +160,7 @@ int run_replay(app::StationConfig config, const ReplayRequest& request, ReplayMa
         std::fflush(stdout);
         std::fprintf(stderr, "quorvane-cli: cannot open %s: %s\n", request.file.c_str(),
                      std::strerror(errno));
-        station.settings().flush();
+        save_config(station);
         return app::kExitRefused;
     }
     reader.set_before_read([] { std::fflush(stdout); });
@@ -152,13 +174,14 @@ int run_replay(app::StationConfig config, const ReplayRequest& request, ReplayMa
     }
 
     std::fflush(stdout);
-    station.settings().flush();
+    const bool saved = save_config(station);
     if (request.send_spots)
         drain_spot_socket();
     print_summary(station, counts);
     if (signal_watch.caught() != 0)
         return end_by_signal(signal_watch.caught());
-    return map.finish_replay(heard, program_dir());
+    const int status = map.finish_replay(heard, station.options().locator, program_dir());
+    return saved ? status : std::max(status, kExitNotSaved);
 }
 
 }  // namespace quorvane::cli

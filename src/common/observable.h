@@ -45,6 +45,13 @@ class Observable {
     using Observer = std::function<void(Args...)>;
 
     Observable() = default;
+    // A move takes the subscriptions along; the moved-from observable starts with none.
+    Observable(Observable&& other)
+        : state_(std::exchange(other.state_, std::make_shared<State>())) {}
+    Observable& operator=(Observable&& other) {
+        state_ = std::exchange(other.state_, std::make_shared<State>());
+        return *this;
+    }
     Observable(const Observable&) = delete;
     Observable& operator=(const Observable&) = delete;
 

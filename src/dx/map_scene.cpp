@@ -7,11 +7,17 @@
 #include <numbers>
 #include <string_view>
 
+#include "dx/locator.h"
+
 namespace quorvane::dx {
 namespace {
 
 constexpr int kInnermostRingKm = 100;
 constexpr double kSmallestRingPx = 5;
+constexpr double kDxRingWidth = 2;
+constexpr double kLabelGap = 2;  // between a ring label and what it keeps clear of
+// DejaVu Sans: ascent and descent together, in ems.
+constexpr double kTextHeightEm = 1.17;
 
 struct Compass {
     std::string_view label;
@@ -25,6 +31,11 @@ constexpr std::array<Compass, 8> kCompass{{{"N", 0},
                                            {"SW", 225},
                                            {"W", 270},
                                            {"NW", 315}}};
+
+// Where ring labels may go: between the compass lines first, then the bearings in between.
+constexpr std::array<int, 24> kLabelBearings{22,  338, 68,  292, 112, 248, 158, 202,
+                                             10,  350, 35,  325, 55,  305, 80,  280,
+                                             100, 260, 125, 235, 145, 215, 170, 190};
 
 // Sizes that follow the square, so a thumbnail and a full window both read well.
 struct Layout {
@@ -46,33 +57,58 @@ struct Layout {
 
 class SceneBuilder {
   public:
-    SceneBuilder(const HeardStations& stations, int size_px, int range_km)
+    SceneBuilder(const HeardStations& stations, int size_px, int range_km,
+                 std::string_view own_locator)
         : stations_(stations),
           range_km_(range_km),
+          own_locator_(own_locator),
           layout_(size_px),
           projection_(map_projection(size_px, kDxRingKm)) {}
 
     MapScene build();
 
   private:
-    void add_compass();
+    void add_compass_lines();
+    void add_compass_labels();
     void add_rings(const std::vector<int>& rings_km);
     void add_own_station();
     void place_marks();
     void add_marks(bool dx);
     void add_best_label(const StationMark& mark);
     void add_title_and_legend();
-    void text(double x, double y, std::string words, Colour colour, double size, bool bold,
-              TextAnchor anchor) {
-        scene_.primitives.push_back(MapText{x, y, std::move(words), colour, size, bold, anchor});
+    void add_ring_labels();
+    bool place_ring_label(MapText& label, double radius, bool clear_of_marks) const;
+    bool is_free(const MapBox& box, bool clear_of_marks) const;
+    bool crosses_compass_line(const MapBox& box) const;
+    std::string title() const;
+
+    // Texts and legend dots that have a place of their own: drawn over everything, and kept
+    // clear by the ring labels.
+    void overlay_text(double x, double y, std::string words, Colour colour, double size, bool bold,
+                      TextAnchor anchor) {
+        MapText text{x, y, std::move(words), colour, size, bold, anchor};
+        taken_.push_back(text_box(text));
+        overlay_.push_back(std::move(text));
+    }
+    void overlay_dot(const MapDot& dot) {
+        taken_.push_back(dot_box(dot));
+        overlay_.push_back(dot);
+    }
+    static MapBox dot_box(const MapDot& dot) {
+        const double reach = dot.radius + dot.outline_width / 2;
+        return {dot.cx - reach, dot.cy - reach, dot.cx + reach, dot.cy + reach};
     }
 
     const HeardStations& stations_;
     int range_km_;
+    std::string_view own_locator_;
     int outer_ring_km_ = kDxRingKm;
     Layout layout_;
     MapProjection projection_;
     MapScene scene_;
+    std::vector<MapPrimitive> overlay_;
+    std::vector<MapBox> taken_;       // what a ring label must not cover
+    std::vector<double> ring_radii_;  // of the rings drawn
 };
 
 int farthest_km(const HeardStations& stations) {
@@ -82,6 +118,9 @@ int farthest_km(const HeardStations& stations) {
     return farthest;
 }
 
+// From the bottom up: compass lines, rings, the own station's cross, ring labels, the stations
+// (the best DX last), then the texts with places of their own. A station at the centre is drawn
+// over the cross, and a ring label that must touch a station stays under it.
 MapScene SceneBuilder::build() {
     scene_.size = static_cast<int>(layout_.size);
     int reach = farthest_km(stations_);
@@ -90,64 +129,59 @@ MapScene SceneBuilder::build() {
     const std::vector<int> rings = range_rings_km(reach);
     outer_ring_km_ = rings.back();
     projection_ = map_projection(scene_.size, outer_ring_km_);
-    add_compass();
+    add_compass_lines();
     add_rings(rings);
     add_own_station();
     place_marks();
-    add_marks(false);
-    add_marks(true);
+    add_compass_labels();
     for (const StationMark& mark : scene_.marks) {
         if (mark.best)
             add_best_label(mark);
     }
     add_title_and_legend();
+    add_ring_labels();
+    add_marks(false);
+    add_marks(true);
+    for (MapPrimitive& primitive : overlay_)
+        scene_.primitives.push_back(std::move(primitive));
     return std::move(scene_);
 }
 
-void SceneBuilder::add_compass() {
+void SceneBuilder::add_compass_lines() {
     const double c = layout_.centre;
-    const double label_radius = layout_.radius + layout_.font;
     for (const Compass& point : kCompass) {
         const double angle = point.bearing * std::numbers::pi / 180;
         const double dx = std::sin(angle), dy = -std::cos(angle);
         scene_.primitives.push_back(MapLine{c, c, c + dx * layout_.radius, c + dy * layout_.radius,
                                             map_colours::kCompass, 1});
-        text(c + dx * label_radius, c + dy * label_radius, std::string(point.label),
-             map_colours::kText, layout_.font, true, TextAnchor::kMiddle);
     }
 }
 
-// Rings too small to see are left out. The DX ring is always labelled; the others from the
-// outside in, unless the label would crowd one already placed.
+void SceneBuilder::add_compass_labels() {
+    const double c = layout_.centre;
+    const double label_radius = layout_.radius + layout_.font;
+    for (const Compass& point : kCompass) {
+        const double angle = point.bearing * std::numbers::pi / 180;
+        overlay_text(c + std::sin(angle) * label_radius, c - std::cos(angle) * label_radius,
+                     std::string(point.label), map_colours::kText, layout_.font, true,
+                     TextAnchor::kMiddle);
+    }
+}
+
+// Rings too small to see are left out.
 void SceneBuilder::add_rings(const std::vector<int>& rings_km) {
     const double c = layout_.centre;
     const double ppk = projection_.pixels_per_km();
-    std::vector<double> labelled{kDxRingKm * ppk};
-    for (auto km = rings_km.rbegin(); km != rings_km.rend(); ++km) {
-        const double radius = *km * ppk;
-        const bool crowded = std::any_of(labelled.begin(), labelled.end(), [&](double other) {
-            return std::abs(other - radius) < layout_.small_font * 1.4;
-        });
-        if (*km != kDxRingKm && !crowded)
-            labelled.push_back(radius);
-    }
     for (const int km : rings_km) {
         const double radius = km * ppk;
         if (radius < kSmallestRingPx)
             continue;
         scene_.rings_km.push_back(km);
+        ring_radii_.push_back(radius);
         const bool dx_ring = km == kDxRingKm;
         scene_.primitives.push_back(MapCircle{c, c, radius,
                                               dx_ring ? map_colours::kDxRing : map_colours::kRing,
-                                              dx_ring ? 2.0 : 1.0, !dx_ring});
-        if (std::find(labelled.begin(), labelled.end(), radius) == labelled.end())
-            continue;
-        std::string label = std::to_string(km) + " km";
-        if (dx_ring)
-            label += " DX";
-        text(c + 3, c - radius + layout_.small_font * 0.75, std::move(label),
-             dx_ring ? map_colours::kDxRing : map_colours::kLabel, layout_.small_font, dx_ring,
-             TextAnchor::kStart);
+                                              dx_ring ? kDxRingWidth : 1.0, !dx_ring});
     }
 }
 
@@ -156,6 +190,8 @@ void SceneBuilder::add_own_station() {
     const double arm = layout_.mark * 1.6;
     scene_.primitives.push_back(MapLine{c - arm, c, c + arm, c, map_colours::kText, 2});
     scene_.primitives.push_back(MapLine{c, c - arm, c, c + arm, map_colours::kText, 2});
+    const double reach = arm + 1;
+    taken_.push_back({c - reach, c - reach, c + reach, c + reach});
 }
 
 void SceneBuilder::place_marks() {
@@ -201,18 +237,27 @@ void SceneBuilder::add_best_label(const StationMark& mark) {
     const double gap = mark.radius + 4;
     const bool left = mark.x > layout_.centre + layout_.radius * 0.4;
     const double y = std::clamp(mark.y, layout_.font, layout_.size - layout_.font);
-    text(left ? mark.x - gap : mark.x + gap, y,
-         mark.station.callsign + " " + std::to_string(mark.station.km) + " km", map_colours::kText,
-         layout_.font, true, left ? TextAnchor::kEnd : TextAnchor::kStart);
+    overlay_text(left ? mark.x - gap : mark.x + gap, y,
+                 mark.station.callsign + " " + std::to_string(mark.station.km) + " km",
+                 map_colours::kText, layout_.font, true,
+                 left ? TextAnchor::kEnd : TextAnchor::kStart);
+}
+
+std::string SceneBuilder::title() const {
+    std::string words = "Stations heard directly";
+    if (!stations_.own_locator().empty()) {
+        words += " from " + stations_.own_locator();
+    } else if (is_valid_locator(own_locator_)) {
+        words += " from ";
+        words += own_locator_;
+    }
+    return words;
 }
 
 void SceneBuilder::add_title_and_legend() {
     const double pad = 8;
     const double font = layout_.font;
-    std::string title = "Stations heard directly";
-    if (!stations_.own_locator().empty())
-        title += " from " + stations_.own_locator();
-    text(pad, pad + font / 2, std::move(title), map_colours::kText, font, true, TextAnchor::kStart);
+    overlay_text(pad, pad + font / 2, title(), map_colours::kText, font, true, TextAnchor::kStart);
 
     std::size_t dx_count = 0;
     for (const StationMark& mark : scene_.marks)
@@ -222,34 +267,158 @@ void SceneBuilder::add_title_and_legend() {
     const double text_x = dot_x + layout_.mark + 5;
     const double dx_y = layout_.size - pad - font / 2;
     const double near_y = dx_y - font * 1.4;
-    scene_.primitives.push_back(MapDot{dot_x, near_y, layout_.mark, map_colours::kNearStation,
-                                       map_colours::kMarkOutline, 1});
-    text(text_x, near_y, "up to 400 km: " + std::to_string(near_count), map_colours::kText,
-         layout_.small_font, false, TextAnchor::kStart);
-    scene_.primitives.push_back(
+    overlay_dot(MapDot{dot_x, near_y, layout_.mark, map_colours::kNearStation,
+                       map_colours::kMarkOutline, 1});
+    overlay_text(text_x, near_y, "up to 400 km: " + std::to_string(near_count), map_colours::kText,
+                 layout_.small_font, false, TextAnchor::kStart);
+    overlay_dot(
         MapDot{dot_x, dx_y, layout_.mark, map_colours::kDxStation, map_colours::kMarkOutline, 1});
-    text(text_x, dx_y, "beyond 400 km: " + std::to_string(dx_count), map_colours::kText,
-         layout_.small_font, false, TextAnchor::kStart);
+    overlay_text(text_x, dx_y, "beyond 400 km: " + std::to_string(dx_count), map_colours::kText,
+                 layout_.small_font, false, TextAnchor::kStart);
 
     std::size_t beyond_count = 0;
     for (const StationMark& mark : scene_.marks)
         beyond_count += mark.beyond ? 1 : 0;
     if (beyond_count > 0) {
         const double beyond_y = near_y - font * 1.4;
-        scene_.primitives.push_back(MapDot{dot_x, beyond_y, layout_.mark, map_colours::kBackground,
-                                           map_colours::kDxStation, 2});
-        text(text_x, beyond_y,
-             "on the edge, farther than " + std::to_string(outer_ring_km_) +
-                 " km: " + std::to_string(beyond_count),
-             map_colours::kText, layout_.small_font, false, TextAnchor::kStart);
+        overlay_dot(MapDot{dot_x, beyond_y, layout_.mark, map_colours::kBackground,
+                           map_colours::kDxStation, 2});
+        overlay_text(text_x, beyond_y,
+                     "on the edge, farther than " + std::to_string(outer_ring_km_) +
+                         " km: " + std::to_string(beyond_count),
+                     map_colours::kText, layout_.small_font, false, TextAnchor::kStart);
     }
 
     if (const HeardStation* best = stations_.best()) {
-        text(layout_.size - pad, dx_y,
-             "Best DX: " + best->callsign + " in " + best->locator + ", " +
-                 std::to_string(best->km) + " km",
-             map_colours::kText, layout_.small_font, true, TextAnchor::kEnd);
+        overlay_text(layout_.size - pad, dx_y,
+                     "Best DX: " + best->callsign + " in " + best->locator + ", " +
+                         std::to_string(best->km) + " km",
+                     map_colours::kText, layout_.small_font, true, TextAnchor::kEnd);
     }
+}
+
+// Each ring's label sits just outside it, where it covers no other text, no ring, not the own
+// station's cross and, where there is room, no station and no compass line: first on the
+// bearings between the compass lines, then on others. The DX ring is labelled first, then the
+// others from the outside in; a label that finds no such place is left out (rings crowded near the
+// centre).
+void SceneBuilder::add_ring_labels() {
+    std::vector<std::size_t> order(scene_.rings_km.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = order.size() - 1 - i;
+    std::stable_partition(order.begin(), order.end(),
+                          [this](std::size_t i) { return scene_.rings_km[i] == kDxRingKm; });
+    for (const std::size_t i : order) {
+        const bool dx_ring = scene_.rings_km[i] == kDxRingKm;
+        MapText label{0,
+                      0,
+                      std::to_string(scene_.rings_km[i]) + (dx_ring ? " km DX" : " km"),
+                      dx_ring ? map_colours::kDxRing : map_colours::kLabel,
+                      layout_.small_font,
+                      dx_ring,
+                      TextAnchor::kMiddle};
+        for (const bool clear_of_marks : {true, false}) {
+            if (place_ring_label(label, ring_radii_[i], clear_of_marks)) {
+                taken_.push_back(text_box(label));
+                scene_.primitives.push_back(std::move(label));
+                break;
+            }
+        }
+    }
+}
+
+// Tries the bearings in turn; on success `label` stands where its box first clears the ring.
+bool SceneBuilder::place_ring_label(MapText& label, double radius, bool clear_of_marks) const {
+    const MapBox size = text_box(label);
+    const double half_width = (size.right - size.left) / 2;
+    const double half_height = (size.bottom - size.top) / 2;
+    const double clearance = radius + kLabelGap + kDxRingWidth / 2;
+    for (const int bearing : kLabelBearings) {
+        const double angle = bearing * std::numbers::pi / 180;
+        const double dx = std::sin(angle), dy = -std::cos(angle);
+        // The box's nearest point to the centre grows with its distance: halve to the clearance.
+        double low = 0, high = layout_.size;
+        for (int step = 0; step < 40; ++step) {
+            const double middle = (low + high) / 2;
+            const MapBox box{dx * middle - half_width, dy * middle - half_height,
+                             dx * middle + half_width, dy * middle + half_height};
+            (box.nearest_from(0, 0) < clearance ? low : high) = middle;
+        }
+        label.x = layout_.centre + dx * high;
+        label.y = layout_.centre + dy * high;
+        if (is_free(text_box(label), clear_of_marks))
+            return true;
+    }
+    return false;
+}
+
+bool SceneBuilder::is_free(const MapBox& box, bool clear_of_marks) const {
+    const double edge = 1;
+    if (box.left < edge || box.top < edge || box.right > layout_.size - edge ||
+        box.bottom > layout_.size - edge)
+        return false;
+    const MapBox padded = box.grown(kLabelGap);
+    for (const MapBox& other : taken_) {
+        if (padded.intersects(other))
+            return false;
+    }
+    const double c = layout_.centre;
+    const double near = box.nearest_from(c, c), far = box.farthest_from(c, c);
+    for (const double radius : ring_radii_) {
+        const double reach = kLabelGap + kDxRingWidth / 2;
+        if (near < radius + reach && far > radius - reach)
+            return false;
+    }
+    if (clear_of_marks) {
+        if (crosses_compass_line(padded))
+            return false;
+        for (const StationMark& mark : scene_.marks) {
+            const MapBox dot{mark.x - mark.radius - 1, mark.y - mark.radius - 1,
+                             mark.x + mark.radius + 1, mark.y + mark.radius + 1};
+            if (box.intersects(dot))
+                return false;
+        }
+    }
+    return true;
+}
+
+// A compass line runs from the centre outwards: it crosses the box when the box has corners on
+// both sides of it, on its side of the centre.
+bool SceneBuilder::crosses_compass_line(const MapBox& box) const {
+    const double c = layout_.centre;
+    const std::array<std::pair<double, double>, 4> corners{{{box.left - c, box.top - c},
+                                                            {box.right - c, box.top - c},
+                                                            {box.left - c, box.bottom - c},
+                                                            {box.right - c, box.bottom - c}}};
+    for (const Compass& point : kCompass) {
+        const double angle = point.bearing * std::numbers::pi / 180;
+        const double dx = std::sin(angle), dy = -std::cos(angle);
+        bool left = false, right = false, ahead = false;
+        for (const auto& [x, y] : corners) {
+            const double side = dx * y - dy * x;
+            left = left || side < 0;
+            right = right || side > 0;
+            ahead = ahead || dx * x + dy * y > 0;
+        }
+        if (left && right && ahead)
+            return true;
+    }
+    return false;
+}
+
+// The widest character of each kind in DejaVu Sans, in ems (regular, bold).
+double widest_advance_em(unsigned char c, bool bold) {
+    if (c >= 0x80 && c < 0xC0)
+        return 0;  // a UTF-8 continuation byte: its character was counted at its lead byte
+    if (c == ' ')
+        return bold ? 0.35 : 0.32;
+    if (c >= '0' && c <= '9')
+        return bold ? 0.70 : 0.64;
+    if (c == 'M' || c == 'W' || c == 'm' || c == 'w' || c >= 0xC0)
+        return bold ? 1.11 : 0.99;
+    if (c >= 'A' && c <= 'Z')
+        return bold ? 0.85 : 0.79;
+    return bold ? 0.72 : 0.64;
 }
 
 }  // namespace
@@ -281,8 +450,37 @@ MapProjection map_projection(int size_px, int outer_ring_km) {
     return MapProjection(layout.centre, layout.centre, layout.radius / outer_ring_km);
 }
 
-MapScene build_map_scene(const HeardStations& stations, int size_px, int range_km) {
-    return SceneBuilder(stations, size_px, range_km).build();
+MapScene build_map_scene(const HeardStations& stations, int size_px, int range_km,
+                         std::string_view own_locator) {
+    return SceneBuilder(stations, size_px, range_km, own_locator).build();
+}
+
+double MapBox::nearest_from(double x, double y) const {
+    const double dx = std::max({left - x, 0.0, x - right});
+    const double dy = std::max({top - y, 0.0, y - bottom});
+    return std::hypot(dx, dy);
+}
+
+double MapBox::farthest_from(double x, double y) const {
+    const double dx = std::max(std::abs(left - x), std::abs(right - x));
+    const double dy = std::max(std::abs(top - y), std::abs(bottom - y));
+    return std::hypot(dx, dy);
+}
+
+MapBox text_box(const MapText& text) {
+    // Fonts come in whole pixels: the size is rounded as the painter rounds it.
+    const double size = std::max(1.0, std::floor(text.size + 0.5));
+    double width = 0;
+    for (const char c : text.text)
+        width += widest_advance_em(static_cast<unsigned char>(c), text.bold);
+    width *= size;
+    double left = text.x;
+    if (text.anchor == TextAnchor::kMiddle)
+        left -= width / 2;
+    else if (text.anchor == TextAnchor::kEnd)
+        left -= width;
+    const double half_height = size * kTextHeightEm / 2;
+    return {left, text.y - half_height, left + width, text.y + half_height};
 }
 
 std::vector<std::size_t> marks_near(const MapScene& scene, double x, double y, double radius) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -69,6 +70,23 @@ struct MapText {
 
 using MapPrimitive = std::variant<MapCircle, MapLine, MapDot, MapText>;
 
+// An upright rectangle on the map, in pixels.
+struct MapBox {
+    double left = 0, top = 0, right = 0, bottom = 0;
+
+    bool intersects(const MapBox& other) const {
+        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
+    MapBox grown(double by) const { return {left - by, top - by, right + by, bottom + by}; }
+    // The nearest and the farthest distance of its points from (x, y).
+    double nearest_from(double x, double y) const;
+    double farthest_from(double x, double y) const;
+};
+
+// The room a text takes at most when drawn in DejaVu Sans (the map's font) at its size: each
+// character counted as wide as the widest of its kind.
+MapBox text_box(const MapText& text);
+
 // Where a station heard lies on the map.
 struct StationMark {
     double x = 0, y = 0, radius = 0;
@@ -109,7 +127,10 @@ MapProjection map_projection(int size_px, int outer_ring_km);
 
 // `range_km` > 0 makes the outer ring the first that holds min(range_km, farthest); stations
 // farther out sit on that ring, hollow. 0 reaches as far as the farthest station.
-MapScene build_map_scene(const HeardStations& stations, int size_px, int range_km = 0);
+// `own_locator` names the centre in the title while nothing has been heard yet (the stations'
+// own locator names it afterwards); an invalid one names nothing.
+MapScene build_map_scene(const HeardStations& stations, int size_px, int range_km = 0,
+                         std::string_view own_locator = {});
 
 // The marks within `radius` pixels of (x, y), nearest first, as indices into scene.marks.
 std::vector<std::size_t> marks_near(const MapScene& scene, double x, double y, double radius);

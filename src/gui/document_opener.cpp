@@ -15,8 +15,8 @@ QUrl document_url(std::string_view target) {
     return QUrl::fromLocalFile(text);
 }
 
-void open_document(const std::string& target) {
-    QDesktopServices::openUrl(document_url(target));
+bool open_document(const std::string& target) {
+    return QDesktopServices::openUrl(document_url(target));
 }
 
 }  // namespace quorvane::gui

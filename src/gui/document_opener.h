@@ -10,7 +10,8 @@ namespace quorvane::gui {
 // that a folder opens in the file manager.
 QUrl document_url(std::string_view target);
 
-// Opens the target with the desktop's handler; a failure is not reported.
-void open_document(const std::string& target);
+// Opens the target with the desktop's handler; false when none took it (no browser or file
+// manager, or a platform without a desktop).
+bool open_document(const std::string& target);
 
 }  // namespace quorvane::gui

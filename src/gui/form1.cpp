@@ -15,15 +15,17 @@
 #include "gui/link_label.h"
 #include "gui/map_window.h"
 #include "gui/pane_view.h"
+#include "gui/typing_limit.h"
 
 namespace quorvane::gui {
 namespace {
 
 // Sets a field's text only when it differs, so the caret of a field being typed in stays put.
+// The typing limits do not cut what the station holds.
 void show_text(QLineEdit* field, const std::string& value) {
     const QString text = display_text(value);
     if (field->text() != text)
-        field->setText(text);
+        show_whole_text(field, text);
 }
 
 }  // namespace
@@ -76,7 +78,7 @@ Form1::Form1(app::Station& station, QWidget* parent)
 
 void Form1::open_map() {
     if (map_window_ == nullptr)
-        map_window_ = new MapWindow(heard_stations_, this);
+        map_window_ = new MapWindow(heard_stations_, station_.options().locator, this);
     map_window_->show();
     map_window_->raise();
     map_window_->activateWindow();
@@ -136,6 +138,8 @@ void Form1::refresh_fields() {
     const bool client_mode = !station_.server_layout();
     for (QWidget* control : client_mode_controls())
         control->setVisible(client_mode);
+    if (map_window_ != nullptr)
+        map_window_->update();  // its title names the own locator
 }
 
 void Form1::refresh_monitor_state() {

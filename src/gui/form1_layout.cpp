@@ -11,6 +11,7 @@
 #include "gui/form1.h"
 #include "gui/link_label.h"
 #include "gui/pane_view.h"
+#include "gui/typing_limit.h"
 
 namespace quorvane::gui {
 namespace {
@@ -22,13 +23,14 @@ Widget* named(const char* name, Args&&... args) {
     return widget;
 }
 
-// A field as wide as `sample` in the window's font (none: it takes the room left).
+// A field as wide as `sample` in the window's font (none: it takes the room left), taking at
+// most `max_length` typed characters (0: no limit).
 QLineEdit* text_field(const char* name, int max_length, const char* sample) {
     auto* field = named<QLineEdit>(name);
     if (max_length > 0)
-        field->setMaxLength(max_length);
+        limit_typing(field, max_length);
     if (sample != nullptr) {
-        const int frame = 14;
+        const int frame = 12;  // the line edit's frame and text margins, both sides
         field->setFixedWidth(field->fontMetrics().horizontalAdvance(QLatin1String(sample)) + frame);
     }
     return field;
@@ -107,11 +109,12 @@ void Form1::build_controls() {
 QGroupBox* Form1::build_options_frame() {
     frame1_ = named<QGroupBox>("Frame1", QStringLiteral("Options"));
     auto* rows = new QVBoxLayout(frame1_);
-    rows->setContentsMargins(8, 4, 8, 6);
+    rows->setContentsMargins(6, 4, 6, 6);
     rows->setSpacing(4);
 
     label2_ = named<QLabel>("Label2", QStringLiteral("Your callsign:"));
-    tb_callsign_ = text_field("TBCallsign", 8, "DL1ABC-9");
+    // Nine characters: a six-character callsign with a two-digit SSID (N0CALL-15).
+    tb_callsign_ = text_field("TBCallsign", 9, "DL1ABC-15");
     cb_help_callsign_ = help_button("CBHelpCallsign");
     label4_ = named<QLabel>("Label4", QStringLiteral("Your locator/grid square:"));
     tb_locator_ = text_field("TBLocator", 6, "JM19HN");

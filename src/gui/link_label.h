@@ -1,4 +1,5 @@
-// A label drawn as a web link (blue, underlined) that acts on a click.
+// A label drawn as a web link (blue, underlined) that acts on a click, or on Enter or Space
+// once Tab has brought the focus to it.
 #pragma once
 
 #include <QLabel>
@@ -16,6 +17,8 @@ class LinkLabel : public QLabel {
 
   protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace quorvane::gui

@@ -8,11 +8,10 @@
 #include "app/command_line.h"
 #include "app/station.h"
 #include "common/clock.h"
-#include "gui/app_icon.h"
+#include "gui/application_setup.h"
 #include "gui/document_opener.h"
 #include "gui/form1.h"
 #include "gui/message_box_prompt.h"
-#include "gui/window_grab.h"
 
 namespace {
 
@@ -48,9 +47,7 @@ int main(int argc, char** argv) {
     // program: the config.ini save then keeps the old file, and a trace line is dropped.
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("quorvane"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quorvane"));
-    QApplication::setWindowIcon(gui::app_icon());
+    gui::set_up_application();
 
     app::StationConfig config;
     if (const auto status = app::parse_window_command_line(QApplication::arguments(), config)) {
@@ -60,12 +57,15 @@ int main(int argc, char** argv) {
     SystemClock clock;
     gui::MessageBoxPrompt prompt;
     app::Station station(std::move(config), prompt, clock);
+    // A second window, or a window beside quorvane-cli monitor, would listen, learn and save
+    // beside the first: it says which program holds the folder, and ends.
+    if (!station.claim_data_folder())
+        return app::kExitRefused;
     station.set_document_opener(gui::open_document);
 
     gui::Form1 form(station);
     prompt.set_parent(&form);
     form.load();
     form.show();
-    gui::grab_window_if_asked(form);
     return QApplication::exec();
 }

@@ -41,10 +41,7 @@ void draw(QPainter& painter, const dx::MapDot& dot) {
 
 // The text's vertical middle at y, its start, middle or end at x.
 void draw(QPainter& painter, const dx::MapText& text) {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(qMax(1, qRound(text.size)));
-    font.setBold(text.bold);
+    const QFont font = map_font(text);
     painter.setFont(font);
     painter.setPen(colour(text.colour));
     const QString words = display_text(text.text);
@@ -60,6 +57,14 @@ void draw(QPainter& painter, const dx::MapText& text) {
 }
 
 }  // namespace
+
+QFont map_font(const dx::MapText& text) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(qMax(1, qRound(text.size)));
+    font.setBold(text.bold);
+    return font;
+}
 
 void paint_map(QPainter& painter, const dx::MapScene& scene) {
     painter.save();

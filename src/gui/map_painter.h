@@ -1,6 +1,7 @@
 // Draws the receptions map with QPainter: the same code for the window and for PNG files.
 #pragma once
 
+#include <QFont>
 #include <QImage>
 
 #include "dx/map_scene.h"
@@ -8,6 +9,9 @@
 class QPainter;
 
 namespace quorvane::gui {
+
+// The font a map text is drawn in (DejaVu Sans at its size).
+QFont map_font(const dx::MapText& text);
 
 // Draws the scene with its top left corner at the painter's origin.
 void paint_map(QPainter& painter, const dx::MapScene& scene);

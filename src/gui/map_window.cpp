@@ -18,8 +18,8 @@ constexpr std::size_t kMostDescribed = 5;  // marks on the same spot told in one
 
 }  // namespace
 
-MapWindow::MapWindow(dx::HeardStations& stations, QWidget* parent)
-    : QWidget(parent, Qt::Window), stations_(stations) {
+MapWindow::MapWindow(dx::HeardStations& stations, const std::string& own_locator, QWidget* parent)
+    : QWidget(parent, Qt::Window), stations_(stations), own_locator_(own_locator) {
     setObjectName(QStringLiteral("MapWindow"));
     setWindowTitle(QStringLiteral("Quorvane - Receptions map"));
     setMouseTracking(true);
@@ -29,8 +29,10 @@ MapWindow::MapWindow(dx::HeardStations& stations, QWidget* parent)
 }
 
 const dx::MapScene& MapWindow::scene() {
-    if (stale_) {
-        scene_ = dx::build_map_scene(stations_, std::max(1, std::min(width(), height())));
+    if (stale_ || drawn_locator_ != own_locator_) {
+        drawn_locator_ = own_locator_;
+        scene_ = dx::build_map_scene(stations_, std::max(1, std::min(width(), height())), 0,
+                                     drawn_locator_);
         stale_ = false;
     }
     return scene_;

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <string>
 
 #include "dx/heard_stations.h"
 #include "dx/map_scene.h"
@@ -17,7 +18,10 @@ class MapWindow : public QWidget {
     static constexpr int kInitialSize = 640;
 
     // `stations` must outlive the window's paint events; the window follows its changes.
-    explicit MapWindow(dx::HeardStations& stations, QWidget* parent = nullptr);
+    // `own_locator` (the station's, which must outlive the window too, read at each drawing)
+    // names the centre until a station is heard.
+    MapWindow(dx::HeardStations& stations, const std::string& own_locator,
+              QWidget* parent = nullptr);
 
     // What hovering at `point` (window coordinates) shows; empty where no station is.
     QString description_at(const QPoint& point);
@@ -34,6 +38,8 @@ class MapWindow : public QWidget {
     void stations_changed();
 
     dx::HeardStations& stations_;
+    const std::string& own_locator_;
+    std::string drawn_locator_;  // the own locator when the scene was built
     dx::MapScene scene_;
     bool stale_ = true;
     Subscription station_changes_;

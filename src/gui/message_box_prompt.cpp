@@ -22,6 +22,8 @@ int MessageBoxPrompt::show_box(QMessageBox::Icon icon, std::string_view text,
     QMessageBox box(icon, display_text(title), display_text(text), buttons, parent_);
     // Texts may carry network text: never read them as markup.
     box.setTextFormat(Qt::PlainText);
+    // An address or a folder to open by hand can be copied from the box.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     return box.exec();
 }
 

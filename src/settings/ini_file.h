@@ -43,6 +43,8 @@ class IniFile {
     // Saves the pending changes over whatever is on disk now. True when nothing is pending
     // afterwards because it was saved; on failure the changes are dropped.
     bool flush();
+    // Drops the pending changes: the next read shows the file as it is on disk.
+    void discard_pending() { forget_unsaved(); }
 
   private:
     struct PendingWrite {

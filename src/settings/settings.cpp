@@ -67,4 +67,12 @@ void Settings::flush() {
     file_->flush();
 }
 
+bool Settings::has_pending_changes() const {
+    return file_->has_pending_changes();
+}
+
+void Settings::discard_pending() {
+    file_->discard_pending();
+}
+
 }  // namespace quorvane::settings

@@ -15,7 +15,7 @@ std::string default_data_folder();
 // The store of config.ini. Reads see changes made on disk by others; writes reach the disk
 // before they return (unless saving is deferred), replacing the file atomically.
 class Settings {
-public:
+  public:
     explicit Settings(std::string data_folder);
     ~Settings();
     Settings(const Settings&) = delete;
@@ -41,8 +41,12 @@ public:
     void set_deferred_saving(bool deferred);
     // Writes pending changes now; does nothing when there are none.
     void flush();
+    bool has_pending_changes() const;
+    // Drops the pending changes, so that config.ini stays as it is (a replay that may not save
+    // it because another program holds the data folder).
+    void discard_pending();
 
-private:
+  private:
     std::string data_folder_;
     std::unique_ptr<IniFile> file_;
 };

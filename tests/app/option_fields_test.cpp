@@ -155,7 +155,10 @@ TEST_F(HelpButtons, LocatorHelpOpensTheMapPageOnlyOnYes) {
     config.spot_destination = SpotDestination{"spots.example", 7350};
     app::Station& s = start();
     std::vector<std::string> opened;
-    s.set_document_opener([&](const std::string& target) { opened.push_back(target); });
+    s.set_document_opener([&](const std::string& target) {
+        opened.push_back(target);
+        return true;
+    });
 
     prompt.answer_yes = false;
     s.help_locator();
@@ -203,11 +206,42 @@ TEST_F(ResetButtons, ResetDxAndSpotsKeepThePanes) {
 TEST_F(ResetButtons, ViewItHandsTheDataFolderToTheOpener) {
     app::Station& s = start();
     std::vector<std::string> opened;
-    s.set_document_opener([&](const std::string& target) { opened.push_back(target); });
+    s.set_document_opener([&](const std::string& target) {
+        opened.push_back(target);
+        return true;
+    });
     s.view_trace();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], folder);
     EXPECT_EQ(s.data_folder(), folder);
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
+// No browser or file manager took it (or the front end has no desktop): the message names
+// what to open by hand.
+TEST_F(ResetButtons, WhatCannotBeOpenedIsNamedInAMessage) {
+    config.spot_destination = SpotDestination{"spots.example", 7350};
+    app::Station& s = start();
+    prompt.answer_yes = true;
+    const std::string page_text =
+        "Quorvane cannot open the map page here. Open this address in your web browser: "
+        "http://spots.example/callbook/gmap.php";
+    const std::string folder_text =
+        "Quorvane cannot open the data folder here. Trace.txt and config.ini are in: " + folder;
+    for (const bool with_opener : {true, false}) {
+        prompt.shown.clear();
+        if (with_opener)
+            s.set_document_opener([](const std::string&) { return false; });
+        else
+            s.set_document_opener(nullptr);
+        s.help_locator();
+        s.view_trace();
+        ASSERT_EQ(prompt.shown.size(), 3u) << with_opener;
+        EXPECT_EQ(prompt.shown[1].kind, "inform");
+        EXPECT_EQ(prompt.shown[1].text, page_text);
+        EXPECT_EQ(prompt.shown[2].kind, "inform");
+        EXPECT_EQ(prompt.shown[2].text, folder_text);
+    }
 }
 
 }  // namespace

@@ -179,7 +179,9 @@ TEST_F(ReplayProcess, CommandLineMistakesEndWithStatusTwo) {
 TEST_F(ReplayProcess, HelpAndVersionInGnuForm) {
     const Finished version = run_cli({"--version"});
     EXPECT_EQ(version.exit_code, 0);
-    EXPECT_TRUE(version.out.starts_with("quorvane-cli (Quorvane) 1.6.5\n")) << version.out;
+    EXPECT_TRUE(version.out.starts_with("quorvane-cli (Quorvane) 1.6.5\nCopyright (C) "))
+        << version.out;
+    EXPECT_NE(version.out.find("\nLicense GPLv3+: GNU GPL version 3 or later"), std::string::npos);
     const Finished help = run_cli({"replay", "--help"});
     EXPECT_EQ(help.exit_code, 0);
     EXPECT_TRUE(help.out.starts_with("Usage: quorvane-cli replay [OPTION]... FILE\n")) << help.out;

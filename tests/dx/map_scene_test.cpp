@@ -216,6 +216,207 @@ TEST_F(MapSceneFixture, HitTestFindsTheMarksUnderThePointerNearestFirst) {
     EXPECT_TRUE(marks_near(scene, dx.x + dx.radius + 4, dx.y, 3).empty());
 }
 
+// "100 km", "400 km DX": digits, then the unit (and the DX mark).
+bool is_ring_label(const MapText& text) {
+    const std::size_t digits = text.text.find_first_not_of("0123456789");
+    if (digits == 0 || digits == std::string::npos)
+        return false;
+    const std::string rest = text.text.substr(digits);
+    return rest == " km" || rest == " km DX";
+}
+
+std::vector<MapText> ring_labels(const MapScene& scene) {
+    std::vector<MapText> labels;
+    for (const MapText& text : shapes<MapText>(scene)) {
+        if (is_ring_label(text))
+            labels.push_back(text);
+    }
+    return labels;
+}
+
+// The own station's cross: the two lines through the centre drawn in the text colour.
+MapBox centre_marker(const MapScene& scene) {
+    const double c = scene.size / 2.0;
+    MapBox box{c, c, c, c};
+    for (const MapLine& line : shapes<MapLine>(scene)) {
+        if (line.colour != map_colours::kText)
+            continue;
+        box.left = std::min({box.left, line.x1 - line.width / 2, line.x2 - line.width / 2});
+        box.right = std::max({box.right, line.x1 + line.width / 2, line.x2 + line.width / 2});
+        box.top = std::min({box.top, line.y1 - line.width / 2, line.y2 - line.width / 2});
+        box.bottom = std::max({box.bottom, line.y1 + line.width / 2, line.y2 + line.width / 2});
+    }
+    return box;
+}
+
+struct LayoutCase {
+    const char* name;
+    std::vector<Reception> heard;  // the last one holds the best DX
+    int size_px;
+    int range_km = 0;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+HeardStations heard_in(const LayoutCase& c) {
+    HeardStations stations;
+    for (std::size_t i = 0; i < c.heard.size(); ++i)
+        stations.record(c.heard[i], "JO62QM", i + 1 == c.heard.size());
+    return stations;
+}
+
+// Twelve stations all around, from 30 to 360 km: the inner rings have crowds of marks.
+std::vector<Reception> ring_of_stations() {
+    std::vector<Reception> receptions;
+    const char* locators[] = {"JO62RN", "JO63AA", "JO73AA", "JO72GM", "JO71AA", "JO61QA",
+                              "JO50AA", "JO52AM", "JO64QM", "JO74QM", "JO81AA", "JO60QA"};
+    int km = 30;
+    for (const char* locator : locators) {
+        receptions.push_back(heard(std::string("ST") + locator, locator, km));
+        km += 30;
+    }
+    return receptions;
+}
+
+class MapLabelLayout : public testing::TestWithParam<LayoutCase> {};
+
+// A ring label crosses no ring line, covers no other text nor the own station's cross, and
+// stays on the map.
+TEST_P(MapLabelLayout, RingLabelsCollideWithNothing) {
+    const LayoutCase& c = GetParam();
+    const HeardStations stations = heard_in(c);
+    const MapScene scene = build_map_scene(stations, c.size_px, c.range_km, "JO62QM");
+    const double centre = scene.size / 2.0;
+    const std::vector<MapText> labels = ring_labels(scene);
+    ASSERT_FALSE(labels.empty());
+    const MapBox cross = centre_marker(scene);
+    for (const MapText& label : labels) {
+        const MapBox box = text_box(label);
+        SCOPED_TRACE(label.text);
+        EXPECT_GE(box.left, 0);
+        EXPECT_GE(box.top, 0);
+        EXPECT_LE(box.right, scene.size);
+        EXPECT_LE(box.bottom, scene.size);
+        for (const MapCircle& ring : shapes<MapCircle>(scene)) {
+            const double reach = ring.width / 2 + 1;
+            const bool crosses = box.nearest_from(centre, centre) < ring.radius + reach &&
+                                 box.farthest_from(centre, centre) > ring.radius - reach;
+            EXPECT_FALSE(crosses) << "the ring of radius " << ring.radius;
+        }
+        EXPECT_FALSE(box.intersects(cross));
+        for (const MapText& other : shapes<MapText>(scene)) {
+            if (other.text != label.text || other.x != label.x || other.y != label.y) {
+                EXPECT_FALSE(box.intersects(text_box(other))) << "over " << other.text;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Maps, MapLabelLayout,
+    testing::Values(LayoutCase{"within_800_km",
+                               {heard("SR9NSK", "KO00AA", 120), heard("OK2XYZ", "JN99AA", 300),
+                                heard("YL2AB", "KO26AA", 650), heard("DL1ABC", "JO60AA", 520)},
+                               600},
+                    LayoutCase{"small_window",
+                               {heard("SR9NSK", "KO00AA", 120), heard("DL1ABC", "JO60AA", 520)},
+                               320},
+                    // Rings to 1600 km: the 100 km ring is small and close to the cross.
+                    LayoutCase{"near_and_far",
+                               {heard("DL1NEAR", "JO62QN", 5), heard("F1FAR", "JN18EU", 874)},
+                               640},
+                    LayoutCase{"crowded_inner_rings", ring_of_stations(), 600},
+                    LayoutCase{"limited_range",
+                               {heard("SR9NSK", "KO00AA", 120), heard("VK0ANT", "AD99ML", 15000)},
+                               600,
+                               400},
+                    LayoutCase{"antipode", {heard("VK0ANT", "AD99ML", 20009)}, 400},
+                    LayoutCase{"nothing_heard", {}, 400}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The rings of a map that reaches 1600 km are labelled, the DX ring among them.
+TEST(MapScene, RingsOfAWindowSizedMapAreLabelled) {
+    HeardStations stations;
+    stations.record(heard("DL1NEAR", "JO62QN", 5), "JO62QM", false);
+    stations.record(heard("F1FAR", "JN18EU", 874), "JO62QM", true);
+    const MapScene scene = build_map_scene(stations, 640);
+    std::vector<std::string> labelled;
+    for (const MapText& label : ring_labels(scene))
+        labelled.push_back(label.text);
+    std::sort(labelled.begin(), labelled.end());
+    EXPECT_EQ(labelled, (std::vector<std::string>{"1600 km", "200 km", "400 km DX", "800 km"}));
+}
+
+// From the bottom: the own station's cross, the ring labels, then the stations: a station heard
+// at the own locator is drawn over the cross, and a label never hides a station.
+TEST(MapScene, StationsAreDrawnOverTheCrossAndTheRingLabels) {
+    HeardStations stations;
+    stations.record(heard("DL1HOME", "JO62QM", 0), "JO62QM", false);
+    stations.record(heard("SP1EAST", "JO72QM", 136), "JO62QM", false);
+    stations.record(heard("F1FAR", "JN18EU", 874), "JO62QM", true);
+    const MapScene scene = build_map_scene(stations, 640);
+    std::size_t last_under = 0, first_station = scene.primitives.size();
+    for (std::size_t i = 0; i < scene.primitives.size(); ++i) {
+        const MapPrimitive& primitive = scene.primitives[i];
+        if (const auto* line = std::get_if<MapLine>(&primitive);
+            line != nullptr && line->colour == map_colours::kText)
+            last_under = std::max(last_under, i);
+        if (const auto* text = std::get_if<MapText>(&primitive); text && is_ring_label(*text))
+            last_under = std::max(last_under, i);
+        if (const auto* dot = std::get_if<MapDot>(&primitive)) {
+            const bool station = std::any_of(
+                scene.marks.begin(), scene.marks.end(),
+                [&](const StationMark& mark) { return dot->cx == mark.x && dot->cy == mark.y; });
+            if (station)
+                first_station = std::min(first_station, i);
+        }
+    }
+    ASSERT_LT(first_station, scene.primitives.size());
+    EXPECT_LT(last_under, first_station);
+}
+
+TEST(MapScene, TitleNamesTheOwnLocatorBeforeAnythingIsHeard) {
+    const HeardStations none;
+    struct Case {
+        const char* own_locator;
+        const char* title;
+    };
+    const Case cases[] = {{"JO62QM", "Stations heard directly from JO62QM"},
+                          {"", "Stations heard directly"},
+                          {"JO62Q", "Stations heard directly"},  // being typed: not yet one
+                          {"jo62qm", "Stations heard directly"}};
+    for (const Case& c : cases) {
+        EXPECT_TRUE(has_text(build_map_scene(none, 400, 0, c.own_locator), c.title))
+            << c.own_locator;
+    }
+    // Once a station is heard, the locator it was measured from names the centre.
+    HeardStations stations;
+    stations.record(heard("SR9NSK", "KO00AA", 120), "JO90MM", false);
+    EXPECT_TRUE(has_text(build_map_scene(stations, 400, 0, "JO62QM"),
+                         "Stations heard directly from JO90MM"));
+}
+
+TEST(MapScene, TextBoxFollowsTheAnchorAndCountsCharactersNotBytes) {
+    MapText text{100, 50, "DL1ABC 520 km", map_colours::kText, 10, false, TextAnchor::kStart};
+    const MapBox start = text_box(text);
+    const double width = start.right - start.left;
+    EXPECT_EQ(start.left, 100);
+    EXPECT_NEAR((start.top + start.bottom) / 2, 50, 1e-9);
+    EXPECT_GT(start.bottom - start.top, 10);
+    text.anchor = TextAnchor::kMiddle;
+    EXPECT_NEAR(text_box(text).left, 100 - width / 2, 1e-9);
+    text.anchor = TextAnchor::kEnd;
+    EXPECT_NEAR(text_box(text).right, 100, 1e-9);
+    text.bold = true;
+    EXPECT_GT(text_box(text).right - text_box(text).left, width);
+    // "ü" is two bytes of UTF-8 but one character, no wider than a capital.
+    const MapText umlaut{0, 0, "M\xc3\xbcnchen", map_colours::kText, 10, false, TextAnchor::kStart};
+    const MapText ascii{0, 0, "MWnchen", map_colours::kText, 10, false, TextAnchor::kStart};
+    EXPECT_LE(text_box(umlaut).right, text_box(ascii).right);
+}
+
 TEST_F(MapSceneFixture, DescriptionTellsWhatHoveringShows) {
     stations.record(heard("SR9NSK", "KO00AA", 120), "JO90MM", false);
     const MapScene scene = build_map_scene(stations, 600);

@@ -147,8 +147,12 @@ TEST_F(Faults, DiskFullForConfigKeepsTheOldFileWhole) {
     EXPECT_TRUE(station.spot_arrives("ZZ4AAC"));
     EXPECT_EQ(station.stored_locator("ZZ4AAC"), kDxLocator);
     EXPECT_EQ(station.stored_locator("ZZ4AAB"), "?");
-    for (const auto& entry : fs::directory_iterator(station.folder()))
-        EXPECT_EQ(entry.path().filename(), "config.ini") << "a temporary file was left behind";
+    // Beside config.ini only the lock the running monitor holds on the folder.
+    for (const auto& entry : fs::directory_iterator(station.folder())) {
+        if (entry.path().filename() != "quorvane.lock") {
+            EXPECT_EQ(entry.path().filename(), "config.ini") << "a temporary file was left behind";
+        }
+    }
     expect_clean_stop();
 }
 

@@ -22,5 +22,12 @@ TEST(DocumentUrl, FoldersBecomeFileUrls) {
     EXPECT_EQ(document_url("/tmp/x:y").toLocalFile(), QStringLiteral("/tmp/x:y"));
 }
 
+// Qt's offscreen platform has no desktop to hand anything to: the opener says so instead of
+// pretending, for a web address and a folder alike.
+TEST(OpenDocument, ReportsWhenNothingOpensTheTarget) {
+    EXPECT_FALSE(open_document("http://127.0.0.1/callbook/gmap.php"));
+    EXPECT_FALSE(open_document("/tmp"));
+}
+
 }  // namespace
 }  // namespace quorvane::gui

@@ -1,4 +1,5 @@
 // Help buttons, the "View it" link, the start button's refusal and the two reset buttons.
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,6 +59,53 @@ TEST_F(Form1ButtonsTest, ViewItOpensTheDataFolder) {
     click("LViewTrace");
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], data_folder);
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
+TEST_F(Form1ButtonsTest, ViewItIsReachedWithTabAndOpensOnEnterOrSpace) {
+    auto* trace = control<QWidget>("CBTrace");
+    auto* view_it = control<QWidget>("LViewTrace");
+    ASSERT_TRUE(trace && view_it);
+    struct Key {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Key keys[] = {{"Return", Qt::Key_Return, Qt::NoModifier},
+                        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
+                        {"Space", Qt::Key_Space, Qt::NoModifier}};
+    for (const Key& k : keys) {
+        opened.clear();
+        trace->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(trace, Qt::Key_Tab);
+        ASSERT_TRUE(view_it->hasFocus()) << k.name;
+        QTest::keyClick(view_it, k.key, k.modifiers);
+        EXPECT_EQ(opened, std::vector<std::string>{data_folder}) << k.name;
+    }
+    // Other keys, and Enter with Ctrl, open nothing.
+    opened.clear();
+    QTest::keyClick(view_it, Qt::Key_V);
+    QTest::keyClick(view_it, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_FALSE(control<QCheckBox>("CBTrace")->isChecked());
+}
+
+// Without a browser or file manager the user is told where to go by hand.
+TEST_F(Form1ButtonsTest, WhatTheDesktopCannotOpenIsNamedInAMessage) {
+    desktop_opens = false;
+    prompt.answer_yes = true;
+    click("Command2");
+    click("LViewTrace");
+    ASSERT_EQ(opened.size(), 2u);
+    ASSERT_EQ(prompt.shown.size(), 3u);  // the question, then one message for each
+    EXPECT_EQ(prompt.shown[1].kind, "inform");
+    EXPECT_EQ(prompt.shown[1].text,
+              "Quorvane cannot open the map page here. Open this address in your web browser: "
+              "http://127.0.0.1/callbook/gmap.php");
+    EXPECT_EQ(prompt.shown[2].kind, "inform");
+    EXPECT_EQ(prompt.shown[2].text,
+              "Quorvane cannot open the data folder here. Trace.txt and config.ini are in: " +
+                  data_folder);
 }
 
 TEST_F(Form1ButtonsTest, AltSStartsAndARefusalLeavesTheFieldsOpen) {

@@ -83,8 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FieldCase{"callsign_upper_cased", "TBCallsign", "MyStationId", "dl1abc-9", "DL1ABC-9",
                   "DL1ABC-9"},
-        FieldCase{"callsign_typing_stops_at_8", "TBCallsign", "MyStationId", "dl1abc-10",
-                  "DL1ABC-1", "DL1ABC-1"},
+        FieldCase{"callsign_two_digit_ssid", "TBCallsign", "MyStationId", "n0call-15", "N0CALL-15",
+                  "N0CALL-15"},
+        FieldCase{"callsign_typing_stops_at_9", "TBCallsign", "MyStationId", "dl1abcd-10",
+                  "DL1ABCD-1", "DL1ABCD-1"},
         FieldCase{"callsign_too_short_saved_anyway", "TBCallsign", "MyStationId", "n0", "N0", "N0"},
         FieldCase{"locator_upper_cased", "TBLocator", "MyLocator", "jm19hn", "JM19HN", "JM19HN"},
         FieldCase{"locator_typing_stops_at_6", "TBLocator", "MyLocator", "jm19hnx", "JM19HN",
@@ -105,6 +107,67 @@ INSTANTIATE_TEST_SUITE_P(
                   "user N0CALL pass -1 vers Quorvane", "user N0CALL pass -1 vers Quorvane",
                   "user N0CALL pass -1 vers Quorvane"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Values longer than a field's typing limit, as a hand-edited config.ini holds them.
+struct WholeValueCase {
+    const char* name;
+    const char* field;
+    const char* key;
+    const char* stored;
+};
+
+void PrintTo(const WholeValueCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Form1WholeValueTest : public WindowTest,
+                            public testing::WithParamInterface<WholeValueCase> {};
+
+TEST_P(Form1WholeValueTest, StoredValueIsShownAndSavedWhole) {
+    const WholeValueCase& c = GetParam();
+    std::vector<std::string> options = {"Server=0", "MyQRG=144.800", "MyStationId=N0CALL",
+                                        "MyLocator=JO62QM", "IpAddress=127.0.0.1"};
+    std::erase_if(options, [&](const std::string& line) { return line.starts_with(c.key); });
+    options.push_back(std::string(c.key) + "=" + c.stored);
+    write_config(options);
+    open_window();
+    auto* field = control<QLineEdit>(c.field);
+    ASSERT_NE(field, nullptr);
+    const QString stored = QString::fromUtf8(c.stored);
+    EXPECT_EQ(field->text(), stored);
+
+    // Typing cannot lengthen it; a character taken away can be typed again.
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClick(field, Qt::Key_X);
+    EXPECT_EQ(field->text(), stored);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, stored.right(1));
+    EXPECT_EQ(field->text(), stored);
+
+    QTest::keyClick(field, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(field->text(), stored);
+    EXPECT_EQ(saved_option(c.key), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, Form1WholeValueTest,
+    testing::Values(
+        WholeValueCase{"callsign_of_ten", "TBCallsign", "MyStationId", "DL1ABCD-10"},
+        WholeValueCase{"callsign_with_two_digit_ssid", "TBCallsign", "MyStationId", "N0CALL-10"},
+        WholeValueCase{"extended_locator", "TBLocator", "MyLocator", "JO62QM48"},
+        WholeValueCase{"long_host_name", "TBIP", "IpAddress", "aprs-gateway.example.org"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, CommandLineValuesAreShownWhole) {
+    write_config({"Server=0", "MyStationId=N0CALL", "MyLocator=JO62QM", "MyQRG=144.800"});
+    config.overrides.callsign = "dl1abcd-15";
+    config.overrides.ip_address = "aprs-gateway.example.org";
+    open_window();
+    EXPECT_EQ(control<QLineEdit>("TBCallsign")->text(), QStringLiteral("DL1ABCD-15"));
+    EXPECT_EQ(control<QLineEdit>("TBIP")->text(), QStringLiteral("aprs-gateway.example.org"));
+}
 
 TEST_F(Form1FieldsTest, TypingAloneSavesNothing) {
     auto* callsign = control<QLineEdit>("TBCallsign");

@@ -1,7 +1,9 @@
 // The Map button beside the DX records: the receptions map in a window of its own.
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 
 #include "gui/map_window.h"
 #include "window_fixture.h"
@@ -41,12 +43,37 @@ TEST_F(Form1MapTest, ButtonSitsBesideTheDxRecordsAndLeavesTheWindowAsItWas) {
     EXPECT_EQ(form->map_window(), nullptr);  // made on demand
 }
 
+// Before monitoring, nothing heard: the map is centred on the station's own locator, and says so.
+TEST_F(Form1MapTest, EmptyMapNamesTheOwnLocator) {
+    MapWindow* map = open_map();
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->scene().marks.empty());
+    const auto titled = [map](const char* title) {
+        return std::any_of(map->scene().primitives.begin(), map->scene().primitives.end(),
+                           [title](const dx::MapPrimitive& primitive) {
+                               const auto* text = std::get_if<dx::MapText>(&primitive);
+                               return text != nullptr && text->text == title;
+                           });
+    };
+    EXPECT_TRUE(titled("Stations heard directly from JO62QM"));
+
+    // A new locator, once left, moves the centre's name with it.
+    auto* locator = control<QLineEdit>("TBLocator");
+    QTest::mouseClick(locator, Qt::LeftButton);
+    QTest::keyClick(locator, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(locator, QStringLiteral("jo90ma"));
+    QTest::keyClick(locator, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(titled("Stations heard directly from JO90MA"));
+}
+
 // Packets heard directly, with their positions, through the real packet processing.
 TEST_F(Form1MapTest, MapShowsWhatWasHeardAndFollowsNewReceptions) {
     station->processor().process_message("OK1XYZ-9>APRS,WIDE1-1:!5005.00N/01425.00E-Prague");
     MapWindow* map = open_map();
     ASSERT_NE(map, nullptr);
     EXPECT_TRUE(map->isWindow());
+    EXPECT_EQ(map->windowTitle(), QStringLiteral("Quorvane - Receptions map"));
     EXPECT_TRUE(map->isVisible());
     ASSERT_EQ(map->scene().marks.size(), 1u);
     EXPECT_EQ(map->scene().marks[0].station.callsign, "OK1XYZ-9");

@@ -12,6 +12,7 @@
 
 #include "gui/link_label.h"
 #include "gui/pane_view.h"
+#include "gui/typing_limit.h"
 #include "window_fixture.h"
 
 namespace quorvane::gui::test {
@@ -55,14 +56,19 @@ constexpr Captioned kButtons[] = {
 
 struct Field {
     const char* name;
-    int max_length;  // 32767: no limit
+    int typing_limit;  // 0: none
     const char* first_run_text;
 };
 
 constexpr Field kFields[] = {
-    {"TBCallsign", 8, ""},     {"TBLocator", 6, ""},         {"TBQRG", 32767, ""},
-    {"TBIP", 15, "127.0.0.1"}, {"TBUdpPort", 32767, "1448"}, {"TBConnString", 32767, ""},
+    {"TBCallsign", 9, ""},     {"TBLocator", 6, ""},     {"TBQRG", 0, ""},
+    {"TBIP", 15, "127.0.0.1"}, {"TBUdpPort", 0, "1448"}, {"TBConnString", 0, ""},
 };
+
+int typing_limit(const QLineEdit* edit) {
+    const auto* limit = qobject_cast<const TypingLimit*>(edit->validator());
+    return limit == nullptr ? 0 : limit->limit();
+}
 
 bool is_green(const QColor& c) {
     return c.green() >= 100 && c.red() < 80 && c.blue() < 80;
@@ -82,7 +88,9 @@ TEST_F(Form1StartupTest, FirstRunOpensWithTheDefaultsAndNoTraceFile) {
         auto* edit = control<QLineEdit>(field.name);
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(edit->text(), QString::fromLatin1(field.first_run_text)) << field.name;
-        EXPECT_EQ(edit->maxLength(), field.max_length) << field.name;
+        EXPECT_EQ(typing_limit(edit), field.typing_limit) << field.name;
+        // A limit on typing only: nothing cuts what the program puts into the field.
+        EXPECT_EQ(edit->maxLength(), 32767) << field.name;
         EXPECT_TRUE(edit->isEnabled()) << field.name;
         EXPECT_TRUE(edit->isVisible()) << field.name;
     }

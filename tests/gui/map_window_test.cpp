@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QImage>
 #include <QLibrary>
@@ -11,6 +12,7 @@
 #include "common/rounding.h"
 #include "dx/locator.h"
 #include "dx/map_png_entry.h"
+#include "gui/display_text.h"
 #include "gui/map_painter.h"
 #include "gui/map_window.h"
 #include "support/temp_dir.h"
@@ -53,6 +55,7 @@ struct TwoStationsMap : ::testing::Test {
     static constexpr int kSize = 600;
     static constexpr double kPixelsPerKm = 255.0 / 1600;
     dx::HeardStations stations;
+    const std::string own_locator = kOwnLocator;
 
     void SetUp() override {
         hear(stations, "SP1NRT", "JO64QM");
@@ -122,7 +125,7 @@ TEST_F(TwoStationsMap, PngModuleWritesTheSameImage) {
 }
 
 TEST_F(TwoStationsMap, WindowFollowsReceptionsAndDescribesTheMarkUnderThePointer) {
-    MapWindow window(stations);
+    MapWindow window(stations, own_locator);
     window.resize(kSize, kSize);
     window.show();
     ASSERT_EQ(window.scene().size, kSize);
@@ -155,9 +158,29 @@ TEST_F(TwoStationsMap, WindowFollowsReceptionsAndDescribesTheMarkUnderThePointer
     QToolTip::hideText();
 }
 
+// The layout keeps texts apart by their estimated boxes: drawn in the map's font, no text is
+// wider or taller than its box, at any size.
+TEST_F(TwoStationsMap, EveryTextFitsItsEstimatedBox) {
+    hear(stations, "WW2MWM-15", "JO72QM");  // the widest letters
+    for (const int size : {320, 600, 800, 1200}) {
+        const dx::MapScene scene = dx::build_map_scene(stations, size, 0, kOwnLocator);
+        for (const dx::MapPrimitive& primitive : scene.primitives) {
+            const auto* text = std::get_if<dx::MapText>(&primitive);
+            if (text == nullptr)
+                continue;
+            const dx::MapBox box = dx::text_box(*text);
+            const QFontMetricsF metrics(map_font(*text));
+            EXPECT_LE(metrics.horizontalAdvance(display_text(text->text)), box.right - box.left)
+                << text->text << " at " << size;
+            EXPECT_LE(metrics.ascent() + metrics.descent(), box.bottom - box.top)
+                << text->text << " at " << size;
+        }
+    }
+}
+
 // A window that is wider than high keeps the map square and centred.
 TEST_F(TwoStationsMap, WideWindowCentresTheSquareMap) {
-    MapWindow window(stations);
+    MapWindow window(stations, own_locator);
     window.resize(kSize + 200, kSize);
     window.show();
     EXPECT_EQ(window.scene().size, kSize);

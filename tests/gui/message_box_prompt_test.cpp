@@ -17,6 +17,7 @@ struct SeenBox {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     Qt::TextFormat format = Qt::AutoText;
+    Qt::TextInteractionFlags interaction;
 };
 
 // Waits for the next modal message box, notes it and presses `answer` on it.
@@ -28,8 +29,8 @@ class BoxAnswerer {
             if (box == nullptr)
                 return;
             timer_.stop();
-            seen_ = SeenBox{box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-                            box->textFormat()};
+            seen_ = SeenBox{box->windowTitle(),     box->text(),       box->icon(),
+                            box->standardButtons(), box->textFormat(), box->textInteractionFlags()};
             box->button(answer)->click();
         });
         timer_.start(10);
@@ -49,6 +50,8 @@ TEST(MessageBoxPrompt, InformHasNoIconAndAnOkButton) {
     EXPECT_EQ(answerer.seen().text, QStringLiteral("Enter your amateur radio callsign."));
     EXPECT_EQ(answerer.seen().icon, QMessageBox::NoIcon);
     EXPECT_EQ(answerer.seen().buttons, QMessageBox::Ok);
+    // An address to open by hand can be copied from the box.
+    EXPECT_TRUE(answerer.seen().interaction.testFlag(Qt::TextSelectableByMouse));
 }
 
 TEST(MessageBoxPrompt, ErrorHasTheCriticalIconAndItsTitle) {

@@ -52,6 +52,7 @@ class WindowTest : public testing::Test {
     RecordingPrompt prompt;
     SystemClock clock;
     std::vector<std::string> opened;  // what the window asked the desktop to open
+    bool desktop_opens = true;        // false: as without a browser or file manager
     std::unique_ptr<app::Station> station;
     std::unique_ptr<Form1> form;
 };

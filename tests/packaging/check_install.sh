@@ -8,7 +8,7 @@ cmake=$1 build=$2 version=$3 gui=$4
 release=$(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_RELEASE "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
 skip_status=77
 
-for tool in desktop-file-validate groff man gzip readelf; do
+for tool in desktop-file-validate appstreamcli groff man gzip readelf; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed (make deps installs it)"
         exit $skip_status
@@ -64,6 +64,8 @@ check_program() {
     local shown
     shown=$(QT_QPA_PLATFORM=offscreen timeout 20 "$binary" --version 2>&1)
     grep -qF "$version" <<<"$shown" || fail "$program --version shows '$shown', not $version"
+    grep -qxF 'License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.' \
+        <<<"$shown" || fail "$program --version does not name its licence: '$shown'"
 
     # Every option that --help lists (for each command) is explained in the man page.
     local options option
@@ -101,7 +103,17 @@ check_man_page() {
 check_debian_docs() {
     local prefix=$1 package=$2
     local docs=$prefix/share/doc/$package
-    grep -q Copyright "$docs/copyright" 2>/dev/null || fail "$docs/copyright holds no copyright"
+    # Debian's machine-readable form: the format, one paragraph for every file, and the licence.
+    local copyright=$docs/copyright
+    head -1 "$copyright" 2>/dev/null |
+        grep -qxF 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+        fail "$copyright is not in Debian's machine-readable copyright format"
+    grep -qx 'Files: \*' "$copyright" 2>/dev/null || fail "$copyright has no 'Files: *' paragraph"
+    grep -qx 'Copyright: [0-9].*' "$copyright" 2>/dev/null || fail "$copyright holds no copyright"
+    [ "$(grep -cx 'License: GPL-3+' "$copyright" 2>/dev/null)" = 2 ] ||
+        fail "$copyright does not license the files under GPL-3+ and give that licence"
+    grep -qF '/usr/share/common-licenses/GPL-3' "$copyright" 2>/dev/null ||
+        fail "$copyright does not point to the GPL's text on Debian systems"
     gzip -t "$docs/changelog.Debian.gz" 2>/dev/null || fail "$docs/changelog.Debian.gz is broken"
     zcat "$docs/changelog.Debian.gz" 2>/dev/null | head -1 |
         grep -qF "$package ($version-$release) " ||
@@ -141,8 +153,10 @@ if [ "$gui" = 1 ]; then
     install_component $win
     # The PNG map module, which quorvane-cli loads when the window's package is there too.
     map_module_pattern='lib(/[^/]+)?/quorvane/quorvane-map-png\.so'
+    metainfo=share/metainfo/example.quorvane.Quorvane.metainfo.xml
     QUORVANE_OPTIONAL_FILES=$map_module_pattern expect_exactly $win bin/quorvane share/man/man1/quorvane.1.gz \
         share/applications/quorvane.desktop share/icons/hicolor/scalable/apps/quorvane.svg \
+        $metainfo \
         share/doc/quorvane/copyright share/doc/quorvane/changelog.Debian.gz \
         share/lintian/overrides/quorvane
     check_program "$tmp/$win" quorvane "$tmp/$win/share/man/man1/quorvane.1.gz"
@@ -160,6 +174,18 @@ if [ "$gui" = 1 ]; then
         [ -f "$tmp/$win/share/icons/hicolor/scalable/apps/$icon.svg" ] ||
             fail "the desktop entry's icon '$icon' is not in the hicolor theme"
         grep -qE '^Categories=(.*;)?HamRadio;' "$entry" || fail "the desktop entry is not in HamRadio"
+    fi
+    # The AppStream metainfo: valid (warnings fail too), launching the desktop entry installed
+    # beside it, under the project's licence.
+    if [ -f "$tmp/$win/$metainfo" ]; then
+        verdict=$(appstreamcli validate --no-net --no-color "$tmp/$win/$metainfo" 2>&1) ||
+            fail "appstreamcli validate: $verdict"
+        launchable=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' \
+            "$tmp/$win/$metainfo")
+        [ -n "$launchable" ] && [ -f "$tmp/$win/share/applications/$launchable" ] ||
+            fail "the metainfo launches '$launchable', which the package does not install"
+        grep -qF '<project_license>GPL-3.0-or-later</project_license>' "$tmp/$win/$metainfo" ||
+            fail "the metainfo does not give the project's licence, GPL-3.0-or-later"
     fi
     svg=$tmp/$win/share/icons/hicolor/scalable/apps/quorvane.svg
     [ ! -f "$svg" ] || grep -q '<svg' "$svg" || fail "$svg is not an SVG picture"

@@ -276,5 +276,23 @@ TEST(Settings, DeferredSavingWritesOnceAtTheEnd) {
     EXPECT_EQ(read_file(dir.file("config.ini")), expected);
 }
 
+TEST(Settings, DiscardedChangesNeverReachTheDisk) {
+    TempDir dir;
+    {
+        Settings settings(dir.path());
+        ASSERT_TRUE(settings.init_settings());
+        settings.set_deferred_saving(true);
+        EXPECT_FALSE(settings.has_pending_changes());
+        settings.store_station_locator("N0CALL", "JM19HN");
+        settings.write_option("MyQRG", "145.500");
+        EXPECT_TRUE(settings.has_pending_changes());
+        settings.discard_pending();
+        EXPECT_FALSE(settings.has_pending_changes());
+        EXPECT_EQ(settings.lookup_station_locator("N0CALL"), "?");
+        EXPECT_EQ(settings.read_option("MyQRG", "?"), "");
+    }  // nor at the end
+    EXPECT_EQ(read_file(dir.file("config.ini")), kFirstRunFile);
+}
+
 }  // namespace
 }  // namespace quorvane::settings

@@ -1,0 +1,139 @@
+// Two programs on one data folder, as processes: a running monitor (or window) keeps a second
+// monitor from starting and a replay from saving; a killed monitor's lock is taken over.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSysInfo>
+
+#include <filesystem>
+#include <string>
+
+#include "cli/cli_process.h"
+#include "support/event_loop.h"
+#include "support/temp_dir.h"
+
+namespace quorvane::test {
+namespace {
+
+// A packet whose position the replay learns as a station locator.
+const std::string kPositionLog = "DL1AAA>APRS,WIDE1-1:!4903.50N/07201.75W-Test\n";
+
+struct FolderLockProcess : ::testing::Test {
+    TempDir dir;
+    std::string folder = dir.file("data");
+    std::string lock_path = folder + "/quorvane.lock";
+    QProcess holder;
+    std::string out, err;
+
+    void SetUp() override {
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(write_file(folder + "/config.ini", kOwnConfig));
+    }
+    void TearDown() override {
+        if (holder.state() != QProcess::NotRunning) {
+            holder.kill();
+            holder.waitForFinished(5000);
+        }
+    }
+    // A monitor in server mode that has taken the folder and is listening.
+    void start_monitor(QProcess& process) {
+        const quint16 port = free_tcp_port();
+        ASSERT_NE(port, 0);
+        process.start(cli_program(), {"monitor", "--data-dir", QString::fromStdString(folder),
+                                      "--server", "--port", QString::number(port)});
+        ASSERT_TRUE(process.waitForStarted(10000));
+        std::string started;
+        ASSERT_TRUE(wait_for(
+            [&] {
+                started += process.readAllStandardOutput().toStdString();
+                return started.find("raw: Starting server.") != std::string::npos;
+            },
+            20000))
+            << started << process.readAllStandardError().toStdString();
+    }
+    std::string monitor_holder_text() const {
+        return "quorvane-cli, process " + std::to_string(holder.processId()) + " on host " +
+               QSysInfo::machineHostName().toStdString();
+    }
+    Finished second_monitor() {
+        return run_cli({"monitor", "--data-dir", QString::fromStdString(folder), "--server",
+                        "--port", QString::number(free_tcp_port())});
+    }
+    Finished replay() {
+        return run_cli({"replay", "--quiet", "--data-dir", QString::fromStdString(folder), "-"},
+                       kPositionLog);
+    }
+    bool station_learned() {
+        return read_file(folder + "/config.ini").find("DL1AAA=") != std::string::npos;
+    }
+};
+
+TEST_F(FolderLockProcess, RunningMonitorRefusesASecondOneAndKeepsAReplayFromSaving) {
+    start_monitor(holder);
+    EXPECT_TRUE(std::filesystem::exists(lock_path));
+
+    const Finished second = second_monitor();
+    EXPECT_EQ(second.exit_code, 2) << second.err;
+    EXPECT_NE(second.err.find("Another Quorvane program is using the data folder " + folder + ": " +
+                              monitor_holder_text() + ". Stop it first"),
+              std::string::npos)
+        << second.err;
+    EXPECT_EQ(second.out.find("raw: Starting server."), std::string::npos) << second.out;
+
+    // The replay does its work but leaves config.ini to the monitor.
+    const Finished refused = replay();
+    EXPECT_EQ(refused.exit_code, 1) << refused.err;
+    EXPECT_NE(refused.err.find("quorvane-cli: config.ini is not saved: the data folder " + folder +
+                               " is in use by " + monitor_holder_text() + "\n"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.err.find("Stations heard directly: 1"), std::string::npos) << refused.err;
+    EXPECT_FALSE(station_learned());
+
+    ::kill(static_cast<pid_t>(holder.processId()), SIGTERM);
+    ASSERT_TRUE(holder.waitForFinished(20000));
+    EXPECT_EQ(holder.exitCode(), 0);
+    EXPECT_FALSE(std::filesystem::exists(lock_path));
+
+    const Finished saved = replay();
+    EXPECT_EQ(saved.exit_code, 0) << saved.err;
+    EXPECT_EQ(saved.err.find("not saved"), std::string::npos) << saved.err;
+    EXPECT_TRUE(station_learned());
+}
+
+TEST_F(FolderLockProcess, LockOfAKilledMonitorIsTakenOver) {
+    start_monitor(holder);
+    ::kill(static_cast<pid_t>(holder.processId()), SIGKILL);
+    ASSERT_TRUE(holder.waitForFinished(10000));
+    ASSERT_TRUE(std::filesystem::exists(lock_path));  // left behind
+
+    QProcess next;
+    start_monitor(next);
+    ::kill(static_cast<pid_t>(next.processId()), SIGTERM);
+    ASSERT_TRUE(next.waitForFinished(20000));
+    EXPECT_EQ(next.exitCode(), 0);
+}
+
+#ifdef QUORVANE_WINDOW_PROGRAM
+TEST_F(FolderLockProcess, OpenWindowKeepsTheMonitorFromStarting) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    holder.setProcessEnvironment(environment);
+    holder.start(QStringLiteral(QUORVANE_WINDOW_PROGRAM),
+                 {"--data-dir", QString::fromStdString(folder)});
+    ASSERT_TRUE(holder.waitForStarted(10000));
+    ASSERT_TRUE(wait_for([&] { return std::filesystem::exists(lock_path); }, 20000));
+
+    const Finished monitor = second_monitor();
+    EXPECT_EQ(monitor.exit_code, 2) << monitor.err;
+    EXPECT_NE(
+        monitor.err.find(": quorvane, process " + std::to_string(holder.processId()) + " on host "),
+        std::string::npos)
+        << monitor.err;
+}
+#endif
+
+}  // namespace
+}  // namespace quorvane::test
