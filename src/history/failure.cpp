@@ -13,6 +13,10 @@ bool is_no_room(int system_errno) {
     return system_errno == ENOSPC || system_errno == EFBIG || system_errno == EDQUOT;
 }
 
+bool is_refused(int system_errno) {
+    return system_errno == EACCES || system_errno == EPERM || system_errno == EROFS;
+}
+
 }  // namespace
 
 std::string_view problem_kind_name(ProblemKind kind) {
@@ -21,6 +25,8 @@ std::string_view problem_kind_name(ProblemKind kind) {
             return "locked";
         case ProblemKind::kReadOnly:
             return "read-only";
+        case ProblemKind::kMoved:
+            return "moved or deleted";
         case ProblemKind::kDiskFull:
             return "disk full";
         case ProblemKind::kDamaged:
@@ -40,6 +46,8 @@ std::string_view problem_kind_name(ProblemKind kind) {
 ProblemKind kind_of(const SqlFailure& failure) {
     if (is_no_room(failure.system_errno()))
         return ProblemKind::kDiskFull;
+    if (is_refused(failure.system_errno()))
+        return ProblemKind::kReadOnly;
     switch (failure.code() & 0xff) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
@@ -65,7 +73,9 @@ std::string cause_text(ProblemKind kind, std::string_view path, std::string_view
         case ProblemKind::kLocked:
             return file + " is locked by another program.";
         case ProblemKind::kReadOnly:
-            return file + " cannot be written: it is read-only, or it was moved or deleted.";
+            return file + " is read-only.";
+        case ProblemKind::kMoved:
+            return file + " was moved or deleted while in use.";
         case ProblemKind::kDiskFull:
             return "The disk that holds the reception history " + std::string(path) + " is full.";
         case ProblemKind::kDamaged:

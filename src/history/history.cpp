@@ -31,6 +31,14 @@ void create_private_file(const std::string& path) {
     ::close(fd);
 }
 
+// Device and inode of what `path` names now; zeros when nothing does.
+std::pair<std::uint64_t, std::uint64_t> identity_of(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return {0, 0};
+    return {st.st_dev, st.st_ino};
+}
+
 // Commits are frequent and small: the write-ahead log makes each an append, and NORMAL
 // synchronisation leaves the fsync to the checkpoints (a power cut may lose the last
 // commits, never the file).
@@ -70,6 +78,7 @@ void History::open() {
     create_private_file(path_);
     try {
         connection_ = std::make_unique<Connection>(path_, timing_.busy_wait_ms);
+        file_identity_ = identity_of(path_);
         Database& db = connection_->db;
         const LayoutFound found = inspect_layout(db);
         if (found.layout == Layout::kTooNew || found.layout == Layout::kForeign) {
@@ -116,7 +125,7 @@ std::optional<Refusal> History::add(const Reception& reception) {
 }
 
 bool History::commit() {
-    if (!working_)
+    if (!writable())
         return false;
     if (queue_.empty())
         return true;
@@ -131,6 +140,26 @@ bool History::commit() {
     }
     queue_.clear();
     return true;
+}
+
+// SQLite goes on writing to the file it opened; once that is no longer the one at `path`
+// (deleted, or replaced by a copy), what it writes would be lost or go to the wrong file.
+bool History::writable() {
+    if (working_ && identity_of(path_) != file_identity_) {
+        settle_moved_file();
+        stop(stop_problem(ProblemKind::kMoved, path_, ""));
+    }
+    return working_;
+}
+
+// The write-ahead log stays behind under the old name: its commits are moved into the file
+// itself, wherever that went, before the log is left for good.
+void History::settle_moved_file() {
+    try {
+        connection_->db.execute("PRAGMA wal_checkpoint(TRUNCATE)");
+    } catch (const SqlFailure&) {
+        // a deleted file has nothing to keep
+    }
 }
 
 std::string History::unreadable_text() const {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "history/answers.h"
@@ -81,6 +82,8 @@ class History {
     class Connection;
 
     void open();
+    bool writable();
+    void settle_moved_file();
     void stop(const Problem& problem);
     template <typename Rows, typename Query>
     Answer<Rows> ask(const Query& query) const;
@@ -92,6 +95,7 @@ class History {
     std::unique_ptr<Connection> connection_;
     std::vector<Reception> queue_;
     std::optional<Problem> problem_;
+    std::pair<std::uint64_t, std::uint64_t> file_identity_{};  // device and inode when opened
     bool working_ = false;
 };
 

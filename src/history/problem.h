@@ -8,8 +8,9 @@ namespace quorvane::history {
 
 enum class ProblemKind {
     kLocked,       // another program holds it past the wait
-    kReadOnly,     // read-only, or moved or deleted while open
-    kDiskFull,     // no room (or the file size limit)
+    kReadOnly,     // the file, its folder or its disk refuses writes
+    kMoved,        // moved, replaced or deleted while open: writes would go astray
+    kDiskFull,     // no room left
     kDamaged,      // not a valid database, or its pages are corrupt
     kNotAHistory,  // a database of some other program
     kTooNew,       // a layout newer than this program knows: left untouched

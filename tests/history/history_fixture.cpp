@@ -20,7 +20,8 @@ LocalDateTime at(int day, int hour, int minute, int second) {
 }
 
 OtherConnection::OtherConnection(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK)
         ADD_FAILURE() << "cannot open " << path << ": " << sqlite3_errmsg(db_);
 }
 

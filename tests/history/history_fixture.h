@@ -28,7 +28,7 @@ struct ProblemLog {
     }
 };
 
-// Another program's connection to the file (no waiting for locks).
+// Another program's connection to the file, creating it when absent (no waiting for locks).
 class OtherConnection {
   public:
     explicit OtherConnection(const std::string& path);
