@@ -119,8 +119,8 @@ std::optional<Refusal> History::add(const Reception& reception) {
     if (auto refusal = refusal_of(reception))
         return refusal;
     queue_.push_back(reception);
-    if (queue_.size() >= kQueueCapacity)
-        commit();
+    if (queue_.size() >= kQueueCapacity && !commit())
+        return Refusal::kNotRecording;  // the queue, this one with it, went with the problem
     return std::nullopt;
 }
 
