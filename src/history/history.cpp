@@ -41,14 +41,14 @@ std::pair<std::uint64_t, std::uint64_t> identity_of(const std::string& path) {
 
 // Commits are frequent and small: the write-ahead log makes each an append, and NORMAL
 // synchronisation leaves the fsync to the checkpoints (a power cut may lose the last
-// commits, never the file).
+// commits, never the file). After a large prune the log is cut back to 32 MB.
 void use_write_ahead_log(Database& db) {
     Statement mode(db, "PRAGMA journal_mode = WAL");
     const bool wal = mode.step() && mode.bytes(0) == "wal";
     mode.reset();
     if (!wal)
         throw SqlFailure(SQLITE_READONLY, 0, "cannot switch to write-ahead logging");
-    db.execute("PRAGMA synchronous = NORMAL");
+    db.execute("PRAGMA synchronous = NORMAL; PRAGMA journal_size_limit = 33554432;");
 }
 
 }  // namespace
