@@ -1,5 +1,5 @@
 # Fails when a source file of a layer below the link includes a Qt header.
-set(core_layers common log settings dx aprs)
+set(core_layers common log settings history dx aprs)
 set(offenders "")
 foreach(layer IN LISTS core_layers)
     file(GLOB_RECURSE files "${SOURCE_DIR}/src/${layer}/*.h" "${SOURCE_DIR}/src/${layer}/*.cpp")

@@ -133,7 +133,7 @@ int run_replay(app::StationConfig config, const ReplayRequest& request, ReplayMa
     const Subscription count_receptions =
         station.dx().observe_receptions([&counts](const dx::Reception& reception) {
             ++counts.receptions;
-            if (reception.km > dx::kDxAboveKm)
+            if (reception.km > kDxAboveKm)
                 ++counts.dx_receptions;
             counts.heard.insert(reception.callsign);
         });

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/clock.h"
+#include "common/dx_distance.h"
 #include "common/observable.h"
 #include "common/options.h"
 #include "dx/spot_sender.h"
@@ -19,9 +20,6 @@
 #include "log/trace.h"
 
 namespace quorvane::dx {
-
-// A reception farther than this is a DX: shown in the DX pane and spotted.
-inline constexpr std::int16_t kDxAboveKm = 400;
 
 // One reception handed to the tracker: the station heard directly, its locator and distance.
 struct Reception {

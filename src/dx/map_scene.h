@@ -68,7 +68,13 @@ struct MapText {
     TextAnchor anchor = TextAnchor::kStart;
 };
 
-using MapPrimitive = std::variant<MapCircle, MapLine, MapDot, MapText>;
+// A filled rectangle without outline; (x, y) is its top left corner. The bars of a chart.
+struct MapRect {
+    double x = 0, y = 0, width = 0, height = 0;
+    Colour fill;
+};
+
+using MapPrimitive = std::variant<MapCircle, MapLine, MapDot, MapText, MapRect>;
 
 // An upright rectangle on the map, in pixels.
 struct MapBox {

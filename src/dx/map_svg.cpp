@@ -93,6 +93,12 @@ void write(std::string& out, const MapText& text) {
     out += "</text>\n";
 }
 
+void write(std::string& out, const MapRect& rect) {
+    out += "<rect x=\"" + number(rect.x) + "\" y=\"" + number(rect.y) + "\" width=\"" +
+           number(rect.width) + "\" height=\"" + number(rect.height) + "\" fill=\"" +
+           rect.fill.hex() + "\"/>\n";
+}
+
 }  // namespace
 
 std::string xml_escaped(std::string_view bytes) {

@@ -39,6 +39,10 @@ void draw(QPainter& painter, const dx::MapDot& dot) {
     painter.drawEllipse(QPointF(dot.cx, dot.cy), dot.radius, dot.radius);
 }
 
+void draw(QPainter& painter, const dx::MapRect& rect) {
+    painter.fillRect(QRectF(rect.x, rect.y, rect.width, rect.height), colour(rect.fill));
+}
+
 // The text's vertical middle at y, its start, middle or end at x.
 void draw(QPainter& painter, const dx::MapText& text) {
     const QFont font = map_font(text);

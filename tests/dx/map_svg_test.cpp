@@ -76,5 +76,14 @@ TEST(MapSvg, DocumentHoldsEveryMarkAndLabel) {
               std::string::npos);
 }
 
+TEST(MapSvg, FilledRectanglesAreSvgRects) {
+    MapScene scene;
+    scene.size = 100;
+    scene.primitives.push_back(MapRect{10, 20.5, 30, 40.25, map_colours::kDxStation});
+    EXPECT_NE(map_svg(scene).find("<rect x=\"10\" y=\"20.5\" width=\"30\" height=\"40.25\" "
+                                  "fill=\"#d62728\"/>\n"),
+              std::string::npos);
+}
+
 }  // namespace
 }  // namespace quorvane::dx

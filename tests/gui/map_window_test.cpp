@@ -105,6 +105,20 @@ TEST_F(TwoStationsMap, MarksLandOnTheirPixels) {
 }
 
 // The PNG module draws the very same picture into a file.
+// A filled rectangle covers exactly its area: a bar ends where its rectangle does.
+TEST(MapPainter, RectanglesAreFilledToTheirEdgesAndNoFurther) {
+    dx::MapScene scene;
+    scene.size = 100;
+    scene.primitives.push_back(dx::MapRect{20, 30, 10, 50, dx::map_colours::kDxStation});
+    const QImage image = render_map_image(scene);
+    const QColor bar = qt_colour(dx::map_colours::kDxStation);
+    const QColor background = qt_colour(dx::map_colours::kBackground);
+    for (const QPoint inside : {QPoint(20, 30), QPoint(29, 30), QPoint(20, 79), QPoint(25, 55)})
+        EXPECT_EQ(image.pixelColor(inside), bar) << inside.x() << "," << inside.y();
+    for (const QPoint outside : {QPoint(19, 50), QPoint(30, 50), QPoint(25, 29), QPoint(25, 80)})
+        EXPECT_EQ(image.pixelColor(outside), background) << outside.x() << "," << outside.y();
+}
+
 TEST_F(TwoStationsMap, PngModuleWritesTheSameImage) {
     QLibrary module(QStringLiteral(QUORVANE_MAP_MODULE_DIR "/") + dx::kMapPngModuleName);
     auto render = reinterpret_cast<dx::RenderMapPng>(module.resolve(dx::kRenderMapPngSymbol));

@@ -1,0 +1,37 @@
+// Turning SQLite's failures into the history's problems and their texts.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "history/problem.h"
+
+namespace quorvane::history {
+
+// A failed SQLite call, with what the library and the system said.
+class SqlFailure : public std::runtime_error {
+  public:
+    SqlFailure(int code, int system_errno, const std::string& message)
+        : std::runtime_error(message), code_(code), system_errno_(system_errno) {}
+    int code() const { return code_; }
+    int system_errno() const { return system_errno_; }
+
+  private:
+    int code_;          // extended result code
+    int system_errno_;  // errno of the failed system call, 0 when none
+};
+
+ProblemKind kind_of(const SqlFailure& failure);
+
+// The first sentence: what is wrong with the file at `path`. `detail` is SQLite's own words,
+// used where no plainer text fits.
+std::string cause_text(ProblemKind kind, std::string_view path, std::string_view detail);
+
+// The cause and what it means for the run: nothing more is recorded.
+Problem stop_problem(ProblemKind kind, std::string_view path, std::string_view detail);
+
+// The detail of kTooNew: which layout the file has and which this program knows.
+std::string too_new_detail(int found_version, int known_version);
+
+}  // namespace quorvane::history

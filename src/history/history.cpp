@@ -1,0 +1,233 @@
+#include "history/history.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ostream>
+
+#include "history/csv_export.h"
+#include "history/failure.h"
+#include "history/local_time.h"
+#include "history/prune.h"
+#include "history/queries.h"
+#include "history/reception_writer.h"
+#include "history/schema.h"
+#include "history/sqlite_db.h"
+#include "history/time_split.h"
+
+namespace quorvane::history {
+namespace {
+
+constexpr mode_t kFileMode = 0600;  // SQLite gives the -wal and -shm files the same mode
+
+// SQLite would make a new file 0644; made here first, it is the user's own from the start.
+void create_private_file(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode);
+    if (fd < 0)
+        return;               // it exists, or its folder does not: the open that follows tells
+    ::fchmod(fd, kFileMode);  // whatever the umask took away
+    ::close(fd);
+}
+
+// Device and inode of what `path` names now; zeros when nothing does.
+std::pair<std::uint64_t, std::uint64_t> identity_of(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return {0, 0};
+    return {st.st_dev, st.st_ino};
+}
+
+// Commits are frequent and small: the write-ahead log makes each an append, and NORMAL
+// synchronisation leaves the fsync to the checkpoints (a power cut may lose the last
+// commits, never the file). After a large prune the log is cut back to 32 MB.
+void use_write_ahead_log(Database& db) {
+    Statement mode(db, "PRAGMA journal_mode = WAL");
+    const bool wal = mode.step() && mode.bytes(0) == "wal";
+    mode.reset();
+    if (!wal)
+        throw SqlFailure(SQLITE_READONLY, 0, "cannot switch to write-ahead logging");
+    db.execute("PRAGMA synchronous = NORMAL; PRAGMA journal_size_limit = 33554432;");
+}
+
+}  // namespace
+
+// The open file and what writes to it.
+class History::Connection {
+  public:
+    Connection(const std::string& path, int busy_wait_ms) : db(path, false) {
+        db.set_busy_wait(busy_wait_ms);
+    }
+
+    Database db;
+    std::unique_ptr<ReceptionWriter> writer;  // once the layout is current
+};
+
+History::History(std::string path, ProblemObserver observer, HistoryTiming timing)
+    : path_(std::move(path)), observer_(std::move(observer)), timing_(timing) {
+    open();
+}
+
+History::~History() {
+    observer_ = nullptr;
+    commit();
+}
+
+void History::open() {
+    create_private_file(path_);
+    try {
+        connection_ = std::make_unique<Connection>(path_, timing_.busy_wait_ms);
+        file_identity_ = identity_of(path_);
+        Database& db = connection_->db;
+        const LayoutFound found = inspect_layout(db);
+        if (found.layout == Layout::kTooNew || found.layout == Layout::kForeign) {
+            connection_.reset();
+            stop(found.layout == Layout::kTooNew
+                     ? stop_problem(ProblemKind::kTooNew, path_,
+                                    too_new_detail(found.version, kSchemaVersion))
+                     : stop_problem(ProblemKind::kNotAHistory, path_, ""));
+            return;
+        }
+        use_write_ahead_log(db);
+        if (found.layout == Layout::kEmpty)
+            create_layout(db);
+        else if (found.layout == Layout::kVersion1)
+            migrate_from_version1(db);
+        connection_->writer = std::make_unique<ReceptionWriter>(db);
+        working_ = true;
+    } catch (const SqlFailure& failure) {
+        if (connection_ && !connection_->writer)
+            connection_.reset();  // the layout is not known to be current: no queries either
+        stop(stop_problem(kind_of(failure), path_, failure.what()));
+    }
+}
+
+void History::stop(const Problem& problem) {
+    working_ = false;
+    std::vector<Reception>().swap(queue_);
+    if (problem_)
+        return;
+    problem_ = problem;
+    if (observer_)
+        observer_(problem);
+}
+
+std::optional<Refusal> History::add(const Reception& reception) {
+    if (!working_)
+        return Refusal::kNotRecording;
+    if (auto refusal = refusal_of(reception))
+        return refusal;
+    queue_.push_back(reception);
+    if (queue_.size() >= kQueueCapacity && !commit())
+        return Refusal::kNotRecording;  // the queue, this one with it, went with the problem
+    return std::nullopt;
+}
+
+bool History::commit() {
+    if (!writable())
+        return false;
+    if (queue_.empty())
+        return true;
+    try {
+        Transaction transaction(connection_->db);
+        connection_->writer->write(queue_);
+        transaction.commit();
+    } catch (const SqlFailure& failure) {
+        connection_->writer->forget_numbers();
+        stop(stop_problem(kind_of(failure), path_, failure.what()));
+        return false;
+    }
+    queue_.clear();
+    return true;
+}
+
+// SQLite goes on writing to the file it opened; once that is no longer the one at `path`
+// (deleted, or replaced by a copy), what it writes would be lost or go to the wrong file.
+bool History::writable() {
+    if (working_ && identity_of(path_) != file_identity_) {
+        settle_moved_file();
+        stop(stop_problem(ProblemKind::kMoved, path_, ""));
+    }
+    return working_;
+}
+
+// The write-ahead log stays behind under the old name: its commits are moved into the file
+// itself, wherever that went, before the log is left for good.
+void History::settle_moved_file() {
+    try {
+        connection_->db.execute("PRAGMA wal_checkpoint(TRUNCATE)");
+    } catch (const SqlFailure&) {
+        // a deleted file has nothing to keep
+    }
+}
+
+std::string History::unreadable_text() const {
+    if (problem_)
+        return problem_->text;
+    return cause_text(ProblemKind::kCannotOpen, path_, "not open");
+}
+
+template <typename Rows, typename Query>
+Answer<Rows> History::ask(const Query& query) const {
+    if (!connection_ || !connection_->writer)
+        return {{}, unreadable_text()};
+    try {
+        return {query(connection_->db), std::nullopt};
+    } catch (const SqlFailure& failure) {
+        return {{}, cause_text(kind_of(failure), path_, failure.what())};
+    }
+}
+
+Answer<Coverage> History::coverage(const TimeRange& range) const {
+    return ask<Coverage>([&](Database& db) { return query_coverage(db, window_of(range)); });
+}
+
+Answer<std::vector<HourOpening>> History::openings(const TimeRange& range) const {
+    return ask<std::vector<HourOpening>>(
+        [&](Database& db) { return query_openings(db, window_of(range)); });
+}
+
+Answer<std::vector<DayBest>> History::best_per_day(const TimeRange& range) const {
+    return ask<std::vector<DayBest>>(
+        [&](Database& db) { return query_best_per_day(db, window_of(range)); });
+}
+
+Answer<std::vector<StationBest>> History::best_per_station(const TimeRange& range) const {
+    return ask<std::vector<StationBest>>(
+        [&](Database& db) { return query_best_per_station(db, window_of(range)); });
+}
+
+Answer<std::int64_t> History::export_csv(const CsvSink& sink, const TimeRange& range) const {
+    return ask<std::int64_t>(
+        [&](Database& db) { return history::export_csv(db, window_of(range), sink); });
+}
+
+Answer<std::int64_t> History::export_csv(std::ostream& out, const TimeRange& range) const {
+    return export_csv(
+        [&out](std::string_view piece) {
+            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        },
+        range);
+}
+
+Answer<std::vector<StationSpot>> History::recent_spots(const LocalDateTime& since) const {
+    return ask<std::vector<StationSpot>>(
+        [&](Database& db) { return query_recent_spots(db, seconds_count(since)); });
+}
+
+Answer<std::int64_t> History::prune_before(const LocalDateTime& before) {
+    if (!commit())
+        return {0, unreadable_text()};
+    try {
+        Transaction transaction(connection_->db);
+        const std::int64_t removed = prune_receptions(connection_->db, seconds_count(before));
+        transaction.commit();
+        return {removed, std::nullopt};
+    } catch (const SqlFailure& failure) {
+        stop(stop_problem(kind_of(failure), path_, failure.what()));
+        return {0, problem_->text};
+    }
+}
+
+}  // namespace quorvane::history

@@ -1,0 +1,102 @@
+// The reception history: every reception of a station heard directly, kept in an SQLite file
+// that outlives the run, and the range queries the charts and tables are drawn from.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "history/answers.h"
+#include "history/problem.h"
+#include "history/reception.h"
+
+namespace quorvane::history {
+
+// The history's waits, with the system's defaults; tests shorten them.
+struct HistoryTiming {
+    int busy_wait_ms = 1000;  // for another program's lock, before it counts as locked
+};
+
+// The store. add() queues in memory; commit() writes the queue in one transaction. The first
+// failure (at opening or at any write) is told once to the problem observer; from then on the
+// store records nothing and drops what it is given, and the program goes on without it.
+// Queries read what was committed.
+class History {
+  public:
+    using ProblemObserver = std::function<void(const Problem& problem)>;
+
+    // Receptions the queue holds at most: when add() fills it, add() commits it itself, so
+    // memory stays bounded (about 2 MB) when commit() is not called, as in a long replay.
+    static constexpr std::size_t kQueueCapacity = 16384;
+
+    // Opens `path`, creating it (mode 0600; its -wal and -shm files follow that mode) when it
+    // is absent, and bringing an older layout up to date. A problem is told to `observer`
+    // before the constructor returns. A layout newer than this program's is never written.
+    History(std::string path, ProblemObserver observer, HistoryTiming timing = {});
+    // Commits what is still queued; a problem then is not told.
+    ~History();
+    History(const History&) = delete;
+    History& operator=(const History&) = delete;
+
+    // Queues one reception (milliseconds dropped). Nothing reaches the file before commit(),
+    // unless the queue is full.
+    std::optional<Refusal> add(const Reception& reception);
+    // Writes the queue in one transaction: true when it is on disk (or was empty).
+    bool commit();
+
+    // False once a problem stopped the store (or it never opened).
+    bool working() const { return working_; }
+    const std::optional<Problem>& problem() const { return problem_; }
+    std::size_t queued() const { return queue_.size(); }
+    const std::string& path() const { return path_; }
+
+    // The farthest reception of each 10-degree sector of bearing.
+    Answer<Coverage> coverage(const TimeRange& range = {}) const;
+    // Each hour with receptions: its farthest, and how many DX stations it had; in order.
+    Answer<std::vector<HourOpening>> openings(const TimeRange& range = {}) const;
+    // Each day with receptions and its farthest; in order.
+    Answer<std::vector<DayBest>> best_per_day(const TimeRange& range = {}) const;
+    // Each callsign's farthest reception and how often it was heard; farthest first, then by
+    // callsign.
+    Answer<std::vector<StationBest>> best_per_station(const TimeRange& range = {}) const;
+    // Every reception in time order as CSV with a header row; the rows count is the number of
+    // receptions.
+    Answer<std::int64_t> export_csv(const CsvSink& sink, const TimeRange& range = {}) const;
+    Answer<std::int64_t> export_csv(std::ostream& out, const TimeRange& range = {}) const;
+    // The last spot time of each callsign spotted at or after `since`, earliest first: a
+    // restart need not spot again what it spotted minutes ago.
+    Answer<std::vector<StationSpot>> recent_spots(const LocalDateTime& since) const;
+
+    // Commits the queue, then deletes the receptions before `before`; how many went. A failure
+    // stops the store like a failed commit.
+    Answer<std::int64_t> prune_before(const LocalDateTime& before);
+
+  private:
+    class Connection;
+
+    void open();
+    bool writable();
+    void settle_moved_file();
+    void stop(const Problem& problem);
+    template <typename Rows, typename Query>
+    Answer<Rows> ask(const Query& query) const;
+    std::string unreadable_text() const;
+
+    std::string path_;
+    ProblemObserver observer_;
+    HistoryTiming timing_;
+    std::unique_ptr<Connection> connection_;
+    std::vector<Reception> queue_;
+    std::optional<Problem> problem_;
+    std::pair<std::uint64_t, std::uint64_t> file_identity_{};  // device and inode when opened
+    bool working_ = false;
+};
+
+}  // namespace quorvane::history

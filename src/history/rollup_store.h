@@ -1,0 +1,37 @@
+// The roll-up tables on disk: merging a batch's summaries into them, and building them again
+// from the receptions of a window (after a prune, in a migration).
+#pragma once
+
+#include <functional>
+
+#include "history/rollup.h"
+#include "history/sqlite_db.h"
+#include "history/time_split.h"
+
+namespace quorvane::history {
+
+class RollupStore {
+  public:
+    explicit RollupStore(Database& db);
+
+    // Adds the summaries of receptions that are not yet counted; inside the caller's transaction.
+    void merge(const Rollup& rollup);
+
+  private:
+    void merge_hour(std::int64_t hour, const Rollup::HourFacts& facts);
+
+    Statement upsert_sector_;
+    Statement insert_hour_dx_;
+    Statement upsert_hour_;
+    Statement upsert_day_station_;
+};
+
+// Every stored reception in `window`, in time order.
+void scan_rows(Database& db, const Window& window,
+               const std::function<void(const RowFacts&)>& visit);
+
+// Summarises the receptions of `window` into the roll-ups, in bounded memory. The roll-up rows
+// of the window's hours and days must not hold them yet.
+void rebuild_rollups(Database& db, RollupStore& store, const Window& window);
+
+}  // namespace quorvane::history

@@ -1,0 +1,135 @@
+#include "history/schema.h"
+
+#include <string>
+
+#include "history/rollup_store.h"
+
+namespace quorvane::history {
+namespace {
+
+// Version 2. Callsigns and locators are stored once each and referred to by number, which
+// keeps a reception near 40 bytes on disk. Times are local seconds (see local_time.h).
+// Roll-ups, kept at every commit, summarise whole hours and days for the range queries:
+//   hour_sectors  the farthest reception of each hour and 10-degree sector of bearing;
+//   hours         the farthest reception of each hour, and how many DX callsigns it had;
+//   hour_dx       which callsigns were heard beyond 400 km in each hour (to count them once);
+//   day_stations  each callsign's receptions and farthest reception of each day.
+constexpr std::string_view kCreateVersion2 = R"sql(
+CREATE TABLE callsigns(
+    id INTEGER PRIMARY KEY,
+    callsign BLOB NOT NULL UNIQUE);
+CREATE TABLE locators(
+    id INTEGER PRIMARY KEY,
+    locator BLOB NOT NULL UNIQUE);
+CREATE TABLE receptions(
+    id INTEGER PRIMARY KEY,
+    time INTEGER NOT NULL,
+    callsign_id INTEGER NOT NULL REFERENCES callsigns(id),
+    locator_id INTEGER NOT NULL REFERENCES locators(id),
+    km INTEGER NOT NULL,
+    bearing INTEGER NOT NULL,
+    spotted INTEGER NOT NULL);
+CREATE INDEX receptions_by_time ON receptions(time);
+CREATE TABLE hour_sectors(
+    hour INTEGER NOT NULL,
+    sector INTEGER NOT NULL,
+    km INTEGER NOT NULL,
+    time INTEGER NOT NULL,
+    reception_id INTEGER NOT NULL,
+    PRIMARY KEY(hour, sector)) WITHOUT ROWID;
+CREATE TABLE hours(
+    hour INTEGER PRIMARY KEY,
+    km INTEGER NOT NULL,
+    time INTEGER NOT NULL,
+    reception_id INTEGER NOT NULL,
+    dx_stations INTEGER NOT NULL);
+CREATE TABLE hour_dx(
+    hour INTEGER NOT NULL,
+    callsign_id INTEGER NOT NULL,
+    PRIMARY KEY(hour, callsign_id)) WITHOUT ROWID;
+CREATE TABLE day_stations(
+    day INTEGER NOT NULL,
+    callsign_id INTEGER NOT NULL,
+    receptions INTEGER NOT NULL,
+    km INTEGER NOT NULL,
+    time INTEGER NOT NULL,
+    reception_id INTEGER NOT NULL,
+    PRIMARY KEY(day, callsign_id)) WITHOUT ROWID;
+)sql";
+
+// Version 1 kept one wide row per reception, time as text ("2026-12-15 10:16:00", local),
+// callsign and locator spelled out, a DX flag, and no spot flag:
+//   receptions(time TEXT, callsign TEXT, locator TEXT, km INTEGER, bearing INTEGER, dx INTEGER)
+// with an index receptions_time on time. Its receptions are taken over as not spotted; the DX
+// flag follows from km.
+constexpr std::string_view kMoveVersion1Rows = R"sql(
+ALTER TABLE receptions RENAME TO receptions_v1;
+)sql";
+
+constexpr std::string_view kCopyVersion1Rows = R"sql(
+INSERT INTO callsigns(callsign) SELECT DISTINCT CAST(callsign AS BLOB) FROM receptions_v1;
+INSERT INTO locators(locator) SELECT DISTINCT CAST(locator AS BLOB) FROM receptions_v1;
+INSERT INTO receptions(time, callsign_id, locator_id, km, bearing, spotted)
+    SELECT CAST(strftime('%s', old.time) AS INTEGER) AS seconds, c.id, l.id, old.km,
+           old.bearing, 0
+    FROM receptions_v1 AS old
+    JOIN callsigns AS c ON c.callsign = CAST(old.callsign AS BLOB)
+    JOIN locators AS l ON l.locator = CAST(old.locator AS BLOB)
+    ORDER BY seconds, old.rowid;
+DROP TABLE receptions_v1;
+)sql";
+
+std::string stamp_version() {
+    return "PRAGMA application_id = " + std::to_string(kApplicationId) +
+           "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";";
+}
+
+bool has_version1_table(Database& db) {
+    // The columns version 1 had, and no spot flag.
+    return db.integer(
+               "SELECT count(*) FROM pragma_table_info('receptions') WHERE name IN "
+               "('time', 'callsign', 'locator', 'km', 'bearing', 'dx')") == 6 &&
+           db.integer(
+               "SELECT count(*) FROM pragma_table_info('receptions') "
+               "WHERE name = 'spotted'") == 0;
+}
+
+}  // namespace
+
+LayoutFound inspect_layout(Database& db) {
+    const auto version = static_cast<int>(db.integer("PRAGMA user_version"));
+    const std::int64_t application = db.integer("PRAGMA application_id");
+    const std::int64_t objects = db.integer("SELECT count(*) FROM sqlite_schema");
+    if (application != 0 && application != kApplicationId)
+        return {Layout::kForeign, version};
+    if (application == kApplicationId) {
+        if (version > kSchemaVersion)
+            return {Layout::kTooNew, version};
+        return {version == kSchemaVersion ? Layout::kCurrent : Layout::kForeign, version};
+    }
+    if (version == 0 && objects == 0)
+        return {Layout::kEmpty, version};
+    if (version == 1 && has_version1_table(db))
+        return {Layout::kVersion1, version};
+    return {Layout::kForeign, version};
+}
+
+void create_layout(Database& db) {
+    Transaction transaction(db);
+    db.execute(kCreateVersion2);
+    db.execute(stamp_version());
+    transaction.commit();
+}
+
+void migrate_from_version1(Database& db) {
+    Transaction transaction(db);
+    db.execute(kMoveVersion1Rows);
+    db.execute(kCreateVersion2);
+    db.execute(kCopyVersion1Rows);
+    RollupStore rollups(db);
+    rebuild_rollups(db, rollups, {kEarliestSecond, kLatestSecond});
+    db.execute(stamp_version());
+    transaction.commit();
+}
+
+}  // namespace quorvane::history

@@ -1,0 +1,36 @@
+// The layout of the history file, its version, and bringing an older layout up to date.
+#pragma once
+
+#include <cstdint>
+
+#include "history/sqlite_db.h"
+
+namespace quorvane::history {
+
+// PRAGMA user_version of the layout this program writes.
+inline constexpr int kSchemaVersion = 2;
+// PRAGMA application_id: "QVRH", so that a database of another program is not taken for ours.
+inline constexpr std::int64_t kApplicationId = 0x51565248;
+
+enum class Layout {
+    kEmpty,     // a new file: the current layout is to be made
+    kVersion1,  // the first layout, to be migrated
+    kCurrent,
+    kTooNew,   // a later program's: never written
+    kForeign,  // not a history
+};
+
+struct LayoutFound {
+    Layout layout = Layout::kEmpty;
+    int version = 0;
+};
+
+// Reads what the file holds; writes nothing.
+LayoutFound inspect_layout(Database& db);
+
+// Makes the current layout in an empty file, or migrates a version 1 file to it; each in one
+// transaction, so a failure leaves the file as it was.
+void create_layout(Database& db);
+void migrate_from_version1(Database& db);
+
+}  // namespace quorvane::history

@@ -1,0 +1,130 @@
+#include "history/sqlite_db.h"
+
+#include <sqlite3.h>
+
+namespace quorvane::history {
+
+Database::Database(const std::string& path, bool create) {
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (create)
+        flags |= SQLITE_OPEN_CREATE;
+    const int code = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+    if (db_ != nullptr)
+        sqlite3_extended_result_codes(db_, 1);
+    if (code != SQLITE_OK) {
+        const SqlFailure failure(code, db_ ? sqlite3_system_errno(db_) : 0,
+                                 db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code));
+        sqlite3_close(db_);
+        throw failure;
+    }
+}
+
+Database::~Database() {
+    sqlite3_close_v2(db_);
+}
+
+void Database::execute(std::string_view sql) {
+    const std::string text(sql);
+    const int code = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK)
+        fail(code);
+}
+
+std::int64_t Database::integer(std::string_view sql) {
+    Statement statement(*this, sql);
+    return statement.step() ? statement.integer(0) : 0;
+}
+
+void Database::set_busy_wait(int milliseconds) {
+    sqlite3_busy_timeout(db_, milliseconds);
+}
+
+std::int64_t Database::last_insert_id() const {
+    return sqlite3_last_insert_rowid(db_);
+}
+
+std::int64_t Database::changes() const {
+    return sqlite3_changes64(db_);
+}
+
+void Database::fail(int code) const {
+    const int extended = sqlite3_extended_errcode(db_);
+    throw SqlFailure(extended != SQLITE_OK ? extended : code, sqlite3_system_errno(db_),
+                     sqlite3_errmsg(db_));
+}
+
+Statement::Statement(Database& db, std::string_view sql) : db_(db) {
+    const int code = sqlite3_prepare_v3(db.handle(), sql.data(), static_cast<int>(sql.size()),
+                                        SQLITE_PREPARE_PERSISTENT, &statement_, nullptr);
+    if (code != SQLITE_OK)
+        db_.fail(code);
+}
+
+Statement::~Statement() {
+    sqlite3_finalize(statement_);
+}
+
+Statement& Statement::bind(int index, std::int64_t value) {
+    const int code = sqlite3_bind_int64(statement_, index, value);
+    if (code != SQLITE_OK)
+        db_.fail(code);
+    return *this;
+}
+
+Statement& Statement::bind_bytes(int index, std::string_view bytes) {
+    // A null pointer would bind NULL; an empty text is still a value.
+    const char* data = bytes.data() != nullptr ? bytes.data() : "";
+    const int code = sqlite3_bind_blob(statement_, index, data, static_cast<int>(bytes.size()),
+                                       SQLITE_TRANSIENT);
+    if (code != SQLITE_OK)
+        db_.fail(code);
+    return *this;
+}
+
+bool Statement::step() {
+    const int code = sqlite3_step(statement_);
+    if (code == SQLITE_ROW)
+        return true;
+    if (code == SQLITE_DONE)
+        return false;
+    sqlite3_reset(statement_);
+    db_.fail(code);
+}
+
+void Statement::run() {
+    while (step()) {
+    }
+    reset();
+}
+
+void Statement::reset() {
+    sqlite3_reset(statement_);
+}
+
+std::int64_t Statement::integer(int column) const {
+    return sqlite3_column_int64(statement_, column);
+}
+
+std::string_view Statement::bytes(int column) const {
+    const void* data = sqlite3_column_blob(statement_, column);
+    const int size = sqlite3_column_bytes(statement_, column);
+    if (data == nullptr)
+        return {};
+    return {static_cast<const char*>(data), static_cast<std::size_t>(size)};
+}
+
+Transaction::Transaction(Database& db) : db_(db) {
+    db_.execute("BEGIN IMMEDIATE");
+}
+
+Transaction::~Transaction() {
+    if (open_)
+        sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Transaction::commit() {
+    db_.execute("COMMIT");
+    open_ = false;
+}
+
+}  // namespace quorvane::history

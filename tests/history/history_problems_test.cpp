@@ -1,0 +1,263 @@
+// A history file that cannot be written (locked, read-only, moved, full, damaged, newer, not
+// a history) is told once, in plain words; the store then records nothing and nothing crashes.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "history/history.h"
+#include "history/history_fixture.h"
+
+namespace quorvane::history::test {
+namespace {
+
+using quorvane::test::read_file;
+using quorvane::test::write_file;
+
+constexpr HistoryTiming kShortWait{50};
+
+// Runs `body` in a child process; its exit code, or -1 when it did not exit normally.
+int in_child(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(body());
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+std::string stopped(const std::string& cause) {
+    return cause + " Receptions are not recorded for the rest of this run.";
+}
+
+class HistoryProblems : public HistoryFixture {
+  protected:
+    // Once stopped: told exactly once, adds refused, commits fail quietly, the queue stays empty.
+    void expect_stopped_quietly(History& history, ProblemKind kind) {
+        ASSERT_EQ(problems.told.size(), 1u);
+        EXPECT_EQ(problems.told[0].kind, kind) << problems.told[0].text;
+        EXPECT_FALSE(history.working());
+        EXPECT_EQ(history.add(heard("EA3XYZ", 450, 30, 12, 0)), Refusal::kNotRecording);
+        EXPECT_EQ(history.queued(), 0u);
+        EXPECT_FALSE(history.commit());
+        EXPECT_EQ(problems.told.size(), 1u);
+    }
+};
+
+TEST_F(HistoryProblems, ALockHeldByAnotherProgramIsToldOnceAndTheStoreStops) {
+    History history(path(), problems.observer(), kShortWait);
+    history.add(heard("EA3XYZ", 450, 30, 10, 0));
+    ASSERT_TRUE(history.commit());
+
+    OtherConnection other(path());
+    ASSERT_TRUE(other.execute("BEGIN IMMEDIATE")) << other.last_error();
+    history.add(heard("F4ABC", 500, 30, 11, 0));
+    EXPECT_FALSE(history.commit());
+    ASSERT_EQ(problems.told.size(), 1u);
+    EXPECT_EQ(problems.told[0].text,
+              stopped("The reception history " + path() + " is locked by another program."));
+    expect_stopped_quietly(history, ProblemKind::kLocked);
+
+    ASSERT_TRUE(other.execute("COMMIT")) << other.last_error();
+    EXPECT_EQ(rows_on_disk(), 1);                           // what was committed before stays
+    EXPECT_EQ(history.best_per_station().rows.size(), 1u);  // and can still be read
+}
+
+TEST_F(HistoryProblems, ALockHeldWhileAnOldLayoutWaitsForItsMigrationLeavesItAsItWas) {
+    {
+        OtherConnection maker(path());
+        ASSERT_TRUE(
+            maker.execute("CREATE TABLE receptions(time TEXT NOT NULL, callsign TEXT "
+                          "NOT NULL, locator TEXT NOT NULL, km INTEGER NOT NULL, "
+                          "bearing INTEGER NOT NULL, dx INTEGER NOT NULL); "
+                          "PRAGMA user_version = 1;"));
+    }
+    OtherConnection other(path());
+    ASSERT_TRUE(other.execute("BEGIN IMMEDIATE")) << other.last_error();
+    History history(path(), problems.observer(), kShortWait);
+    expect_stopped_quietly(history, ProblemKind::kLocked);
+    ASSERT_TRUE(other.execute("COMMIT"));
+    EXPECT_EQ(other.integer("PRAGMA user_version"), 1);
+}
+
+// SQLite would go on writing into the file it has open: into a deleted file, or into the one
+// moved away instead of the copy put in its place.
+TEST_F(HistoryProblems, AFileMovedOrDeletedWhileRunningIsToldOnceAndKeepsWhatItHad) {
+    struct Case {
+        std::string name;
+        bool copy_put_back;
+    };
+    for (const Case& c : {Case{"moved away", false}, Case{"replaced by a copy", true}}) {
+        SCOPED_TRACE(c.name);
+        ProblemLog told;
+        const std::string moved = dir.file("moved.db");
+        {
+            History history(path(), told.observer());
+            history.add(heard("EA3XYZ", 450, 30, 10, 0));
+            ASSERT_TRUE(history.commit());
+            std::filesystem::rename(path(), moved);
+            if (c.copy_put_back)
+                std::filesystem::copy_file(moved, path());
+
+            history.add(heard("F4ABC", 500, 30, 11, 0));
+            EXPECT_FALSE(history.commit());
+            EXPECT_FALSE(history.working());
+            EXPECT_EQ(history.add(heard("F4ABC", 500, 30, 11, 0)), Refusal::kNotRecording);
+        }
+        ASSERT_EQ(told.told.size(), 1u);
+        EXPECT_EQ(told.told[0].kind, ProblemKind::kMoved);
+        EXPECT_EQ(told.told[0].text, stopped("The reception history " + path() +
+                                             " was moved or deleted while in use."));
+        OtherConnection other(moved);
+        EXPECT_EQ(other.integer("SELECT count(*) FROM receptions"), 1);
+        EXPECT_EQ(std::filesystem::exists(path()), c.copy_put_back);
+        std::filesystem::remove(path());
+    }
+}
+
+TEST_F(HistoryProblems, AReadOnlyFileIsToldAtOpeningAndLeftAsItWas) {
+    {
+        History history(path(), problems.observer());
+        history.add(heard("EA3XYZ", 450, 30, 10, 0));
+    }
+    const std::string before = read_file(path());
+    // Readable by all, writable by none; root ignores modes, so the child drops to nobody.
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(path().c_str(), 0444), 0);
+    constexpr int kCannotDropRoot = 3;
+    const int status = in_child([&] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            return kCannotDropRoot;
+        ProblemLog told;
+        History history(path(), told.observer());
+        history.add(heard("F4ABC", 500, 30, 11, 0));
+        history.commit();
+        const bool once = told.told.size() == 1 && told.told[0].kind == ProblemKind::kReadOnly;
+        return once && !history.working() ? 0 : 1;
+    });
+    if (status == kCannotDropRoot)
+        GTEST_SKIP() << "running as root and cannot become nobody";
+    EXPECT_EQ(status, 0) << "not told once as read-only, or it crashed";
+    EXPECT_EQ(read_file(path()), before);
+}
+
+// A file size limit makes a write fail part way (root included).
+TEST_F(HistoryProblems, AWriteThatFailsPartWayIsToldOnceAndTheFileStopsGrowing) {
+    { History made(path(), problems.observer()); }
+    const int status = in_child([&] {
+        ProblemLog told;
+        History history(path(), told.observer());
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64 * 1024, 64 * 1024};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 2;
+        for (int i = 0; i < 5000; ++i)
+            history.add(heard("DL" + std::to_string(i), i % 900, i % 360, 10, i % 60));
+        if (history.commit() || told.told.size() != 1 ||
+            told.told[0].text != stopped("The reception history " + path() +
+                                         " cannot be written (disk I/O error).")) {
+            return 1;
+        }
+        const auto size = std::filesystem::file_size(path() + "-wal");
+        for (int i = 0; i < 5000; ++i)
+            history.add(heard("DL" + std::to_string(i), i % 900, i % 360, 11, i % 60));
+        history.commit();
+        return told.told.size() == 1 && std::filesystem::file_size(path() + "-wal") == size ? 0 : 4;
+    });
+    EXPECT_EQ(status, 0) << "not told once, it grew on, or it crashed";
+}
+
+// Another program wrote to the file (so this one reads it afresh), then its pages were
+// overwritten.
+TEST_F(HistoryProblems, AFileDamagedWhileRunningIsToldOnceWithoutACrash) {
+    History history(path(), problems.observer());
+    history.add(heard("EA3XYZ", 450, 30, 10, 0));
+    ASSERT_TRUE(history.commit());
+    {
+        OtherConnection other(path());
+        ASSERT_TRUE(
+            other.execute("DELETE FROM receptions WHERE km < 0; PRAGMA user_version = 2; "
+                          "PRAGMA wal_checkpoint(TRUNCATE);"))
+            << other.last_error();
+    }
+    const auto size = std::filesystem::file_size(path());
+    ASSERT_TRUE(write_file(path(), std::string(size, '\x5a')));
+
+    history.add(heard("F4ABC", 500, 30, 11, 0));
+    EXPECT_FALSE(history.commit());
+    ASSERT_EQ(problems.told.size(), 1u);
+    EXPECT_EQ(problems.told[0].text, stopped("The reception history " + path() + " is damaged."));
+    expect_stopped_quietly(history, ProblemKind::kDamaged);
+    EXPECT_FALSE(history.coverage().ok());
+}
+
+TEST_F(HistoryProblems, FilesThisProgramMustNotWriteAreToldAtOpeningAndLeftUntouched) {
+    struct Case {
+        std::string name;
+        std::function<void(const std::string& path)> make;
+        ProblemKind kind;
+        std::string cause;  // after the path
+    };
+    auto with_sql = [](const std::string& sql) {
+        return [sql](const std::string& path) {
+            OtherConnection maker(path);
+            ASSERT_TRUE(maker.execute(sql)) << maker.last_error();
+        };
+    };
+    const Case cases[] = {
+        {"newer layout",
+         with_sql("PRAGMA application_id = 1364611656; PRAGMA user_version = 3; "
+                  "CREATE TABLE receptions(x);"),
+         ProblemKind::kTooNew,
+         " was written by a newer version of Quorvane (layout 3; this version knows up to 2) "
+         "and is left untouched."},
+        {"another program's database", with_sql("CREATE TABLE notes(text TEXT);"),
+         ProblemKind::kNotAHistory, " is not a Quorvane reception history."},
+        {"another application id", with_sql("PRAGMA application_id = 42; PRAGMA user_version = 2;"),
+         ProblemKind::kNotAHistory, " is not a Quorvane reception history."},
+        {"not a database",
+         [](const std::string& path) { ASSERT_TRUE(write_file(path, std::string(8192, 'Q'))); },
+         ProblemKind::kDamaged, " is damaged."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path());
+        c.make(path());
+        const std::string before = read_file(path());
+        ProblemLog told;
+        {
+            History history(path(), told.observer());
+            EXPECT_FALSE(history.working());
+            EXPECT_EQ(history.add(heard("EA3XYZ", 450, 30, 10, 0)), Refusal::kNotRecording);
+            EXPECT_FALSE(history.commit());
+            EXPECT_FALSE(history.openings().ok());
+        }
+        ASSERT_EQ(told.told.size(), 1u);
+        EXPECT_EQ(told.told[0].kind, c.kind);
+        const std::string file = c.kind == ProblemKind::kNotAHistory
+                                     ? "The file " + path()
+                                     : "The reception history " + path();
+        EXPECT_EQ(told.told[0].text, stopped(file + c.cause));
+        EXPECT_EQ(read_file(path()), before);
+    }
+}
+
+TEST_F(HistoryProblems, AMissingFolderIsToldAtOpening) {
+    const std::string nowhere = dir.file("no-such-folder/history.db");
+    History history(nowhere, problems.observer());
+    ASSERT_EQ(problems.told.size(), 1u);
+    EXPECT_EQ(problems.told[0].kind, ProblemKind::kCannotOpen);
+    EXPECT_EQ(problems.told[0].text, stopped("The reception history " + nowhere +
+                                             " cannot be opened (unable to open database file)."));
+    EXPECT_FALSE(history.working());
+}
+
+}  // namespace
+}  // namespace quorvane::history::test

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
+
+#include "history/history.h"
+#include "history/history_fixture.h"
+
+namespace quorvane::history::test {
+namespace {
+
+using quorvane::test::read_file;
+
+std::uint32_t big_endian(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// Transactions in the write-ahead log: frames of the log's current generation whose header
+// marks the end of a commit (SQLite's WAL file format).
+int committed_transactions(const std::string& wal_path) {
+    const std::string wal = read_file(wal_path);
+    constexpr std::size_t kHeader = 32, kFrameHeader = 24;
+    if (wal.size() < kHeader)
+        return 0;
+    const std::uint32_t page_size = big_endian(wal, 8);
+    const std::string salts = wal.substr(16, 8);
+    int commits = 0;
+    for (std::size_t at = kHeader; at + kFrameHeader + page_size <= wal.size();
+         at += kFrameHeader + page_size) {
+        if (wal.compare(at + 8, 8, salts) != 0)
+            break;
+        if (big_endian(wal, at + 4) != 0)
+            ++commits;
+    }
+    return commits;
+}
+
+mode_t mode_of(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return 0;
+    return st.st_mode & 0777;
+}
+
+TEST_F(HistoryFixture, NothingReachesTheFileBeforeCommitAndACommitIsOneTransaction) {
+    History history(path(), problems.observer());
+    ASSERT_TRUE(history.working());
+    EXPECT_EQ(history.add(heard("EA3XYZ", 450, 30, 10, 0)), std::nullopt);
+    EXPECT_EQ(history.add(heard("F4ABC-9", 120, 40, 10, 0, 20)), std::nullopt);
+    EXPECT_EQ(history.add(heard("EA3XYZ", 455, 31, 10, 1)), std::nullopt);
+    EXPECT_EQ(history.queued(), 3u);
+    EXPECT_EQ(rows_on_disk(), 0);
+
+    const int before = committed_transactions(path() + "-wal");
+    EXPECT_GE(before, 1);  // the layout was made in one
+    EXPECT_TRUE(history.commit());
+    EXPECT_EQ(committed_transactions(path() + "-wal"), before + 1);
+    EXPECT_EQ(rows_on_disk(), 3);
+    EXPECT_EQ(history.queued(), 0u);
+
+    EXPECT_TRUE(history.commit());  // an empty queue writes nothing
+    EXPECT_EQ(committed_transactions(path() + "-wal"), before + 1);
+    EXPECT_TRUE(problems.told.empty());
+}
+
+TEST_F(HistoryFixture, AReopenedHistoryKeepsItsReceptionsAndAddsToThem) {
+    {
+        History history(path(), problems.observer());
+        history.add(heard("EA3XYZ", 450, 30, 10, 0));
+        history.add(heard("F4ABC-9", 120, 40, 10, 5));
+        ASSERT_TRUE(history.commit());
+    }
+    History history(path(), problems.observer());
+    history.add(heard("EA3XYZ", 470, 30, 11, 0));
+    ASSERT_TRUE(history.commit());
+
+    const auto stations = history.best_per_station();
+    ASSERT_TRUE(stations.ok()) << *stations.failure;
+    ASSERT_EQ(stations.rows.size(), 2u);
+    EXPECT_EQ(stations.rows[0].farthest, heard("EA3XYZ", 470, 30, 11, 0));
+    EXPECT_EQ(stations.rows[0].receptions, 2);
+    EXPECT_EQ(stations.rows[1].farthest, heard("F4ABC-9", 120, 40, 10, 5));
+    EXPECT_TRUE(problems.told.empty());
+}
+
+TEST_F(HistoryFixture, WhatIsStillQueuedIsWrittenWhenTheHistoryCloses) {
+    {
+        History history(path(), problems.observer());
+        history.add(heard("EA3XYZ", 450, 30, 10, 0));
+    }
+    EXPECT_EQ(rows_on_disk(), 1);
+}
+
+TEST_F(HistoryFixture, TheFileAndItsLogFilesAreReadableByTheUserOnly) {
+    const mode_t old_mask = ::umask(022);
+    {
+        History history(path(), problems.observer());
+        history.add(heard("EA3XYZ", 450, 30, 10, 0));
+        ASSERT_TRUE(history.commit());
+        for (const std::string& file : {path(), path() + "-wal", path() + "-shm"})
+            EXPECT_EQ(mode_of(file), 0600u) << file;
+    }
+    ::umask(old_mask);
+}
+
+TEST_F(HistoryFixture, AFullQueueIsWrittenByAddItself) {
+    History history(path(), problems.observer());
+    for (std::size_t i = 0; i + 1 < History::kQueueCapacity; ++i)
+        history.add(heard("EA3XYZ", 450, 30, 10, static_cast<int>(i % 60)));
+    EXPECT_EQ(rows_on_disk(), 0);
+    history.add(heard("EA3XYZ", 450, 30, 11, 0));
+    EXPECT_EQ(history.queued(), 0u);
+    EXPECT_EQ(rows_on_disk(), static_cast<std::int64_t>(History::kQueueCapacity));
+}
+
+TEST_F(HistoryFixture, ReceptionsItCannotKeepAreRefusedWithAReason) {
+    struct Case {
+        Reception reception;
+        std::optional<Refusal> refusal;
+    };
+    const Case cases[] = {
+        {heard("", 450, 30, 10, 0), Refusal::kEmptyCallsign},
+        {heard("EA3XYZ", -1, 30, 10, 0), Refusal::kNegativeDistance},
+        {heard("EA3XYZ", 450, -1, 10, 0), Refusal::kBearingOutOfRange},
+        {heard("EA3XYZ", 450, 360, 10, 0), Refusal::kBearingOutOfRange},
+        {heard("EA3XYZ", 0, 0, 10, 0), std::nullopt},
+        {heard("EA3XYZ", 450, 359, 10, 0), std::nullopt},
+    };
+    History history(path(), problems.observer());
+    std::size_t accepted = 0;
+    for (const Case& c : cases) {
+        EXPECT_EQ(history.add(c.reception), c.refusal)
+            << c.reception.callsign << " " << c.reception.km << " " << c.reception.bearing;
+        accepted += c.refusal ? 0 : 1;
+    }
+    EXPECT_EQ(history.queued(), accepted);
+    EXPECT_EQ(refusal_name(Refusal::kBearingOutOfRange), "bearing outside 0..359");
+}
+
+TEST_F(HistoryFixture, TimesAreKeptToTheWholeSecond) {
+    History history(path(), problems.observer());
+    Reception reception = heard("EA3XYZ", 450, 30, 10, 16, 59);
+    reception.time.millisecond = 999;
+    history.add(reception);
+    ASSERT_TRUE(history.commit());
+    const auto stations = history.best_per_station();
+    ASSERT_EQ(stations.rows.size(), 1u);
+    EXPECT_EQ(stations.rows[0].farthest.time, at(15, 10, 16, 59));
+}
+
+}  // namespace
+}  // namespace quorvane::history::test
