@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHostAddress>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,7 @@ const QString kSpotHost = QStringLiteral("spot-host");
 const QString kHost = QStringLiteral("host");
 const QString kPort = QStringLiteral("port");
 const QString kConnectString = QStringLiteral("connect-string");
+const QString kListen = QStringLiteral("listen");
 
 void print(std::FILE* stream, const QString& text) {
     const QByteArray bytes = text.toLocal8Bit();
@@ -72,6 +74,10 @@ void add_station_options(QCommandLineParser& parser, OptionGroups groups) {
     parser.addOption(
         {kServer, QStringLiteral("Simulate an APRS server for a device (for this run).")});
     parser.addOption({kClient, QStringLiteral("Connect to an APRS server (for this run).")});
+    parser.addOption({kListen,
+                      QStringLiteral("In server mode, listen on ADDRESS only, such as 127.0.0.1 "
+                                     "(this run; default: every address)."),
+                      QStringLiteral("ADDRESS")});
     parser.addOption(
         {kSpotHost,
          QStringLiteral("Send spots to HOST, UDP port PORT (default %1).").arg(kSpotPort),
@@ -129,6 +135,12 @@ std::optional<StationConfig> station_config_from(const QCommandLineParser& parse
     o.callsign = value_of(parser, kCallsign);
     o.locator = value_of(parser, kLocator);
     o.qrg = value_of(parser, kQrg);
+    o.listen_address = value_of(parser, kListen);
+    if (o.listen_address && QHostAddress(QString::fromStdString(*o.listen_address)).isNull()) {
+        error = "--listen wants an IP address such as 127.0.0.1 or ::1, not '" + *o.listen_address +
+                "'";
+        return std::nullopt;
+    }
     if (parser.isSet(kServer))
         o.server = true;
     if (parser.isSet(kClient))

@@ -107,6 +107,8 @@ void Station::read_options() {
         if (k.key == "Server" && value == kUnknown)
             settings_->write_option("Server", "0");
     }
+    for (const OptionKey& k : kLaterOptionKeys)
+        set_option_from_text(options_, k.key, settings_->read_option(k.key, k.missing_value));
     // Not a field of the window: where the spots go.
     spot_destination_ =
         choose_spot_destination(config_.spot_destination, settings_->read_option("SpotHost", ""));
@@ -132,6 +134,8 @@ void Station::apply_overrides() {
         options_.port = *o.port;
     if (o.conn_string)
         options_.conn_string = *o.conn_string;
+    if (o.listen_address)
+        options_.listen_address = *o.listen_address;
     if (o.server)
         options_.server = *o.server;
     if (o.monitor_on_startup)

@@ -28,6 +28,7 @@ class DataFolderLock;
 // Option values given on the command line for this run only (never saved).
 struct OptionOverrides {
     std::optional<std::string> callsign, locator, qrg, ip_address, port, conn_string;
+    std::optional<std::string> listen_address;
     std::optional<bool> server;
     // Start (or not) monitoring during startup whatever MonitorOnStarup says.
     std::optional<bool> monitor_on_startup;

@@ -103,6 +103,12 @@ bool save_config(app::Station& station) {
     return true;
 }
 
+// The start button's refusals; the frequency only matters when the spots really go out.
+std::string_view replay_refusal(const Options& options, const ReplayRequest& request) {
+    return request.send_spots ? link::own_station_refusal(options)
+                              : link::own_callsign_and_locator_refusal(options);
+}
+
 int end_by_signal(int signal_number) {
     std::signal(signal_number, SIG_DFL);
     std::raise(signal_number);
@@ -147,7 +153,7 @@ int run_replay(app::StationConfig config, const ReplayRequest& request, ReplayMa
     }
 
     station.start();
-    if (const std::string_view refusal = link::own_station_refusal(station.options());
+    if (const std::string_view refusal = replay_refusal(station.options(), request);
         !refusal.empty()) {
         std::fflush(stdout);
         prompt.inform(refusal);

@@ -1,13 +1,18 @@
 #include "common/options.h"
 
+#include <span>
+
 #include "common/text.h"
 
 namespace quorvane {
 
 std::string_view missing_value_of(std::string_view key) {
-    for (const OptionKey& k : kOptionKeys) {
-        if (equals_ignore_case(k.key, key))
-            return k.missing_value;
+    for (const std::span<const OptionKey> table :
+         {std::span<const OptionKey>(kOptionKeys), std::span<const OptionKey>(kLaterOptionKeys)}) {
+        for (const OptionKey& k : table) {
+            if (equals_ignore_case(k.key, key))
+                return k.missing_value;
+        }
     }
     return "?";
 }
@@ -22,9 +27,13 @@ void set_option_from_text(Options& options, std::string_view key, std::string_vi
         bool Options::*field;
     };
     static constexpr TextField kTexts[] = {
-        {"IpAddress", &Options::ip_address},   {"IpPort", &Options::port},
-        {"ConnString", &Options::conn_string}, {"MyStationId", &Options::callsign},
-        {"MyLocator", &Options::locator},      {"MyQRG", &Options::qrg},
+        {"IpAddress", &Options::ip_address},
+        {"IpPort", &Options::port},
+        {"ConnString", &Options::conn_string},
+        {"MyStationId", &Options::callsign},
+        {"MyLocator", &Options::locator},
+        {"MyQRG", &Options::qrg},
+        {"ListenAddress", &Options::listen_address},
     };
     static constexpr FlagField kFlags[] = {
         {"Server", &Options::server},

@@ -51,6 +51,12 @@ inline constexpr std::array<OptionKey, 9> kOptionKeys{{
     {"MyQRG", "", "?"},
 }};
 
+// Keys that came later: the first run does not write them, and a config.ini without one
+// behaves as before it existed.
+inline constexpr std::array<OptionKey, 1> kLaterOptionKeys{{
+    {"ListenAddress", "", ""},  // server mode: the one address to listen on; empty: every one
+}};
+
 // The value read when `key` is missing ("?" for all but ConnString).
 std::string_view missing_value_of(std::string_view key);
 

@@ -1,6 +1,7 @@
 #include "common/text.h"
 
 #include <charconv>
+#include <limits>
 
 namespace quorvane {
 namespace {
@@ -34,6 +35,29 @@ size_t number_prefix_length(std::string_view t, bool allow_exponent) {
     return i;
 }
 
+double read_number_prefix(std::string_view text, bool allow_exponent) {
+    while (!text.empty() && is_blank(text.front()))
+        text.remove_prefix(1);
+    const size_t n = number_prefix_length(text, allow_exponent);
+    if (n == 0)
+        return 0.0;
+    // from_chars, unlike strtod, ignores the C locale: "." stays the decimal point under any LANG.
+    std::string_view piece = text.substr(0, n);
+    const bool negative = piece.front() == '-';
+    if (piece.front() == '+' || negative)
+        piece.remove_prefix(1);
+    double value = 0.0;
+    const auto result =
+        std::from_chars(piece.data(), piece.data() + piece.size(), value,
+                        allow_exponent ? std::chars_format::general : std::chars_format::fixed);
+    if (result.ec == std::errc::result_out_of_range) {
+        const bool tiny = piece.find("e-") != std::string_view::npos ||
+                          piece.find("E-") != std::string_view::npos;
+        value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+    }
+    return negative ? -value : value;
+}
+
 }  // namespace
 
 std::string to_upper_ascii(std::string_view text) {
@@ -62,19 +86,11 @@ std::string_view trim_blanks(std::string_view text) {
 }
 
 double read_leading_number(std::string_view text) {
-    while (!text.empty() && is_blank(text.front()))
-        text.remove_prefix(1);
-    const size_t n = number_prefix_length(text, false);
-    if (n == 0)
-        return 0.0;
-    // from_chars, unlike strtod, ignores the C locale: "." stays the decimal point under any LANG.
-    std::string_view piece = text.substr(0, n);
-    const bool negative = piece.front() == '-';
-    if (piece.front() == '+' || negative)
-        piece.remove_prefix(1);
-    double value = 0.0;
-    std::from_chars(piece.data(), piece.data() + piece.size(), value, std::chars_format::fixed);
-    return negative ? -value : value;
+    return read_number_prefix(text, false);
+}
+
+double read_leading_number_with_exponent(std::string_view text) {
+    return read_number_prefix(text, true);
 }
 
 bool is_number_text(std::string_view text) {

@@ -32,6 +32,10 @@ std::string_view trim_blanks(std::string_view text);
 // A text with no digits at its start reads as 0.
 double read_leading_number(std::string_view text);
 
+// The same, but the number may go on with an exponent (e or E, optional sign, digits): "1.448E2"
+// reads as 144.8. A value too large to hold is infinite, one too small is 0.
+double read_leading_number_with_exponent(std::string_view text);
+
 // True when the whole text, blanks at either end aside, is an optional sign, digits with at most
 // one decimal point, and optionally an exponent (e or E, optional sign, digits). "" is not.
 bool is_number_text(std::string_view text);

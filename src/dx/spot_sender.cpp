@@ -46,7 +46,8 @@ std::string sending_trace_line(std::int32_t count, const Options& options, std::
 }  // namespace
 
 std::string qrg_text(std::string_view qrg_field) {
-    double khz = read_leading_number(qrg_field) * 1000.0;
+    // The same number the frequency field accepted, exponent included: "1.448E2" is 144800.
+    double khz = read_leading_number_with_exponent(qrg_field) * 1000.0;
     if (khz == 0.0) {
         khz = 0.0;  // "-0" reads as 0, not "-0"
     }

@@ -42,36 +42,37 @@ Form1::Form1(app::Station& station, QWidget* parent)
     build_controls();
     setFixedSize(kWidth, kHeight);
 
-    connect_text_field(tb_callsign_, &Options::callsign, [this] { station_.callsign_left(); });
-    connect_text_field(tb_locator_, &Options::locator, [this] { station_.locator_left(); });
-    connect_text_field(tb_qrg_, &Options::qrg, [this] { station_.qrg_left(); });
-    connect_text_field(tb_ip_, &Options::ip_address, [this] { station_.ip_address_left(); });
-    connect_text_field(tb_udp_port_, &Options::port, [this] { station_.port_left(); });
-    connect_text_field(tb_conn_string_, &Options::conn_string,
+    connect_text_field(callsign_field_, &Options::callsign, [this] { station_.callsign_left(); });
+    connect_text_field(locator_field_, &Options::locator, [this] { station_.locator_left(); });
+    connect_text_field(qrg_field_, &Options::qrg, [this] { station_.qrg_left(); });
+    connect_text_field(address_field_, &Options::ip_address,
+                       [this] { station_.ip_address_left(); });
+    connect_text_field(port_field_, &Options::port, [this] { station_.port_left(); });
+    connect_text_field(conn_string_field_, &Options::conn_string,
                        [this] { station_.conn_string_left(); });
-    connect_check_box(cb_server_, &Options::server, [this] { station_.server_clicked(); });
-    connect_check_box(cb_auto_mon_, &Options::monitor_on_startup,
+    connect_check_box(server_box_, &Options::server, [this] { station_.server_clicked(); });
+    connect_check_box(auto_start_box_, &Options::monitor_on_startup,
                       [this] { station_.auto_mon_clicked(); });
-    connect_check_box(cb_trace_, &Options::trace, [this] { station_.trace_clicked(); });
+    connect_check_box(trace_box_, &Options::trace, [this] { station_.trace_clicked(); });
 
-    connect(cb_help_callsign_, &QPushButton::clicked, this, [this] { station_.help_callsign(); });
-    connect(command1_, &QPushButton::clicked, this, [this] { station_.help_qrg(); });
-    connect(command2_, &QPushButton::clicked, this, [this] { station_.help_locator(); });
-    connect(c_start_, &QPushButton::clicked, this, [this] {
+    connect(callsign_help_, &QPushButton::clicked, this, [this] { station_.help_callsign(); });
+    connect(qrg_help_, &QPushButton::clicked, this, [this] { station_.help_qrg(); });
+    connect(locator_help_, &QPushButton::clicked, this, [this] { station_.help_locator(); });
+    connect(start_button_, &QPushButton::clicked, this, [this] {
         station_.monitor().toggle_monitoring();
         refresh_monitor_state();
     });
-    connect(cb_reset_dx_, &QPushButton::clicked, this, [this] {
+    connect(reset_dx_button_, &QPushButton::clicked, this, [this] {
         station_.reset_dx();
         heard_stations_.clear_best();
         refresh_best_dx(station_.dx().best_dx_caption());
     });
-    connect(cb_reset_spots_, &QPushButton::clicked, this, [this] {
+    connect(reset_spots_button_, &QPushButton::clicked, this, [this] {
         station_.reset_spots();
         refresh_spot_counter(station_.spots().caption());
     });
-    connect(l_view_trace_, &LinkLabel::clicked, this, [this] { station_.view_trace(); });
-    connect(cb_map_, &QPushButton::clicked, this, &Form1::open_map);
+    connect(view_trace_link_, &LinkLabel::clicked, this, [this] { station_.view_trace(); });
+    connect(map_button_, &QPushButton::clicked, this, &Form1::open_map);
 
     observe_station();
 }
@@ -126,15 +127,15 @@ void Form1::observe_station() {
 
 void Form1::refresh_fields() {
     const Options& options = station_.options();
-    show_text(tb_callsign_, options.callsign);
-    show_text(tb_locator_, options.locator);
-    show_text(tb_qrg_, options.qrg);
-    show_text(tb_ip_, options.ip_address);
-    show_text(tb_udp_port_, options.port);
-    show_text(tb_conn_string_, options.conn_string);
-    cb_server_->setChecked(options.server);
-    cb_auto_mon_->setChecked(options.monitor_on_startup);
-    cb_trace_->setChecked(options.trace);
+    show_text(callsign_field_, options.callsign);
+    show_text(locator_field_, options.locator);
+    show_text(qrg_field_, options.qrg);
+    show_text(address_field_, options.ip_address);
+    show_text(port_field_, options.port);
+    show_text(conn_string_field_, options.conn_string);
+    server_box_->setChecked(options.server);
+    auto_start_box_->setChecked(options.monitor_on_startup);
+    trace_box_->setChecked(options.trace);
     const bool client_mode = !station_.server_layout();
     for (QWidget* control : client_mode_controls())
         control->setVisible(client_mode);
@@ -144,7 +145,7 @@ void Form1::refresh_fields() {
 
 void Form1::refresh_monitor_state() {
     const link::Monitor& monitor = station_.monitor();
-    c_start_->setText(start_caption());
+    start_button_->setText(start_caption());
     const bool enabled = monitor.fields_enabled();
     for (QWidget* field : locked_while_monitoring())
         field->setEnabled(enabled);
@@ -155,19 +156,20 @@ QString Form1::start_caption() const {
 }
 
 std::array<QWidget*, 4> Form1::client_mode_controls() const {
-    return {label6_, tb_ip_, label7_, tb_conn_string_};
+    return {address_label_, address_field_, conn_string_label_, conn_string_field_};
 }
 
 std::array<QWidget*, 7> Form1::locked_while_monitoring() const {
-    return {tb_callsign_, tb_locator_, tb_qrg_, cb_server_, tb_ip_, tb_udp_port_, tb_conn_string_};
+    return {callsign_field_, locator_field_, qrg_field_,        server_box_,
+            address_field_,  port_field_,    conn_string_field_};
 }
 
 void Form1::refresh_best_dx(const std::string& caption) {
-    l_best_dx_->setText(display_text(caption));
+    best_dx_label_->setText(display_text(caption));
 }
 
 void Form1::refresh_spot_counter(const std::string& caption) {
-    l_num_spots_->setText(display_text(caption));
+    spot_counter_label_->setText(display_text(caption));
 }
 
 // Tray (QSystemTrayIcon stands in for the notification-area icon).
@@ -210,8 +212,8 @@ void Form1::return_from_tray() {
     show();
     raise();
     activateWindow();
-    tb_spots_->scroll_to_end();
-    tb_dx_->scroll_to_end();
+    spots_pane_view_->scroll_to_end();
+    dx_pane_view_->scroll_to_end();
     if (tray_icon_ != nullptr)
         tray_icon_->hide();
 }

@@ -82,103 +82,105 @@ void Form1::build_controls() {
 
     layout->addWidget(build_options_frame());
 
-    c_start_ = named<QPushButton>("CStart", start_caption());
-    QFont bold = c_start_->font();
+    start_button_ = named<QPushButton>("CStart", start_caption());
+    QFont bold = start_button_->font();
     bold.setBold(true);
-    c_start_->setFont(bold);
-    c_start_->setMinimumWidth(220);
-    layout->addWidget(c_start_, 0, Qt::AlignHCenter);
+    start_button_->setFont(bold);
+    start_button_->setMinimumWidth(220);
+    layout->addWidget(start_button_, 0, Qt::AlignHCenter);
 
-    label5_ = named<QLabel>("Label5", QStringLiteral("Raw messages received"));
-    layout->addWidget(label5_);
-    tb_log_ = new PaneView(station_.raw_pane());
-    tb_log_->setObjectName(QStringLiteral("TBLog"));
-    layout->addWidget(tb_log_, 3);
+    raw_pane_label_ = named<QLabel>("Label5", QStringLiteral("Raw messages received"));
+    layout->addWidget(raw_pane_label_);
+    raw_pane_view_ = new PaneView(station_.raw_pane());
+    raw_pane_view_->setObjectName(QStringLiteral("TBLog"));
+    layout->addWidget(raw_pane_view_, 3);
 
     layout->addLayout(build_best_dx_row());
-    tb_dx_ = new PaneView(station_.dx_pane());
-    tb_dx_->setObjectName(QStringLiteral("TBDX"));
-    layout->addWidget(tb_dx_, 2);
+    dx_pane_view_ = new PaneView(station_.dx_pane());
+    dx_pane_view_->setObjectName(QStringLiteral("TBDX"));
+    layout->addWidget(dx_pane_view_, 2);
 
     layout->addLayout(build_spots_row());
-    tb_spots_ = new PaneView(station_.spots_pane());
-    tb_spots_->setObjectName(QStringLiteral("TBSpots"));
-    layout->addWidget(tb_spots_, 2);
+    spots_pane_view_ = new PaneView(station_.spots_pane());
+    spots_pane_view_->setObjectName(QStringLiteral("TBSpots"));
+    layout->addWidget(spots_pane_view_, 2);
 }
 
 QGroupBox* Form1::build_options_frame() {
-    frame1_ = named<QGroupBox>("Frame1", QStringLiteral("Options"));
-    auto* rows = new QVBoxLayout(frame1_);
+    options_frame_ = named<QGroupBox>("Frame1", QStringLiteral("Options"));
+    auto* rows = new QVBoxLayout(options_frame_);
     rows->setContentsMargins(6, 4, 6, 6);
     rows->setSpacing(4);
 
-    label2_ = named<QLabel>("Label2", QStringLiteral("Your callsign:"));
+    callsign_label_ = named<QLabel>("Label2", QStringLiteral("Your callsign:"));
     // Nine characters: a six-character callsign with a two-digit SSID (N0CALL-15).
-    tb_callsign_ = text_field("TBCallsign", 9, "DL1ABC-15");
-    cb_help_callsign_ = help_button("CBHelpCallsign");
-    label4_ = named<QLabel>("Label4", QStringLiteral("Your locator/grid square:"));
-    tb_locator_ = text_field("TBLocator", 6, "JM19HN");
-    command2_ = help_button("Command2");
-    label3_ = named<QLabel>("Label3", QStringLiteral("Frequency in MHz:"));
-    tb_qrg_ = text_field("TBQRG", 0, "144.8000");
-    command1_ = help_button("Command1");
-    auto* own_station = row({label2_, tb_callsign_, cb_help_callsign_});
+    callsign_field_ = text_field("TBCallsign", 9, "DL1ABC-15");
+    callsign_help_ = help_button("CBHelpCallsign");
+    locator_label_ = named<QLabel>("Label4", QStringLiteral("Your locator/grid square:"));
+    locator_field_ = text_field("TBLocator", 6, "JM19HN");
+    locator_help_ = help_button("Command2");
+    qrg_label_ = named<QLabel>("Label3", QStringLiteral("Frequency in MHz:"));
+    qrg_field_ = text_field("TBQRG", 0, "144.8000");
+    qrg_help_ = help_button("Command1");
+    auto* own_station = row({callsign_label_, callsign_field_, callsign_help_});
     own_station->setSpacing(4);
     own_station->addStretch(1);
-    add_widgets(own_station, {label4_, tb_locator_, command2_});
+    add_widgets(own_station, {locator_label_, locator_field_, locator_help_});
     own_station->addStretch(1);
-    add_widgets(own_station, {label3_, tb_qrg_, command1_});
+    add_widgets(own_station, {qrg_label_, qrg_field_, qrg_help_});
     rows->addLayout(own_station);
 
-    cb_server_ = named<QCheckBox>(
+    server_box_ = named<QCheckBox>(
         "CBServer", QStringLiteral("Simulate an APRS Server (For Microsat devices, for instance)"));
-    rows->addWidget(cb_server_);
+    rows->addWidget(server_box_);
 
-    label6_ = named<QLabel>("Label6", QStringLiteral("APRS server IP address:"));
-    tb_ip_ = text_field("TBIP", 15, "255.255.255.255");
-    label1_ = named<QLabel>("Label1", QStringLiteral("Port:"));
-    tb_udp_port_ = text_field("TBUdpPort", 0, "65535");
-    label7_ = named<QLabel>("Label7", QStringLiteral("Connection string:"));
-    tb_conn_string_ = text_field("TBConnString", 0, nullptr);
+    address_label_ = named<QLabel>("Label6", QStringLiteral("APRS server IP address:"));
+    address_field_ = text_field("TBIP", 15, "255.255.255.255");
+    port_label_ = named<QLabel>("Label1", QStringLiteral("Port:"));
+    port_field_ = text_field("TBUdpPort", 0, "65535");
+    conn_string_label_ = named<QLabel>("Label7", QStringLiteral("Connection string:"));
+    conn_string_field_ = text_field("TBConnString", 0, nullptr);
     for (QWidget* control : client_mode_controls())
         keep_place_when_hidden(control);
-    rows->addLayout(row({label6_, tb_ip_, label1_, tb_udp_port_, label7_, tb_conn_string_}));
+    rows->addLayout(row({address_label_, address_field_, port_label_, port_field_,
+                         conn_string_label_, conn_string_field_}));
 
-    cb_auto_mon_ =
+    auto_start_box_ =
         named<QCheckBox>("CBAutoMon", QStringLiteral("Start monitoring on program startup"));
-    cb_trace_ = named<QCheckBox>("CBTrace", QStringLiteral("Write tracefile"));
-    l_view_trace_ = new LinkLabel(QStringLiteral("View it"));
-    l_view_trace_->setObjectName(QStringLiteral("LViewTrace"));
-    auto* switches = row({cb_auto_mon_});
+    trace_box_ = named<QCheckBox>("CBTrace", QStringLiteral("Write tracefile"));
+    view_trace_link_ = new LinkLabel(QStringLiteral("View it"));
+    view_trace_link_->setObjectName(QStringLiteral("LViewTrace"));
+    auto* switches = row({auto_start_box_});
     switches->addStretch(1);
-    switches->addWidget(cb_trace_);
-    switches->addWidget(l_view_trace_);
+    switches->addWidget(trace_box_);
+    switches->addWidget(view_trace_link_);
     rows->addLayout(switches);
-    return frame1_;
+    return options_frame_;
 }
 
 QLayout* Form1::build_best_dx_row() {
-    label8_ = named<QLabel>("Label8", QStringLiteral("DX records"));
-    l_best_dx_ = green_label("LBestDX", display_text(dx::DxTracker::kInitialCaption));
-    cb_reset_dx_ = named<QPushButton>("CBResetDx", QStringLiteral("< Reset"));
-    cb_reset_dx_->setAutoDefault(false);
-    cb_map_ = named<QPushButton>("CBMap", QStringLiteral("Map"));
-    cb_map_->setFixedWidth(cb_map_->fontMetrics().horizontalAdvance(cb_map_->text()) + 24);
-    cb_map_->setAutoDefault(false);
-    auto* layout = row({label8_, cb_map_, l_best_dx_});
+    dx_pane_label_ = named<QLabel>("Label8", QStringLiteral("DX records"));
+    best_dx_label_ = green_label("LBestDX", display_text(dx::DxTracker::kInitialCaption));
+    reset_dx_button_ = named<QPushButton>("CBResetDx", QStringLiteral("< Reset"));
+    reset_dx_button_->setAutoDefault(false);
+    map_button_ = named<QPushButton>("CBMap", QStringLiteral("Map"));
+    map_button_->setFixedWidth(map_button_->fontMetrics().horizontalAdvance(map_button_->text()) +
+                               24);
+    map_button_->setAutoDefault(false);
+    auto* layout = row({dx_pane_label_, map_button_, best_dx_label_});
     layout->setStretch(2, 1);
-    layout->addWidget(cb_reset_dx_);
+    layout->addWidget(reset_dx_button_);
     return layout;
 }
 
 QLayout* Form1::build_spots_row() {
-    label9_ = named<QLabel>("Label9", QStringLiteral("DX spots sent to KESTORY"));
-    l_num_spots_ = green_label("LNumSpots", display_text(dx::SpotSender::kStartCaption));
-    cb_reset_spots_ = named<QPushButton>("CBResetSpots", QStringLiteral("< Reset"));
-    cb_reset_spots_->setAutoDefault(false);
-    auto* layout = row({label9_, l_num_spots_});
+    spots_pane_label_ = named<QLabel>("Label9", QStringLiteral("DX spots sent to KESTORY"));
+    spot_counter_label_ = green_label("LNumSpots", display_text(dx::SpotSender::kStartCaption));
+    reset_spots_button_ = named<QPushButton>("CBResetSpots", QStringLiteral("< Reset"));
+    reset_spots_button_->setAutoDefault(false);
+    auto* layout = row({spots_pane_label_, spot_counter_label_});
     layout->setStretch(1, 1);
-    layout->addWidget(cb_reset_spots_);
+    layout->addWidget(reset_spots_button_);
     return layout;
 }
 

@@ -4,7 +4,6 @@
 
 #include "common/text.h"
 #include "common/version.h"
-#include "dx/locator.h"
 #include "link/hex_dump.h"
 #include "link/login_line.h"
 #include "link/port_text.h"
@@ -333,15 +332,6 @@ LinkState Monitor::state() const {
 
 std::uint16_t Monitor::listening_port() const {
     return impl_->link->listening_port();
-}
-
-std::string_view own_station_refusal(const Options& options) {
-    constexpr std::size_t kShortestCallsign = 3;
-    if (options.callsign.size() < kShortestCallsign)
-        return kInvalidCallsignText;
-    if (!dx::is_valid_locator(options.locator))
-        return kInvalidLocatorText;
-    return {};
 }
 
 }  // namespace quorvane::link

@@ -12,19 +12,12 @@
 #include "common/prompt.h"
 #include "link/link_state.h"
 #include "link/link_timing.h"
+#include "link/own_station.h"
 #include "link/socket_endpoint.h"
 #include "log/pane.h"
 #include "log/trace.h"
 
 namespace quorvane::link {
-
-// The start button's refusals, which a replay gives too.
-inline constexpr std::string_view kInvalidCallsignText = "You must enter a valid callsign";
-inline constexpr std::string_view kInvalidLocatorText =
-    "You must enter a valid locator/grid square, 6 characters long (JM19HN, EM23LA...)";
-
-// The refusal the start button gives for these options, or empty when it goes on.
-std::string_view own_station_refusal(const Options& options);
 
 // Owns the APRS link (Winsock1) and the receive buffer, and knows where the link stands.
 class Monitor : public QObject {
