@@ -17,19 +17,22 @@ DxTracker::DxTracker(const Options& options, const Clock& clock, log::Trace& tra
 void DxTracker::track_dx(std::int16_t km, std::string_view callsign, std::string_view locator) {
     const LocalDateTime now = clock_.now();
     update_best_dx(km, callsign, locator, now);
+    bool spotted = false;
     if (km <= kDxAboveKm) {
         retire(callsign, now);
     } else {
         write_dx_pane_line(km, callsign, locator, now);
         const int index = find_station(callsign);
         if (index < 0) {
-            add_station(km, callsign, locator, now);
+            spotted = add_station(km, callsign, locator, now);
         } else {
-            revisit_station(index, km, callsign, locator, now);
+            spotted = revisit_station(index, km, callsign, locator, now);
         }
     }
-    if (receptions_.has_subscribers())
-        receptions_.notify(Reception{std::string(callsign), std::string(locator), km, now});
+    if (receptions_.has_subscribers()) {
+        receptions_.notify(
+            Reception{std::string(callsign), std::string(locator), km, now, spotted});
+    }
 }
 
 int DxTracker::find_station(std::string_view callsign) const {
@@ -45,6 +48,27 @@ int DxTracker::find_station(std::string_view callsign) const {
 void DxTracker::reset_best() {
     best_dx_km_ = 0;
     set_caption(std::string(kResetCaption));
+}
+
+void DxTracker::remember_spot(std::string_view callsign, const LocalDateTime& time) {
+    if (callsign.empty() || callsign == kRetiredCallsign)
+        return;
+    int index = find_station(callsign);
+    if (index >= 0 && times_[index] >= time)
+        return;
+    if (index < 0) {
+        index = slot_for_new_station();
+        store_entry(index, callsign, time);
+    } else {
+        times_[index] = time;
+    }
+    if (trace_.wanted()) {
+        std::string line = "  >>> Callsign ";
+        line += callsign;
+        line += " spotted " + general_time_text(time) +
+                " before this run. Ind=" + std::to_string(index) + " >>>";
+        trace_.write_trace(line);
+    }
 }
 
 // Every reception counts, DX or not; a tie takes the line over.
@@ -84,7 +108,7 @@ void DxTracker::write_dx_pane_line(std::int16_t km, std::string_view callsign,
     dx_pane_.append_line(reception_pane_line(now, callsign, locator, km, options_.locator));
 }
 
-void DxTracker::add_station(std::int16_t km, std::string_view callsign, std::string_view locator,
+bool DxTracker::add_station(std::int16_t km, std::string_view callsign, std::string_view locator,
                             const LocalDateTime& now) {
     const int index = slot_for_new_station();
     store_entry(index, callsign, now);
@@ -97,9 +121,10 @@ void DxTracker::add_station(std::int16_t km, std::string_view callsign, std::str
         line += " >>>";
         trace_.write_trace(line);
     }
+    return true;
 }
 
-void DxTracker::revisit_station(int index, std::int16_t km, std::string_view callsign,
+bool DxTracker::revisit_station(int index, std::int16_t km, std::string_view callsign,
                                 std::string_view locator, const LocalDateTime& now) {
     const std::int64_t lapse = minutes_crossed(times_[index], now);
     if (trace_.wanted()) {
@@ -110,10 +135,11 @@ void DxTracker::revisit_station(int index, std::int16_t km, std::string_view cal
     if (lapse > kSpotAgainAfterMinutes) {
         spots_.send_spot(callsign, locator, km);
         times_[index] = now;
-    } else {
-        // Lands at the end of the pane line just written for this reception.
-        dx_pane_.append_text(kTooSoonMarker);
+        return true;
     }
+    // Lands at the end of the pane line just written for this reception.
+    dx_pane_.append_text(kTooSoonMarker);
+    return false;
 }
 
 // The next free index; once all indices are in use, the oldest retired entry, else the entry

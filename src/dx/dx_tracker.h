@@ -27,6 +27,7 @@ struct Reception {
     std::string locator;
     std::int16_t km = 0;
     LocalDateTime time;
+    bool spotted = false;  // this reception was sent as a spot
 };
 
 // Hashes callsigns so the table's index can be searched with a string_view.
@@ -57,6 +58,10 @@ class DxTracker {
     const std::string& best_dx_caption() const { return caption_; }
     // CBResetDx: best_dx_km := 0 and the caption "..."; the table and pane stay.
     void reset_best();
+    // A spot of `callsign` sent at `time` before this run (the history remembers it): the table
+    // holds the station from then on, as if this run had sent it, so that it is not spotted
+    // again within 15 minutes. A later spot time already in the table is kept.
+    void remember_spot(std::string_view callsign, const LocalDateTime& time);
 
     int entry_count() const { return static_cast<int>(callsigns_.size()); }
     const std::string& entry_callsign(int index) const { return callsigns_[index]; }
@@ -80,9 +85,9 @@ class DxTracker {
     void retire(std::string_view callsign, const LocalDateTime& now);
     void write_dx_pane_line(std::int16_t km, std::string_view callsign, std::string_view locator,
                             const LocalDateTime& now);
-    void add_station(std::int16_t km, std::string_view callsign, std::string_view locator,
+    bool add_station(std::int16_t km, std::string_view callsign, std::string_view locator,
                      const LocalDateTime& now);
-    void revisit_station(int index, std::int16_t km, std::string_view callsign,
+    bool revisit_station(int index, std::int16_t km, std::string_view callsign,
                          std::string_view locator, const LocalDateTime& now);
     int slot_for_new_station();
     int oldest_entry(bool retired_only) const;

@@ -168,12 +168,20 @@ std::vector<StationBest> query_best_per_station(Database& db, const Window& wind
 }
 
 std::vector<StationSpot> query_recent_spots(Database& db, std::int64_t since) {
+    // A reception within 400 km after the last spot took the station out of the DX table, so
+    // its next DX reception is spotted at once. (SQLite takes the bare column id from the row
+    // of max(time).)
     Statement spots(db,
-                    "SELECT c.callsign, max(r.time) AS last FROM receptions AS r "
-                    "JOIN callsigns AS c ON c.id = r.callsign_id "
-                    "WHERE r.time >= ?1 AND r.spotted = 1 GROUP BY r.callsign_id "
-                    "ORDER BY last, c.callsign");
+                    "SELECT c.callsign, s.time FROM "
+                    "(SELECT callsign_id, max(time) AS time, id FROM receptions "
+                    " WHERE time >= ?1 AND spotted = 1 GROUP BY callsign_id) AS s "
+                    "JOIN callsigns AS c ON c.id = s.callsign_id "
+                    "WHERE NOT EXISTS (SELECT 1 FROM receptions AS later "
+                    " WHERE later.time >= s.time AND later.callsign_id = s.callsign_id "
+                    " AND later.km <= ?2 AND (later.time > s.time OR later.id > s.id)) "
+                    "ORDER BY s.time, c.callsign");
     spots.bind(1, since);
+    spots.bind(2, kDxAboveKm);
     std::vector<StationSpot> found;
     while (spots.step())
         found.push_back({std::string(spots.bytes(0)), from_seconds_count(spots.integer(1))});

@@ -124,6 +124,71 @@ TEST_F(DxTrackerFixture, LifeOfOneCallsign) {
     EXPECT_EQ(tracker.find_station("0"), 0);
 }
 
+// Observers learn of each reception whether it went out as a spot.
+TEST_F(DxTrackerFixture, ReceptionsSayWhetherTheyWereSpotted) {
+    std::vector<Reception> told;
+    const Subscription receptions =
+        tracker.observe_receptions([&](const Reception& r) { told.push_back(r); });
+    const struct {
+        LocalDateTime time;
+        std::int16_t km;
+        bool spotted;
+    } steps[] = {
+        {on_dec_15(10, 0, 0), 300, false},   // not a DX
+        {on_dec_15(10, 1, 0), 450, true},    // new DX
+        {on_dec_15(10, 16, 0), 450, false},  // T = 15
+        {on_dec_15(10, 17, 0), 450, true},   // T = 16
+        {on_dec_15(10, 18, 0), 390, false},  // retired
+        {on_dec_15(10, 19, 0), 401, true},   // new again
+    };
+    for (const auto& step : steps) {
+        at(step.time);
+        tracker.track_dx(step.km, "DL1ABC", "JN58TD");
+    }
+    ASSERT_EQ(told.size(), std::size(steps));
+    for (std::size_t i = 0; i < told.size(); ++i) {
+        EXPECT_EQ(told[i].spotted, steps[i].spotted) << i;
+        EXPECT_EQ(told[i].time, steps[i].time) << i;
+    }
+    EXPECT_EQ(spots.spot_count(), 3);
+}
+
+// A spot the history remembers from before the run holds the station off as this run's own
+// spot would: (T<15) until 15 boundaries have passed since it.
+TEST_F(DxTrackerFixture, RememberedSpotsHoldStationsOffForFifteenMinutes) {
+    at(on_dec_15(10, 5, 0));
+    tracker.remember_spot("EA3XYZ-9", on_dec_15(9, 58, 30));
+    tracker.remember_spot("DL1ABC", on_dec_15(10, 1, 0));
+    tracker.remember_spot("DL1ABC", on_dec_15(10, 0, 0));  // earlier than what is held: kept
+    EXPECT_EQ(tracker_traces(),
+              (std::vector<std::string>{
+                  "  >>> Callsign EA3XYZ-9 spotted 12/15/26 09:58:30 before this run. Ind=0 >>>",
+                  "  >>> Callsign DL1ABC spotted 12/15/26 10:01:00 before this run. Ind=1 >>>",
+              }));
+    ASSERT_EQ(tracker.entry_count(), 2);
+    EXPECT_EQ(tracker.entry_time(1), on_dec_15(10, 1, 0));
+    EXPECT_EQ(spots.spot_count(), 0);
+    EXPECT_TRUE(dx_pane.text().empty());
+
+    tracker.track_dx(1027, "EA3XYZ-9", "JN11CK");
+    EXPECT_EQ(spots.spot_count(), 0);
+    EXPECT_TRUE(dx_pane.text().ends_with("away from JM19HN (T<15)"));
+    at(on_dec_15(10, 14, 0));
+    tracker.track_dx(1027, "EA3XYZ-9", "JN11CK");  // 16 boundaries since 09:58
+    EXPECT_EQ(spots.spot_count(), 1);
+    tracker.track_dx(500, "DL1ABC", "JN58TD");  // 13 since 10:01
+    EXPECT_EQ(spots.spot_count(), 1);
+    EXPECT_TRUE(dx_pane.text().ends_with(" (T<15)"));
+
+    // Within 400 km it leaves the table as usual, and its next DX reception is spotted.
+    tracker.track_dx(100, "DL1ABC", "JN58TD");
+    tracker.track_dx(500, "DL1ABC", "JN58TD");
+    EXPECT_EQ(spots.spot_count(), 2);
+    tracker.remember_spot("0", on_dec_15(10, 0, 0));  // the retired mark is no callsign
+    tracker.remember_spot("", on_dec_15(10, 0, 0));
+    EXPECT_EQ(tracker.entry_count(), 3);
+}
+
 TEST_F(DxTrackerFixture, MinutesCountBoundariesCrossedNotSeconds) {
     const struct {
         LocalDateTime spotted, heard;

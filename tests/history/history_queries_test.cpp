@@ -231,5 +231,25 @@ TEST_F(HistoryQueries, RecentSpotsGiveTheLastSpotOfEachStationSinceATime) {
     EXPECT_TRUE(history.recent_spots(at(15, 10, 20, 1)).rows.empty());
 }
 
+// A station heard within 400 km after its last spot left the DX table: it is no recent spot,
+// even when that reception came in the same second as the spot.
+TEST_F(HistoryQueries, RecentSpotsLeaveOutStationsHeardNearAfterTheirLastSpot) {
+    auto spotted = [](Reception reception) {
+        reception.spotted = true;
+        return reception;
+    };
+    record({{spotted(heard("X1", 450, 90, 10, 0)), heard("X1", 300, 90, 10, 2),
+             spotted(heard("X2", 500, 90, 10, 5)), heard("X2", 400, 90, 10, 5),
+             heard("X3", 300, 90, 10, 0), spotted(heard("X3", 600, 90, 10, 6)),
+             spotted(heard("X4", 450, 90, 10, 1)), heard("X4", 300, 90, 10, 3),
+             spotted(heard("X4", 470, 90, 10, 8)), heard("X4", 401, 90, 10, 9)}});
+    const auto spots = history.recent_spots(at(15, 10, 0));
+    ASSERT_TRUE(spots.ok()) << *spots.failure;
+    ASSERT_EQ(spots.rows.size(), 2u);
+    EXPECT_EQ(spots.rows[0].callsign, "X3");
+    EXPECT_EQ(spots.rows[1].callsign, "X4");
+    EXPECT_EQ(spots.rows[1].last_spot, at(15, 10, 8));
+}
+
 }  // namespace
 }  // namespace quorvane::history::test

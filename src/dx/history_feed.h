@@ -1,0 +1,54 @@
+// Every reception the DX tracker takes in, kept in the reception history; and the spots the
+// history remembers, taken back into the tracker at the start of a run.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string_view>
+
+#include "common/clock.h"
+#include "common/observable.h"
+#include "common/options.h"
+#include "dx/dx_tracker.h"
+#include "history/history.h"
+#include "log/trace.h"
+
+namespace quorvane::dx {
+
+// The history's form of a tracker's reception, its bearing measured from `own_locator`.
+history::Reception history_reception(const Reception& reception, std::string_view own_locator);
+
+// Adds each reception the tracker receives to `store` (queued there until its next commit),
+// measured from the own locator of `options` at that moment, for as long as it lives. A
+// reception the store refuses for a reason of its own is traced with the reason; once the store
+// stopped after a problem, receptions go by silently (the problem was told once).
+class HistoryFeed {
+  public:
+    HistoryFeed(history::History& store, DxTracker& tracker, const Options& options,
+                log::Trace& trace);
+
+    std::uint64_t added() const { return added_; }
+    // Receptions refused, by reason.
+    const std::map<history::Refusal, std::uint64_t>& refused() const { return refused_; }
+
+  private:
+    void take(const Reception& reception);
+
+    history::History& store_;
+    const Options& options_;
+    log::Trace& trace_;
+    std::uint64_t added_ = 0;
+    std::map<history::Refusal, std::uint64_t> refused_;
+    Subscription receptions_;
+};
+
+// How long a spot keeps a station from being spotted again: 15 minute boundaries.
+inline constexpr int kSpotMemoryMinutes = 15;
+
+// Takes into `tracker` the last spot of each station that the history holds from the last 15
+// minute boundaries before `now` (none later than `now`), so that a restart does not spot them
+// again. How many it took; none when the history cannot be read.
+std::size_t restore_recent_spots(DxTracker& tracker, const history::History& store,
+                                 const LocalDateTime& now);
+
+}  // namespace quorvane::dx
