@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/history_recorder.h"
 #include "app/spot_destination.h"
 #include "common/version.h"
 
@@ -26,6 +27,7 @@ const QString kHost = QStringLiteral("host");
 const QString kPort = QStringLiteral("port");
 const QString kConnectString = QStringLiteral("connect-string");
 const QString kListen = QStringLiteral("listen");
+const QString kHistory = QStringLiteral("history");
 
 void print(std::FILE* stream, const QString& text) {
     const QByteArray bytes = text.toLocal8Bit();
@@ -82,6 +84,14 @@ void add_station_options(QCommandLineParser& parser, OptionGroups groups) {
         {kSpotHost,
          QStringLiteral("Send spots to HOST, UDP port PORT (default %1).").arg(kSpotPort),
          QStringLiteral("HOST[:PORT]")});
+    parser.addOption(
+        {kHistory,
+         groups.history_only_when_named
+             ? QStringLiteral("Keep the receptions, with the log's times, in the reception "
+                              "history FILE (created when absent). Without it nothing is kept.")
+             : QStringLiteral("Keep the reception history in FILE instead of history.sqlite in "
+                              "the data folder."),
+         QStringLiteral("FILE")});
     if (groups.link) {
         parser.addOption({kHost, QStringLiteral("APRS server address in client mode (this run)."),
                           QStringLiteral("ADDRESS")});
@@ -120,8 +130,10 @@ std::optional<StationConfig> station_config_from(const QCommandLineParser& parse
         return std::nullopt;
     }
     StationConfig config;
-    if (const char* timing = std::getenv(link::kTestTimingVariable))
+    if (const char* timing = std::getenv(link::kTestTimingVariable)) {
         config.timing = link::with_test_timing(config.timing, timing);
+        config.history_commit_ms = history_commit_ms_from(timing, config.history_commit_ms);
+    }
     if (auto dir = value_of(parser, kDataDir))
         config.data_folder = *dir;
     if (auto host = value_of(parser, kSpotHost)) {
@@ -131,6 +143,13 @@ std::optional<StationConfig> station_config_from(const QCommandLineParser& parse
             return std::nullopt;
         }
     }
+    config.history_file = value_of(parser, kHistory);
+    if (config.history_file && config.history_file->empty()) {
+        error = "--history needs a file name";
+        return std::nullopt;
+    }
+    if (groups.history_only_when_named)
+        config.keep_history = config.history_file.has_value();
     OptionOverrides& o = config.overrides;
     o.callsign = value_of(parser, kCallsign);
     o.locator = value_of(parser, kLocator);

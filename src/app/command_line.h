@@ -20,10 +20,13 @@ inline constexpr int kExitRefused = 2;          // a refused start or a wrong co
 // Which groups of options a program takes.
 struct OptionGroups {
     bool link = false;  // --host, --port, --connect-string (the headless monitor)
+    // --history FILE is the only way to keep a history (the replay); otherwise it names another
+    // file than the data folder's.
+    bool history_only_when_named = false;
 };
 
 // A parser with the shared options: --data-dir, --callsign, --locator, --qrg, --server,
-// --client, --spot-host, and --help/--version (answered by parse_command_line).
+// --client, --spot-host, --history, and --help/--version (answered by parse_command_line).
 void add_station_options(QCommandLineParser& parser, OptionGroups groups = {});
 
 // Parses `arguments` (program name first). Answers --help and --version on standard output and

@@ -5,10 +5,12 @@
 #include <QString>
 
 #include "app/data_folder_lock.h"
+#include "app/history_recorder.h"
 #include "app/spot_destination.h"
 #include "common/text.h"
 #include "common/unknown.h"
 #include "common/version.h"
+#include "dx/history_feed.h"
 #include "dx/locator.h"
 #include "link/preferred_address.h"
 #include "link/udp_spot_socket.h"
@@ -85,7 +87,8 @@ void Station::start() {
     loading_ = true;
     spots_->start_counting();
     title_ = std::string(kTitlePrefix) + std::string(kAppVersion);
-    if (settings_->init_settings()) {
+    const bool folder_made = settings_->init_settings();
+    if (folder_made) {
         read_options();
     } else {
         use_first_run_values();
@@ -93,6 +96,9 @@ void Station::start() {
     }
     apply_overrides();
     tell_fields_changed();
+    // Without the folder nothing is saved, as the user was just told: the history neither.
+    if (folder_made || config_.history_file)
+        open_history();
     if (options_.monitor_on_startup)
         monitor_->toggle_monitoring();
     open_spot_socket();
@@ -152,6 +158,28 @@ void Station::open_spot_socket() {
     socket->bind();
     spots_->set_sink(socket.get());
     spot_socket_ = std::move(socket);
+}
+
+std::string Station::history_path() const {
+    if (!config_.keep_history)
+        return {};
+    return config_.history_file.value_or(data_folder_ + "/" + std::string(kHistoryFileName));
+}
+
+// Before monitoring starts: the spots of the last minutes are taken from the history first, so
+// that a restart does not spot those stations again.
+void Station::open_history() {
+    if (!config_.keep_history || history_)
+        return;
+    history_ = std::make_unique<HistoryRecorder>(history_path(), *dx_, options_, *trace_, raw_pane_,
+                                                 config_.history_commit_ms);
+    dx::restore_recent_spots(*dx_, history_->store(), clock_.now());
+    // What came in before a stop is written at once.
+    connect(monitor_.get(), &link::Monitor::state_changed, history_.get(),
+            [this](link::LinkState state) {
+                if (state == link::LinkState::kStopped)
+                    history_->commit();
+            });
 }
 
 void Station::callsign_left() {

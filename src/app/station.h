@@ -24,6 +24,7 @@
 namespace quorvane::app {
 
 class DataFolderLock;
+class HistoryRecorder;
 
 // Option values given on the command line for this run only (never saved).
 struct OptionOverrides {
@@ -43,6 +44,11 @@ struct StationConfig {
     // Look the spot host's name up once, blocking, at startup (a replay has no event loop to
     // wait for an answer).
     bool resolve_spot_host_at_start = false;
+    // The reception history: kept in `history_file`, or in the data folder's history.sqlite
+    // when none is named; not kept at all when `keep_history` is false.
+    bool keep_history = true;
+    std::optional<std::string> history_file;
+    int history_commit_ms = 1000;  // the longest a reception waits to be written
 };
 
 // The texts the option fields and the startup show.
@@ -120,6 +126,10 @@ class Station : public QObject {
     dx::DxTracker& dx() { return *dx_; }
     aprs::MessageProcessor& processor() { return *processor_; }
     link::Monitor& monitor() { return *monitor_; }
+    // The reception history, from start() on; none when this run keeps none.
+    HistoryRecorder* history() { return history_.get(); }
+    // Where the history is kept, or empty when this run keeps none.
+    std::string history_path() const;
 
   signals:
     // options() changed outside the user's typing (startup, upper-casing, layout).
@@ -130,6 +140,7 @@ class Station : public QObject {
     void use_first_run_values();
     void apply_overrides();
     void open_spot_socket();
+    void open_history();
     void save_flag(std::string_view key, bool on);
     void tell_fields_changed();
     void open_or_tell(const std::string& target, const std::string& cannot_open_text);
@@ -152,6 +163,8 @@ class Station : public QObject {
     std::unique_ptr<dx::DxTracker> dx_;
     std::unique_ptr<aprs::MessageProcessor> processor_;
     std::unique_ptr<link::Monitor> monitor_;
+    // After the tracker it listens to, so that it goes (and writes its last batch) first.
+    std::unique_ptr<HistoryRecorder> history_;
     std::function<bool(const std::string&)> open_document_;
 };
 

@@ -51,6 +51,15 @@ void use_write_ahead_log(Database& db) {
     db.execute("PRAGMA synchronous = NORMAL; PRAGMA journal_size_limit = 33554432;");
 }
 
+// SQLite cannot make the -wal and -shm files beside a file it may only read, and says only
+// that it cannot open it: when the file is there and may not be written, it is read-only.
+ProblemKind opening_kind(const SqlFailure& failure, const std::string& path) {
+    const ProblemKind kind = kind_of(failure);
+    if (kind != ProblemKind::kCannotOpen || ::access(path.c_str(), F_OK) != 0)
+        return kind;
+    return ::access(path.c_str(), W_OK) != 0 ? ProblemKind::kReadOnly : kind;
+}
+
 }  // namespace
 
 // The open file and what writes to it.
@@ -99,7 +108,7 @@ void History::open() {
     } catch (const SqlFailure& failure) {
         if (connection_ && !connection_->writer)
             connection_.reset();  // the layout is not known to be current: no queries either
-        stop(stop_problem(kind_of(failure), path_, failure.what()));
+        stop(stop_problem(opening_kind(failure, path_), path_, failure.what()));
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/history_recorder.h"
+
 namespace quorvane::app {
 namespace {
 
@@ -62,6 +64,41 @@ TEST(CommandLine, MistakesEndWithStatusTwo) {
     const Parsed bad_host = parse({"--spot-host", "host:notaport"});
     EXPECT_FALSE(bad_host.status);
     EXPECT_FALSE(bad_host.config);
+}
+
+// The window and the monitor keep the data folder's history unless --history names another
+// file; a replay keeps one only when --history names it.
+TEST(CommandLine, HistoryFileDependsOnTheProgram) {
+    const struct {
+        QStringList arguments;
+        bool history_only_when_named;
+        bool kept;
+        std::optional<std::string> file;
+    } cases[] = {
+        {{}, false, true, std::nullopt},
+        {{"--history", "/tmp/h.sqlite"}, false, true, "/tmp/h.sqlite"},
+        {{}, true, false, std::nullopt},
+        {{"--history=/tmp/r.sqlite"}, true, true, "/tmp/r.sqlite"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString() +
+                     (c.history_only_when_named ? " (replay)" : ""));
+        const Parsed p = parse(c.arguments, {.history_only_when_named = c.history_only_when_named});
+        ASSERT_TRUE(p.config);
+        EXPECT_EQ(p.config->keep_history, c.kept);
+        EXPECT_EQ(p.config->history_file, c.file);
+    }
+    EXPECT_FALSE(parse({"--history", ""}).config);
+    EXPECT_EQ(parse({"--history"}).status, kExitRefused);
+}
+
+TEST(CommandLine, TestTimingShortensTheHistoryCommit) {
+    EXPECT_EQ(history_commit_ms_from("", 1000), 1000);
+    EXPECT_EQ(history_commit_ms_from("quiet_ms=20,history_commit_ms=60000", 1000), 60000);
+    EXPECT_EQ(history_commit_ms_from("history_commit_ms=5,retry_ms=9", 1000), 5);
+    for (const char* ignored : {"history_commit_ms=", "history_commit_ms=-1",
+                                "history_commit_ms=2s", "xhistory_commit_ms=5"})
+        EXPECT_EQ(history_commit_ms_from(ignored, 1000), 1000) << ignored;
 }
 
 TEST(CommandLine, WindowHelperAnswersVersionAndRefusesArguments) {
