@@ -24,6 +24,17 @@ void HeardStations::record(const Reception& reception, std::string_view own_loca
     notify();
 }
 
+void HeardStations::record_measured(const HeardStation& station, bool sets_best) {
+    auto [found, added] = index_of_.try_emplace(station.callsign, stations_.size());
+    if (added)
+        stations_.push_back(station);
+    else
+        stations_[found->second] = station;
+    if (sets_best)
+        best_ = found->second;
+    notify();
+}
+
 const HeardStation* HeardStations::find(std::string_view callsign) const {
     const auto found = index_of_.find(callsign);
     return found == index_of_.end() ? nullptr : &stations_[found->second];

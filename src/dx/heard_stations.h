@@ -32,6 +32,9 @@ class HeardStations {
     // A reception of `reception.callsign` from `own_locator`; `sets_best` when it is the
     // reception that holds the tracker's best DX now.
     void record(const Reception& reception, std::string_view own_locator, bool sets_best);
+    // A station measured elsewhere (the history keeps distance and bearing): taken as it is,
+    // in place of what the callsign had. The own locator stays as it was.
+    void record_measured(const HeardStation& station, bool sets_best);
 
     // In the order they were first heard.
     const std::vector<HeardStation>& stations() const { return stations_; }

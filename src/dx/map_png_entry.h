@@ -15,7 +15,7 @@ using RenderMapPng = int (*)(const MapScene* scene, const char* path, char* erro
                              std::size_t error_size);
 
 // The exported name; the version changes whenever MapScene does, so an old module is refused.
-inline constexpr const char* kRenderMapPngSymbol = "quorvane_render_map_png_v2";
+inline constexpr const char* kRenderMapPngSymbol = "quorvane_render_map_png_v3";
 inline constexpr const char* kMapPngModuleName = "quorvane-map-png";
 
 }  // namespace quorvane::dx

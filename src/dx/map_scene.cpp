@@ -7,6 +7,7 @@
 #include <numbers>
 #include <string_view>
 
+#include "dx/coverage_outline.h"
 #include "dx/locator.h"
 
 namespace quorvane::dx {
@@ -58,10 +59,11 @@ struct Layout {
 class SceneBuilder {
   public:
     SceneBuilder(const HeardStations& stations, int size_px, int range_km,
-                 std::string_view own_locator)
+                 std::string_view own_locator, const CoverageOutline* coverage)
         : stations_(stations),
           range_km_(range_km),
           own_locator_(own_locator),
+          coverage_(coverage),
           layout_(size_px),
           projection_(map_projection(size_px, kDxRingKm)) {}
 
@@ -69,6 +71,8 @@ class SceneBuilder {
 
   private:
     void add_compass_lines();
+    void add_coverage();
+    void add_coverage_legend(double y);
     void add_compass_labels();
     void add_rings(const std::vector<int>& rings_km);
     void add_own_station();
@@ -102,6 +106,7 @@ class SceneBuilder {
     const HeardStations& stations_;
     int range_km_;
     std::string_view own_locator_;
+    const CoverageOutline* coverage_;
     int outer_ring_km_ = kDxRingKm;
     Layout layout_;
     MapProjection projection_;
@@ -124,12 +129,15 @@ int farthest_km(const HeardStations& stations) {
 MapScene SceneBuilder::build() {
     scene_.size = static_cast<int>(layout_.size);
     int reach = farthest_km(stations_);
+    if (coverage_ != nullptr)
+        reach = std::max(reach, coverage_farthest_km(coverage_->sectors));
     if (range_km_ > 0)
         reach = std::min(reach, range_km_);
     const std::vector<int> rings = range_rings_km(reach);
     outer_ring_km_ = rings.back();
     projection_ = map_projection(scene_.size, outer_ring_km_);
     add_compass_lines();
+    add_coverage();
     add_rings(rings);
     add_own_station();
     place_marks();
@@ -155,6 +163,42 @@ void SceneBuilder::add_compass_lines() {
         scene_.primitives.push_back(MapLine{c, c, c + dx * layout_.radius, c + dy * layout_.radius,
                                             map_colours::kCompass, 1});
     }
+}
+
+// Under the rings and the stations: they stay readable through it.
+void SceneBuilder::add_coverage() {
+    if (coverage_ == nullptr)
+        return;
+    std::vector<MapPoint> points =
+        coverage_outline_points(coverage_->sectors, projection_, outer_ring_km_);
+    if (points.empty())
+        return;
+    scene_.primitives.push_back(MapPolygon{std::move(points), map_colours::kCoverage, 2,
+                                           map_colours::kCoverage,
+                                           map_colours::kCoverageFillOpacity});
+}
+
+// A swatch and the period, centred on `y`.
+void SceneBuilder::add_coverage_legend(double y) {
+    const double side = layout_.mark * 2;
+    const double left = 8;
+    const double top = y - side / 2;
+    MapPolygon swatch{
+        {{left, top}, {left + side, top}, {left + side, top + side}, {left, top + side}},
+        map_colours::kCoverage,
+        1.5,
+        map_colours::kCoverage,
+        map_colours::kCoverageFillOpacity};
+    taken_.push_back({left - 1, top - 1, left + side + 1, top + side + 1});
+    overlay_.push_back(std::move(swatch));
+    std::string words = "farthest in each 10\xc2\xb0 sector";
+    if (!coverage_->period.empty())
+        words += ", " + coverage_->period;
+    if (std::none_of(coverage_->sectors.begin(), coverage_->sectors.end(),
+                     [](const auto& sector) { return sector.has_value(); }))
+        words += ": nothing heard";
+    overlay_text(left + side + 5, y, std::move(words), map_colours::kText, layout_.small_font,
+                 false, TextAnchor::kStart);
 }
 
 void SceneBuilder::add_compass_labels() {
@@ -244,6 +288,8 @@ void SceneBuilder::add_best_label(const StationMark& mark) {
 }
 
 std::string SceneBuilder::title() const {
+    if (coverage_ != nullptr && !coverage_->title.empty())
+        return coverage_->title;
     std::string words = "Stations heard directly";
     if (!stations_.own_locator().empty()) {
         words += " from " + stations_.own_locator();
@@ -288,6 +334,8 @@ void SceneBuilder::add_title_and_legend() {
                          " km: " + std::to_string(beyond_count),
                      map_colours::kText, layout_.small_font, false, TextAnchor::kStart);
     }
+    if (coverage_ != nullptr)
+        add_coverage_legend((beyond_count > 0 ? near_y - font * 1.4 : near_y) - font * 1.4);
 
     if (const HeardStation* best = stations_.best()) {
         overlay_text(layout_.size - pad, dx_y,
@@ -451,8 +499,8 @@ MapProjection map_projection(int size_px, int outer_ring_km) {
 }
 
 MapScene build_map_scene(const HeardStations& stations, int size_px, int range_km,
-                         std::string_view own_locator) {
-    return SceneBuilder(stations, size_px, range_km, own_locator).build();
+                         std::string_view own_locator, const CoverageOutline* coverage) {
+    return SceneBuilder(stations, size_px, range_km, own_locator, coverage).build();
 }
 
 double MapBox::nearest_from(double x, double y) const {

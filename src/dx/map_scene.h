@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dx/heard_stations.h"
+#include "history/answers.h"
 
 namespace quorvane::dx {
 
@@ -32,6 +33,8 @@ inline constexpr Colour kNearStation{31, 111, 180};
 inline constexpr Colour kDxStation{214, 39, 40};
 inline constexpr Colour kMarkOutline{255, 255, 255};
 inline constexpr Colour kBestOutline{20, 20, 20};
+inline constexpr Colour kCoverage{117, 72, 168};
+inline constexpr double kCoverageFillOpacity = 0.14;
 }  // namespace map_colours
 
 enum class TextAnchor { kStart, kMiddle, kEnd };
@@ -74,7 +77,22 @@ struct MapRect {
     Colour fill;
 };
 
-using MapPrimitive = std::variant<MapCircle, MapLine, MapDot, MapText, MapRect>;
+struct MapPoint {
+    double x = 0, y = 0;
+    bool operator==(const MapPoint&) const = default;
+};
+
+// A closed outline through its points, in order, filled with `fill` at `fill_opacity` (0 leaves
+// it unfilled). The coverage outline.
+struct MapPolygon {
+    std::vector<MapPoint> points;
+    Colour outline;
+    double width = 1;
+    Colour fill;
+    double fill_opacity = 0;
+};
+
+using MapPrimitive = std::variant<MapCircle, MapLine, MapDot, MapText, MapRect, MapPolygon>;
 
 // An upright rectangle on the map, in pixels.
 struct MapBox {
@@ -131,12 +149,22 @@ std::vector<int> range_rings_km(int farthest_km);
 // The projection of a map of `size_px` whose outer ring is `outer_ring_km`.
 MapProjection map_projection(int size_px, int outer_ring_km);
 
+// What the map draws of the reception history: the farthest reception of each 10-degree sector
+// of bearing over a period, as an outline under the stations.
+struct CoverageOutline {
+    history::Coverage sectors;
+    std::string period;  // names the period in the legend, such as "last 7 days"
+    std::string title;   // replaces the map's title when not empty
+};
+
 // `range_km` > 0 makes the outer ring the first that holds min(range_km, farthest); stations
 // farther out sit on that ring, hollow. 0 reaches as far as the farthest station.
 // `own_locator` names the centre in the title while nothing has been heard yet (the stations'
-// own locator names it afterwards); an invalid one names nothing.
+// own locator names it afterwards); an invalid one names nothing. A `coverage` is drawn as an
+// outline, and the rings reach its farthest sector too.
 MapScene build_map_scene(const HeardStations& stations, int size_px, int range_km = 0,
-                         std::string_view own_locator = {});
+                         std::string_view own_locator = {},
+                         const CoverageOutline* coverage = nullptr);
 
 // The marks within `radius` pixels of (x, y), nearest first, as indices into scene.marks.
 std::vector<std::size_t> marks_near(const MapScene& scene, double x, double y, double radius);

@@ -99,6 +99,23 @@ void write(std::string& out, const MapRect& rect) {
            rect.fill.hex() + "\"/>\n";
 }
 
+void write(std::string& out, const MapPolygon& polygon) {
+    out += "<polygon points=\"";
+    for (std::size_t i = 0; i < polygon.points.size(); ++i) {
+        if (i > 0)
+            out += ' ';
+        out += number(polygon.points[i].x) + "," + number(polygon.points[i].y);
+    }
+    out += "\" fill=\"";
+    if (polygon.fill_opacity > 0) {
+        out += polygon.fill.hex() + "\" fill-opacity=\"" + number(polygon.fill_opacity);
+    } else {
+        out += "none";
+    }
+    out += "\" stroke=\"" + polygon.outline.hex() + "\" stroke-width=\"" + number(polygon.width) +
+           "\" stroke-linejoin=\"round\"/>\n";
+}
+
 }  // namespace
 
 std::string xml_escaped(std::string_view bytes) {

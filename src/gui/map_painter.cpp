@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
+#include <QPolygonF>
 #include <variant>
 
 #include "gui/display_text.h"
@@ -41,6 +42,24 @@ void draw(QPainter& painter, const dx::MapDot& dot) {
 
 void draw(QPainter& painter, const dx::MapRect& rect) {
     painter.fillRect(QRectF(rect.x, rect.y, rect.width, rect.height), colour(rect.fill));
+}
+
+void draw(QPainter& painter, const dx::MapPolygon& polygon) {
+    QPolygonF points;
+    points.reserve(static_cast<qsizetype>(polygon.points.size()));
+    for (const dx::MapPoint& point : polygon.points)
+        points << QPointF(point.x, point.y);
+    QPen outline = pen(polygon.outline, polygon.width);
+    outline.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(outline);
+    if (polygon.fill_opacity > 0) {
+        QColor fill = colour(polygon.fill);
+        fill.setAlphaF(static_cast<float>(polygon.fill_opacity));
+        painter.setBrush(fill);
+    } else {
+        painter.setBrush(Qt::NoBrush);
+    }
+    painter.drawPolygon(points);
 }
 
 // The text's vertical middle at y, its start, middle or end at x.

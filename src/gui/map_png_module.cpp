@@ -22,7 +22,7 @@ int fail(char* error, std::size_t error_size, const char* reason) {
 
 // Text needs fonts, and fonts need a QGuiApplication: one is made for the drawing when no
 // application object exists, on the offscreen platform so that no display is needed.
-extern "C" Q_DECL_EXPORT int quorvane_render_map_png_v2(const quorvane::dx::MapScene* scene,
+extern "C" Q_DECL_EXPORT int quorvane_render_map_png_v3(const quorvane::dx::MapScene* scene,
                                                         const char* path, char* error,
                                                         std::size_t error_size) {
     if (scene == nullptr || path == nullptr || scene->size <= 0)
@@ -45,5 +45,5 @@ extern "C" Q_DECL_EXPORT int quorvane_render_map_png_v2(const quorvane::dx::MapS
     return 0;
 }
 
-static_assert(std::is_same_v<decltype(&quorvane_render_map_png_v2), quorvane::dx::RenderMapPng>,
+static_assert(std::is_same_v<decltype(&quorvane_render_map_png_v3), quorvane::dx::RenderMapPng>,
               "the module's entry point must match what quorvane-cli calls");
