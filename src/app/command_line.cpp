@@ -42,13 +42,17 @@ QString program_name(const QStringList& arguments) {
 }
 
 // Qt's help begins with "Usage: <path> [options]"; GNU programs name themselves without a path.
-QString gnu_help(const QCommandLineParser& parser, const QString& program, const QString& usage) {
+QString gnu_help(const QCommandLineParser& parser, const QString& program, const QString& usage,
+                 const QString& exit_statuses) {
     QString text = parser.helpText();
     const qsizetype first_line_end = text.indexOf(QLatin1Char('\n'));
     text.replace(0, first_line_end, QStringLiteral("Usage: ") + program + QLatin1Char(' ') + usage);
-    text += QStringLiteral(
-        "\nExit status: 0 when all went well, 1 when monitoring stopped by itself,\n"
-        "2 when the options or the start were refused.\n");
+    text += QLatin1Char('\n');
+    text += exit_statuses.isEmpty()
+                ? QStringLiteral(
+                      "Exit status: 0 when all went well, 1 when monitoring stopped by "
+                      "itself,\n2 when the options or the start were refused.\n")
+                : exit_statuses;
     return text;
 }
 
@@ -106,12 +110,12 @@ void add_station_options(QCommandLineParser& parser, OptionGroups groups) {
 }
 
 std::optional<int> parse_command_line(QCommandLineParser& parser, const QStringList& arguments,
-                                      const QString& usage) {
+                                      const QString& usage, const QString& exit_statuses) {
     const QString program = program_name(arguments);
     const bool parsed = parser.parse(arguments);
     // --help and --version are answered even beside a mistake elsewhere on the line.
     if (parser.isSet(kHelp)) {
-        print(stdout, gnu_help(parser, program, usage));
+        print(stdout, gnu_help(parser, program, usage, exit_statuses));
         return kExitOk;
     }
     if (parser.isSet(kVersion)) {

@@ -31,9 +31,10 @@ void add_station_options(QCommandLineParser& parser, OptionGroups groups = {});
 
 // Parses `arguments` (program name first). Answers --help and --version on standard output and
 // a wrong command line on standard error; then returns the exit status the program ends with.
-// Empty when the program goes on. `usage` is the text after "Usage: " in the help.
+// Empty when the program goes on. `usage` is the text after "Usage: " in the help;
+// `exit_statuses` ends the help in place of the programs' own statuses.
 std::optional<int> parse_command_line(QCommandLineParser& parser, const QStringList& arguments,
-                                      const QString& usage);
+                                      const QString& usage, const QString& exit_statuses = {});
 
 // The station's configuration from the parsed options; an error text when one does not read.
 std::optional<StationConfig> station_config_from(const QCommandLineParser& parser,

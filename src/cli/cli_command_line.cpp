@@ -3,6 +3,8 @@
 #include <QCommandLineParser>
 
 #include "app/command_line.h"
+#include "cli/history_command.h"
+#include "cli/map_options.h"
 #include "cli/map_output.h"
 #include "cli/monitor_command.h"
 #include "cli/replay_command.h"
@@ -13,10 +15,9 @@ namespace {
 const QString kProgram = QStringLiteral("quorvane-cli");
 const QString kMonitor = QStringLiteral("monitor");
 const QString kReplay = QStringLiteral("replay");
+const QString kHistory = QStringLiteral("history");
 const QString kQuiet = QStringLiteral("quiet");
 const QString kSendSpots = QStringLiteral("send-spots");
-const QString kMap = QStringLiteral("map");
-const QString kMapRange = QStringLiteral("map-range");
 
 // Without a command: only --help and --version make sense.
 int run_without_command(const QStringList& arguments) {
@@ -25,7 +26,8 @@ int run_without_command(const QStringList& arguments) {
         "Quorvane without a window.\n\n"
         "Commands:\n"
         "  monitor   watch the APRS link and send spots, panes on standard output\n"
-        "  replay    hand each line of a log to the packet processing, no network\n\n"
+        "  replay    hand each line of a log to the packet processing, no network\n"
+        "  history   the reception history: coverage, openings, best DX, export, prune\n\n"
         "'quorvane-cli COMMAND --help' shows the options of a command."));
     parser.addOption({{QStringLiteral("h"), QStringLiteral("help")},
                       QStringLiteral("Show this help and exit.")});
@@ -65,25 +67,6 @@ int run_monitor_command(const QStringList& arguments) {
     return run_monitor(std::move(*config));
 }
 
-// --map FILE and --map-range KM into `map`; an error text when they do not read.
-QString read_map_options(const QCommandLineParser& parser, ReplayMap& map) {
-    if (!parser.isSet(kMap))
-        return parser.isSet(kMapRange) ? QStringLiteral("--map-range needs --map") : QString();
-    const std::string path = parser.value(kMap).toLocal8Bit().toStdString();
-    const std::optional<MapFormat> format = map_format(path);
-    if (!format)
-        return QStringLiteral("--map needs a file name ending in .svg or .png");
-    int range_km = 0;
-    if (parser.isSet(kMapRange)) {
-        bool ok = false;
-        range_km = parser.value(kMapRange).toInt(&ok);
-        if (!ok || range_km <= 0)
-            return QStringLiteral("--map-range needs a whole number of kilometres above 0");
-    }
-    map.request(path, *format, range_km);
-    return {};
-}
-
 int run_replay_command(const QStringList& arguments, ReplayMap& map) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -92,17 +75,13 @@ int run_replay_command(const QStringList& arguments, ReplayMap& map) {
         "a TAB (2026-12-15T10:16:00 or 2026-12-15 10:16:00.250); the clock then follows\n"
         "the log. Trace lines go to standard output, a summary to standard error;\n"
         "config.ini is saved once, at the end (or on SIGINT/SIGTERM)."));
-    app::add_station_options(parser);
+    const app::OptionGroups groups{.history_only_when_named = true};
+    app::add_station_options(parser, groups);
     parser.addOption({kQuiet, QStringLiteral("Do not print the trace lines.")});
     parser.addOption({kSendSpots, QStringLiteral("Really send the spot datagrams.")});
-    parser.addOption({kMap,
-                      QStringLiteral("At the end, draw the map of the stations heard directly "
-                                     "into FILE (.svg, or .png with the quorvane package)."),
-                      QStringLiteral("FILE")});
-    parser.addOption({kMapRange,
-                      QStringLiteral("Let the map reach KM kilometres; stations farther out sit "
-                                     "on its edge."),
-                      QStringLiteral("KM")});
+    add_map_options(parser,
+                    QStringLiteral("At the end, draw the map of the stations heard directly "
+                                   "into FILE (.svg, or .png with the quorvane package)."));
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The log to replay."));
     if (std::optional<int> status =
             app::parse_command_line(parser, arguments, QStringLiteral("replay [OPTION]... FILE")))
@@ -116,7 +95,7 @@ int run_replay_command(const QStringList& arguments, ReplayMap& map) {
     if (const QString map_error = read_map_options(parser, map); !map_error.isEmpty())
         return app::command_line_error(kProgram, map_error);
     std::string error;
-    std::optional<app::StationConfig> config = app::station_config_from(parser, {}, error);
+    std::optional<app::StationConfig> config = app::station_config_from(parser, groups, error);
     if (!config)
         return app::command_line_error(kProgram, QString::fromStdString(error));
     ReplayRequest request;
@@ -139,11 +118,15 @@ int run_cli(const QStringList& arguments, ReplayMap* map_after_application) {
     const QString command = command_of(arguments);
     if (command == kMonitor)
         return run_monitor_command(arguments);
-    if (command == kReplay) {
+    if (command == kReplay || command == kHistory) {
+        const auto run = [&](ReplayMap& map) {
+            return command == kReplay ? run_replay_command(arguments, map)
+                                      : run_history_command(arguments, map);
+        };
         if (map_after_application != nullptr)
-            return run_replay_command(arguments, *map_after_application);
+            return run(*map_after_application);
         ReplayMap map;
-        const int status = run_replay_command(arguments, map);
+        const int status = run(map);
         return status == app::kExitOk ? map.draw_pending() : status;
     }
     return run_without_command(arguments);

@@ -72,7 +72,13 @@ int ReplayMap::finish_replay(const dx::HeardStations& stations, std::string_view
                              const std::string& program_dir) {
     if (!wanted())
         return app::kExitOk;
-    dx::MapScene scene = dx::build_map_scene(stations, kMapSizePx, range_km_, own_locator);
+    return finish_scene(dx::build_map_scene(stations, kMapSizePx, range_km_, own_locator),
+                        program_dir);
+}
+
+int ReplayMap::finish_scene(dx::MapScene scene, const std::string& program_dir) {
+    if (!wanted())
+        return app::kExitOk;
     if (format_ == MapFormat::kSvg)
         return write_svg(scene);
     module_path_ = find_map_png_module(program_dir);

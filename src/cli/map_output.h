@@ -29,12 +29,15 @@ class ReplayMap {
   public:
     void request(std::string path, MapFormat format, int range_km);
     bool wanted() const { return !path_.empty(); }
+    int range_km() const { return range_km_; }
 
     // At the end of the replay, while the QCoreApplication lives: writes an SVG at once; for a
     // PNG, finds the module and keeps the scene for draw_pending(). Returns an exit status.
     // `own_locator` names the centre when no station was heard.
     int finish_replay(const dx::HeardStations& stations, std::string_view own_locator,
                       const std::string& program_dir);
+    // The same for a scene already built (the history's coverage map), whatever its size.
+    int finish_scene(dx::MapScene scene, const std::string& program_dir);
     // Draws the PNG left by finish_replay(), if any. Returns an exit status.
     int draw_pending();
 

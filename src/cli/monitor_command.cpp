@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "app/command_line.h"
+#include "app/history_recorder.h"
 #include "cli/pane_printer.h"
 #include "cli/signal_watch.h"
 #include "cli/stderr_prompt.h"
@@ -51,6 +52,9 @@ int run_monitor(app::StationConfig config) {
         signal_watch.read_all();
         if (station.monitor().monitoring())
             station.monitor().toggle_monitoring();
+        // Everything received before the signal is in the history before the program ends.
+        if (app::HistoryRecorder* history = station.history())
+            history->commit();
         finish(app::kExitOk);
     });
     QObject::connect(&station.monitor(), &link::Monitor::gave_up, &signal_notifier, [&] {

@@ -12,6 +12,7 @@
 
 #include "app/command_line.h"
 #include "app/data_folder_lock.h"
+#include "app/history_recorder.h"
 #include "cli/log_reader.h"
 #include "cli/map_output.h"
 #include "cli/signal_watch.h"
@@ -63,6 +64,11 @@ void print_summary(app::Station& station, const ReplayCounts& counts) {
                  counts.heard.size(), static_cast<unsigned long long>(counts.dx_receptions),
                  static_cast<int>(station.spots().spot_count()),
                  station.dx().best_dx_km() > 0 ? best.c_str() : "Best DX: none");
+    if (const app::HistoryRecorder* history = station.history(); history && history->recording()) {
+        std::fprintf(stderr, "Kept in the reception history %s: %llu receptions\n",
+                     history->path().c_str(),
+                     static_cast<unsigned long long>(history->feed().added()));
+    }
 }
 
 Subscription mirror_trace_to_stdout(app::Station& station) {
@@ -107,6 +113,23 @@ bool save_config(app::Station& station) {
 std::string_view replay_refusal(const Options& options, const ReplayRequest& request) {
     return request.send_spots ? link::own_station_refusal(options)
                               : link::own_callsign_and_locator_refusal(options);
+}
+
+void tell_history_problem(const app::HistoryRecorder& history) {
+    if (history.problem())
+        std::fprintf(stderr, "quorvane-cli: %s\n", history.problem()->text.c_str());
+}
+
+// Writes what the history still holds; false (told on standard error) when the history stopped
+// during the replay.
+bool commit_history(app::Station& station) {
+    app::HistoryRecorder* history = station.history();
+    if (history == nullptr)
+        return true;
+    if (history->commit())
+        return true;
+    tell_history_problem(*history);
+    return false;
 }
 
 int end_by_signal(int signal_number) {
@@ -160,6 +183,13 @@ int run_replay(app::StationConfig config, const ReplayRequest& request, ReplayMa
         save_config(station);
         return app::kExitRefused;
     }
+    // The history was asked for by name: a replay that cannot keep it is not started.
+    if (app::HistoryRecorder* history = station.history(); history && !history->recording()) {
+        std::fflush(stdout);
+        tell_history_problem(*history);
+        save_config(station);
+        return app::kExitRefused;
+    }
 
     LogReader reader(request.file);
     if (!reader.ok()) {
@@ -180,6 +210,7 @@ int run_replay(app::StationConfig config, const ReplayRequest& request, ReplayMa
     }
 
     std::fflush(stdout);
+    const bool kept = commit_history(station);
     const bool saved = save_config(station);
     if (request.send_spots)
         drain_spot_socket();
@@ -187,7 +218,7 @@ int run_replay(app::StationConfig config, const ReplayRequest& request, ReplayMa
     if (signal_watch.caught() != 0)
         return end_by_signal(signal_watch.caught());
     const int status = map.finish_replay(heard, station.options().locator, program_dir());
-    return saved ? status : std::max(status, kExitNotSaved);
+    return saved && kept ? status : std::max(status, kExitNotSaved);
 }
 
 }  // namespace quorvane::cli

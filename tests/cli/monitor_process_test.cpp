@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
@@ -14,9 +15,11 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "cli/cli_process.h"
 #include "common/callsign.h"
+#include "history/history.h"
 #include "support/event_loop.h"
 #include "support/temp_dir.h"
 
@@ -93,6 +96,68 @@ TEST_F(MonitorProcess, DeviceLogsInSendsADxPacketAndTheSpotArrives) {
     }
     // The config is left as it was: the command-line values were for this run only.
     EXPECT_EQ(read_file(folder + "/config.ini").substr(0, kOwnConfig.size()), kOwnConfig);
+}
+
+// The history is written at most once an hour here (the test timing): only the signal's stop
+// can have written what was heard.
+TEST_F(MonitorProcess, SigtermWritesEveryReceptionHeardBeforeItIntoTheHistory) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUORVANE_TEST_TIMING"),
+                       QStringLiteral("history_commit_ms=3600000"));
+    process.setProcessEnvironment(environment);
+    const quint16 port = free_tcp_port();
+    ASSERT_NE(port, 0);
+    start({"--server", "--port", QString::number(port), "--spot-host", "127.0.0.1:9"});
+
+    QTcpSocket device;
+    ASSERT_TRUE(wait_for(
+        [&] {
+            if (device.state() == QAbstractSocket::UnconnectedState)
+                device.connectToHost(QHostAddress::LocalHost, port);
+            return device.state() == QAbstractSocket::ConnectedState;
+        },
+        10000));
+    const std::string login =
+        "user DL9DEV pass " + std::to_string(aprs_passcode("DL9DEV")) + " vers test 1.0\r\n";
+    device.write(login.c_str());
+    std::string received;
+    ASSERT_TRUE(wait_for(
+        [&] {
+            received += device.readAll().toStdString();
+            return received.find("# logresp DL9DEV verified") != std::string::npos;
+        },
+        10000));
+    device.write(
+        "DL1NEAR>APRS,WIDE1-1:!4903.50N/01201.75E-near\r\n"
+        "DL1AAA>APRS,WIDE1-1:!4903.50N/07201.75W-far\r\n"
+        "DL2BBB>APRS,WIDE1-1:!4003.50N/07401.75W-farther\r\n");
+    // Handed on in order: the last DX line shown means all three were taken in.
+    ASSERT_TRUE(wait_for(
+        [&] {
+            collect(process, out, err);
+            return out.find(" - DL2BBB in ") != std::string::npos;
+        },
+        10000))
+        << out << err;
+    const std::string history_path = folder + "/history.sqlite";
+    {
+        history::History reader(history_path, nullptr);
+        ASSERT_TRUE(reader.working());
+        EXPECT_TRUE(reader.best_per_station().rows.empty());  // nothing written yet
+    }
+
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(20000));
+    collect(process, out, err);
+    EXPECT_EQ(process.exitCode(), 0) << err;
+    history::History reader(history_path, nullptr);
+    const auto stations = reader.best_per_station();
+    ASSERT_TRUE(stations.ok()) << *stations.failure;
+    std::vector<std::string> heard;
+    for (const auto& station : stations.rows)
+        heard.push_back(station.farthest.callsign + (station.farthest.spotted ? "*" : ""));
+    EXPECT_EQ(heard, (std::vector<std::string>{"DL2BBB*", "DL1AAA*", "DL1NEAR"}))  // farthest first
+        << ::testing::PrintToString(heard);
 }
 
 TEST_F(MonitorProcess, RefusedStartEndsWithStatusTwo) {

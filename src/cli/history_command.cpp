@@ -1,0 +1,394 @@
+#include "cli/history_command.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "app/command_line.h"
+#include "app/history_recorder.h"
+#include "cli/history_dates.h"
+#include "cli/history_tables.h"
+#include "cli/map_options.h"
+#include "cli/map_output.h"
+#include "dx/coverage_outline.h"
+#include "dx/locator.h"
+#include "dx/map_svg.h"
+#include "dx/openings_chart.h"
+#include "history/history.h"
+#include "history/local_time.h"
+#include "settings/settings.h"
+
+namespace quorvane::cli {
+namespace {
+
+constexpr int kExitHistoryFailed = 1;
+constexpr int kChartSizePx = 800;
+
+const QString kProgram = QStringLiteral("quorvane-cli");
+const QString kDataDir = QStringLiteral("data-dir");
+const QString kHistory = QStringLiteral("history");
+const QString kSince = QStringLiteral("since");
+const QString kUntil = QStringLiteral("until");
+const QString kLocator = QStringLiteral("locator");
+const QString kSvg = QStringLiteral("svg");
+const QString kPng = QStringLiteral("png");
+const QString kCsv = QStringLiteral("csv");
+const QString kOutput = QStringLiteral("output");
+const QString kBefore = QStringLiteral("before");
+
+struct Command {
+    const char* name;
+    const char* summary;
+};
+constexpr std::array<Command, 5> kCommands{{
+    {"coverage", "the farthest reception in each 10-degree sector; --map draws it"},
+    {"openings", "hour by hour, the farthest reception and the DX stations; --svg draws them"},
+    {"best", "the best DX of each day and of each station"},
+    {"export", "every reception as CSV"},
+    {"prune", "delete the receptions before a date"},
+}};
+
+const QString kFileHelp = QStringLiteral(
+    "The history is history.sqlite in the data folder, or the file --history names.\n"
+    "Dates and times are local, in ISO 8601: 2026-12-15, 2026-12-15T10:00 or\n"
+    "2026-12-15T10:00:30. --since takes a date from its first second; --until takes a\n"
+    "date through its last second and a time up to (not including) it.");
+
+const QString kExitStatuses = QStringLiteral(
+    "Exit status: 0 when all went well, 1 when the history cannot be read or written\n"
+    "or the output cannot be written, 2 when the options were refused.\n");
+
+QString command_list() {
+    QString text = QStringLiteral("Commands:\n");
+    for (const Command& command : kCommands) {
+        text += QStringLiteral("  %1  %2\n")
+                    .arg(QString::fromLatin1(command.name), -9)
+                    .arg(QString::fromLatin1(command.summary));
+    }
+    return text;
+}
+
+const Command* find_command(const QString& name) {
+    for (const Command& command : kCommands) {
+        if (name == QLatin1String(command.name))
+            return &command;
+    }
+    return nullptr;
+}
+
+std::string local(const QString& text) {
+    return text.toLocal8Bit().toStdString();
+}
+
+void print(std::FILE* stream, const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+int fail(const std::string& text) {
+    std::fflush(stdout);
+    print(stderr, "quorvane-cli: " + text + "\n");
+    return kExitHistoryFailed;
+}
+
+// What every history command works on.
+struct Request {
+    std::string data_folder;
+    std::string path;
+    std::string since, until;  // as given
+    history::TimeRange range;
+    LocalDateTime before;  // prune
+};
+
+// `quorvane-cli history` alone, or with --help/--version, or with an unknown command `name`.
+int run_without_command(const QStringList& arguments, const QString& name) {
+    if (!name.isEmpty()) {
+        return app::command_line_error(
+            kProgram, QStringLiteral("unknown history command '") + name + QLatin1Char('\''));
+    }
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The reception history: every reception of "
+                                                    "a station heard directly.\n\n") +
+                                     command_list() +
+                                     QStringLiteral("\n'quorvane-cli history COMMAND --help' "
+                                                    "shows the options of a command.\n\n") +
+                                     kFileHelp);
+    parser.addOption({{QStringLiteral("h"), QStringLiteral("help")},
+                      QStringLiteral("Show this help and exit.")});
+    parser.addOption({QStringLiteral("version"), QStringLiteral("Show the version and exit.")});
+    // Only --help and --version are answered here; any other option waits for a command.
+    parser.parse(arguments);
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("version"))) {
+        return app::parse_command_line(parser, arguments,
+                                       QStringLiteral("history COMMAND [OPTION]..."), kExitStatuses)
+            .value_or(app::kExitOk);
+    }
+    return app::command_line_error(kProgram, QStringLiteral("history needs a command"));
+}
+
+void add_common_options(QCommandLineParser& parser, bool range) {
+    parser.addOption({{QStringLiteral("h"), QStringLiteral("help")},
+                      QStringLiteral("Show this help and exit.")});
+    parser.addOption({QStringLiteral("version"), QStringLiteral("Show the version and exit.")});
+    parser.addOption({kDataDir,
+                      QStringLiteral("The data folder whose history.sqlite is read, instead of "
+                                     "$XDG_CONFIG_HOME/Quorvane."),
+                      QStringLiteral("DIR")});
+    parser.addOption({kHistory,
+                      QStringLiteral("Use the reception history FILE instead of the data "
+                                     "folder's."),
+                      QStringLiteral("FILE")});
+    if (range) {
+        parser.addOption({kSince, QStringLiteral("Only receptions from this date or time on."),
+                          QStringLiteral("WHEN")});
+        parser.addOption({kUntil, QStringLiteral("Only receptions up to this date or time."),
+                          QStringLiteral("WHEN")});
+    }
+}
+
+void add_command_options(QCommandLineParser& parser, const QString& command) {
+    if (command == QLatin1String("coverage")) {
+        add_map_options(parser, QStringLiteral("Draw the coverage outline and the farthest "
+                                               "station of each sector into FILE (.svg, or .png "
+                                               "with the quorvane package)."));
+        parser.addOption({kLocator,
+                          QStringLiteral("Own locator the map names (default: config.ini's)."),
+                          QStringLiteral("LOCATOR")});
+    } else if (command == QLatin1String("openings")) {
+        parser.addOption({kSvg, QStringLiteral("Draw the openings chart into FILE (SVG)."),
+                          QStringLiteral("FILE")});
+        parser.addOption({kPng,
+                          QStringLiteral("Draw the openings chart into FILE (PNG, with the "
+                                         "quorvane package)."),
+                          QStringLiteral("FILE")});
+    } else if (command == QLatin1String("export")) {
+        parser.addOption({kCsv, QStringLiteral("CSV (RFC 4180) with a header row: the only "
+                                               "format, and the default.")});
+        parser.addOption({{QStringLiteral("o"), kOutput},
+                          QStringLiteral("Write into FILE instead of standard output."),
+                          QStringLiteral("FILE")});
+    } else if (command == QLatin1String("prune")) {
+        parser.addOption({kBefore,
+                          QStringLiteral("Delete every reception before this date or time "
+                                         "(needed)."),
+                          QStringLiteral("WHEN")});
+    }
+}
+
+QString command_description(const Command& command) {
+    return QStringLiteral("quorvane-cli history %1: %2.\n\n")
+               .arg(QString::fromLatin1(command.name), QString::fromLatin1(command.summary)) +
+           kFileHelp;
+}
+
+// The history file: opened for these commands only when it is there (none is made here).
+std::optional<std::string> missing_history(const Request& request) {
+    std::error_code error;
+    if (std::filesystem::exists(request.path, error))
+        return std::nullopt;
+    return "there is no reception history " + request.path;
+}
+
+// The own locator a coverage map names: --locator, else config.ini's.
+std::string own_locator_of(const QCommandLineParser& parser, const Request& request) {
+    if (parser.isSet(kLocator))
+        return local(parser.value(kLocator));
+    settings::Settings settings(request.data_folder);
+    return settings.read_option("MyLocator", "");
+}
+
+std::string program_dir() {
+    return QCoreApplication::applicationDirPath().toLocal8Bit().toStdString();
+}
+
+int write_file(const std::string& path, const std::string& text) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return fail("cannot write " + path + ": " + std::strerror(errno));
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    const int write_errno = errno;
+    if (std::fclose(file) != 0 || !written)
+        return fail("cannot write " + path + ": " + std::strerror(written ? errno : write_errno));
+    return app::kExitOk;
+}
+
+int run_coverage(const history::History& store, const Request& request,
+                 const QCommandLineParser& parser, ReplayMap& map) {
+    const auto coverage = store.coverage(request.range);
+    if (!coverage.ok())
+        return fail(*coverage.failure);
+    print(stdout, coverage_table(coverage.rows));
+    std::fflush(stdout);
+    if (!map.wanted())
+        return app::kExitOk;
+    std::string locator = dx::normalize_locator(own_locator_of(parser, request));
+    dx::CoverageOutline outline{coverage.rows, range_words(request.since, request.until),
+                                "Coverage"};
+    if (dx::is_valid_locator(locator))
+        outline.title += " from " + locator;
+    const dx::HeardStations stations = dx::coverage_stations(coverage.rows);
+    return map.finish_scene(
+        dx::build_map_scene(stations, kMapSizePx, map.range_km(), locator, &outline),
+        program_dir());
+}
+
+int run_openings(const history::History& store, const Request& request,
+                 const QCommandLineParser& parser, ReplayMap& chart) {
+    const auto hours = store.openings(request.range);
+    if (!hours.ok())
+        return fail(*hours.failure);
+    print(stdout, openings_table(hours.rows));
+    std::fflush(stdout);
+    if (!parser.isSet(kSvg) && !parser.isSet(kPng))
+        return app::kExitOk;
+    dx::MapScene scene = dx::build_openings_chart(hours.rows, kChartSizePx, request.range);
+    if (parser.isSet(kSvg)) {
+        if (const int status = write_file(local(parser.value(kSvg)), dx::map_svg(scene));
+            status != app::kExitOk)
+            return status;
+    }
+    if (!parser.isSet(kPng))
+        return app::kExitOk;
+    chart.request(local(parser.value(kPng)), MapFormat::kPng, 0);
+    return chart.finish_scene(std::move(scene), program_dir());
+}
+
+int run_best(const history::History& store, const Request& request) {
+    const auto days = store.best_per_day(request.range);
+    if (!days.ok())
+        return fail(*days.failure);
+    const auto stations = store.best_per_station(request.range);
+    if (!stations.ok())
+        return fail(*stations.failure);
+    print(stdout, best_tables(days.rows, stations.rows));
+    return app::kExitOk;
+}
+
+int run_export(const history::History& store, const Request& request,
+               const QCommandLineParser& parser) {
+    const bool to_file = parser.isSet(kOutput);
+    const std::string path = to_file ? local(parser.value(kOutput)) : std::string("-");
+    std::FILE* out = to_file ? std::fopen(path.c_str(), "wb") : stdout;
+    if (out == nullptr)
+        return fail("cannot write " + path + ": " + std::strerror(errno));
+    const auto exported = store.export_csv(
+        [out](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), out); },
+        request.range);
+    bool written = std::fflush(out) == 0 && std::ferror(out) == 0;
+    int write_errno = written ? 0 : errno;
+    if (to_file && std::fclose(out) != 0 && written) {
+        written = false;
+        write_errno = errno;
+    }
+    if (!exported.ok())
+        return fail(*exported.failure);
+    if (!written)
+        return fail("cannot write " + path + ": " + std::strerror(write_errno));
+    return app::kExitOk;
+}
+
+int run_prune(history::History& store, const Request& request) {
+    const auto removed = store.prune_before(request.before);
+    if (!removed.ok())
+        return fail(*removed.failure);
+    print(stdout, "Deleted " + std::to_string(removed.rows) + " receptions before " +
+                      history::iso_time_text(request.before) + ".\n");
+    return app::kExitOk;
+}
+
+// The command line's request, or the error that ends the program.
+std::optional<Request> read_request(const QCommandLineParser& parser, const QString& command,
+                                    QString& error) {
+    Request request;
+    request.data_folder =
+        parser.isSet(kDataDir) ? local(parser.value(kDataDir)) : settings::default_data_folder();
+    request.path = parser.isSet(kHistory)
+                       ? local(parser.value(kHistory))
+                       : request.data_folder + "/" + std::string(app::kHistoryFileName);
+    if (request.path.empty()) {
+        error = QStringLiteral("--history needs a file name");
+        return std::nullopt;
+    }
+    if (command == QLatin1String("prune")) {
+        if (!parser.isSet(kBefore)) {
+            error = QStringLiteral("prune needs --before WHEN");
+            return std::nullopt;
+        }
+        const auto before = parse_history_time(local(parser.value(kBefore)), DateEdge::kStartOfDay);
+        if (!before) {
+            error = QStringLiteral(
+                        "--before wants a date or a time such as 2026-12-15 or "
+                        "2026-12-15T10:00, not '%1'")
+                        .arg(parser.value(kBefore));
+            return std::nullopt;
+        }
+        request.before = *before;
+        return request;
+    }
+    request.since = local(parser.value(kSince));
+    request.until = local(parser.value(kUntil));
+    RangeOptions range = parse_range_options(request.since, request.until);
+    if (!range.error.empty()) {
+        error = QString::fromStdString(range.error);
+        return std::nullopt;
+    }
+    request.range = range.range;
+    return request;
+}
+
+int run_command(const QString& command, history::History& store, const Request& request,
+                const QCommandLineParser& parser, ReplayMap& map) {
+    if (command == QLatin1String("coverage"))
+        return run_coverage(store, request, parser, map);
+    if (command == QLatin1String("openings"))
+        return run_openings(store, request, parser, map);
+    if (command == QLatin1String("best"))
+        return run_best(store, request);
+    if (command == QLatin1String("export"))
+        return run_export(store, request, parser);
+    return run_prune(store, request);
+}
+
+}  // namespace
+
+int run_history_command(const QStringList& arguments, ReplayMap& map) {
+    const QString name = arguments.size() > 2 && !arguments.at(2).startsWith(QLatin1Char('-'))
+                             ? arguments.at(2)
+                             : QString();
+    const Command* command = find_command(name);
+    if (command == nullptr)
+        return run_without_command(arguments, name);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(command_description(*command));
+    add_common_options(parser, name != QLatin1String("prune"));
+    add_command_options(parser, name);
+    if (std::optional<int> status = app::parse_command_line(
+            parser, arguments, QStringLiteral("history %1 [OPTION]...").arg(name), kExitStatuses))
+        return *status;
+    if (parser.positionalArguments().size() > 2) {
+        return app::command_line_error(kProgram, QStringLiteral("unexpected argument '") +
+                                                     parser.positionalArguments().at(2) +
+                                                     QLatin1Char('\''));
+    }
+    QString error;
+    std::optional<Request> request = read_request(parser, name, error);
+    if (request && name == QLatin1String("coverage"))
+        error = read_map_options(parser, map);
+    if (!request || !error.isEmpty())
+        return app::command_line_error(kProgram, error);
+
+    if (std::optional<std::string> missing = missing_history(*request))
+        return fail(*missing);
+    history::History store(request->path, nullptr);
+    if (!store.working() && store.problem())
+        return fail(store.problem()->text);
+    return run_command(name, store, *request, parser, map);
+}
+
+}  // namespace quorvane::cli
