@@ -86,6 +86,7 @@ class Station : public QObject {
     const std::string& title() const { return title_; }
     // Where config.ini and Trace.txt lie.
     const std::string& data_folder() const { return data_folder_; }
+    const Clock& clock() const { return clock_; }
 
     // The option fields' working values; a front end writes what the user types here.
     Options& options() { return options_; }

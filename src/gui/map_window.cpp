@@ -1,5 +1,6 @@
 #include "gui/map_window.h"
 
+#include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -9,6 +10,7 @@
 
 #include "gui/display_text.h"
 #include "gui/map_painter.h"
+#include "gui/openings_window.h"
 
 namespace quorvane::gui {
 namespace {
@@ -18,29 +20,95 @@ constexpr std::size_t kMostDescribed = 5;  // marks on the same spot told in one
 
 }  // namespace
 
-MapWindow::MapWindow(dx::HeardStations& stations, const std::string& own_locator, QWidget* parent)
-    : QWidget(parent, Qt::Window), stations_(stations), own_locator_(own_locator) {
+MapWindow::MapWindow(dx::HeardStations& stations, const std::string& own_locator, QWidget* parent,
+                     HistorySource history)
+    : QWidget(parent, Qt::Window),
+      stations_(stations),
+      own_locator_(own_locator),
+      history_(history),
+      coverage_stale_(history.available()) {
     setObjectName(QStringLiteral("MapWindow"));
     setWindowTitle(QStringLiteral("Quorvane - Receptions map"));
     setMouseTracking(true);
     setMinimumSize(320, 320);
-    resize(kInitialSize, kInitialSize);
+    if (history_.available())
+        build_history_bar();
+    resize(kInitialSize, kInitialSize + bar_height());
     station_changes_ = stations_.observe_changes([this] { stations_changed(); });
 }
 
+// Above the map: the coverage period, why there is none, and the way to the openings chart.
+void MapWindow::build_history_bar() {
+    bar_ = new QWidget(this);
+    auto* layout = new QHBoxLayout(bar_);
+    layout->setContentsMargins(8, 6, 8, 6);
+    auto* label = new QLabel(QStringLiteral("Coverage:"), bar_);
+    period_box_ = make_period_box("CBCoveragePeriod", kInitialPeriod, bar_);
+    label->setBuddy(period_box_);
+    status_ = new QLabel(bar_);
+    status_->setObjectName(QStringLiteral("LCoverageStatus"));
+    status_->setWordWrap(true);
+    openings_button_ = new QPushButton(QStringLiteral("Band openings"), bar_);
+    openings_button_->setObjectName(QStringLiteral("CBOpenings"));
+    openings_button_->setAutoDefault(false);
+    layout->addWidget(label);
+    layout->addWidget(period_box_);
+    layout->addWidget(status_, 1);
+    layout->addWidget(openings_button_);
+
+    connect(period_box_, &QComboBox::currentIndexChanged, this, &MapWindow::history_changed);
+    connect(openings_button_, &QPushButton::clicked, this, &MapWindow::open_openings);
+    connect(history_.recorder, &app::HistoryRecorder::committed, this, &MapWindow::history_changed);
+    refresh_.setInterval(kHistoryRefreshMs);
+    connect(&refresh_, &QTimer::timeout, this, &MapWindow::history_changed);
+}
+
+int MapWindow::bar_height() const {
+    return bar_ ? bar_->sizeHint().height() : 0;
+}
+
+void MapWindow::open_openings() {
+    if (!history_.available())
+        return;
+    if (openings_window_ == nullptr)
+        openings_window_ = new OpeningsWindow(history_, this);
+    openings_window_->show();
+    openings_window_->raise();
+    openings_window_->activateWindow();
+}
+
+// The coverage of the chosen period, read again when the history or the period changed.
+const dx::CoverageOutline* MapWindow::coverage() {
+    if (!history_.available())
+        return nullptr;
+    if (coverage_stale_) {
+        const HistoryPeriod period = period_of(*period_box_);
+        const auto sectors =
+            history_.recorder->store().coverage(period_range(period, history_.clock->now()));
+        status_->setText(sectors.ok() ? QString() : display_text(*sectors.failure));
+        if (sectors.ok())
+            coverage_ = dx::CoverageOutline{sectors.rows, period_words(period), ""};
+        else
+            coverage_.reset();
+        coverage_stale_ = false;
+    }
+    return coverage_ ? &*coverage_ : nullptr;
+}
+
 const dx::MapScene& MapWindow::scene() {
-    if (stale_ || drawn_locator_ != own_locator_) {
+    const int size = std::max(1, std::min(width(), height() - bar_height()));
+    if (stale_ || coverage_stale_ || drawn_locator_ != own_locator_ || scene_.size != size) {
         drawn_locator_ = own_locator_;
-        scene_ = dx::build_map_scene(stations_, std::max(1, std::min(width(), height())), 0,
-                                     drawn_locator_);
+        scene_ = dx::build_map_scene(stations_, size, 0, drawn_locator_, coverage());
         stale_ = false;
     }
     return scene_;
 }
 
-// The square map sits in the middle of a window that is not square.
+// The square map sits in the middle of what the window has below its bar.
 QPointF MapWindow::map_origin() const {
-    return QPointF((width() - scene_.size) / 2.0, (height() - scene_.size) / 2.0);
+    const int size = std::max(1, std::min(width(), height() - bar_height()));
+    return QPointF((width() - size) / 2.0, bar_height() + (height() - bar_height() - size) / 2.0);
 }
 
 QString MapWindow::description_at(const QPoint& point) {
@@ -79,8 +147,29 @@ void MapWindow::paintEvent(QPaintEvent*) {
 }
 
 void MapWindow::resizeEvent(QResizeEvent* event) {
+    if (bar_ != nullptr)
+        bar_->setGeometry(0, 0, width(), bar_height());
     stale_ = true;
     QWidget::resizeEvent(event);
+}
+
+void MapWindow::showEvent(QShowEvent* event) {
+    if (bar_ != nullptr) {
+        history_changed();
+        refresh_.start();
+    }
+    QWidget::showEvent(event);
+}
+
+void MapWindow::hideEvent(QHideEvent* event) {
+    refresh_.stop();
+    QWidget::hideEvent(event);
+}
+
+// Read again at the next paint: commits come once a second at most.
+void MapWindow::history_changed() {
+    coverage_stale_ = true;
+    update();
 }
 
 // Receptions may come in bursts: the scene is built again once, at the next paint.

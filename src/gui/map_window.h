@@ -1,48 +1,84 @@
 // The receptions map in a window of its own: follows the stations heard as they arrive and
-// tells about the station under the pointer.
+// tells about the station under the pointer. Given the history, it draws the coverage outline
+// of a chosen period too, and opens the band openings chart.
 #pragma once
 
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
+#include <optional>
 #include <string>
 
 #include "dx/heard_stations.h"
 #include "dx/map_scene.h"
+#include "gui/history_period.h"
+#include "gui/history_source.h"
 
 namespace quorvane::gui {
+
+class OpeningsWindow;
 
 class MapWindow : public QWidget {
     Q_OBJECT
 
   public:
     static constexpr int kInitialSize = 640;
+    static constexpr HistoryPeriod kInitialPeriod = HistoryPeriod::kDay;
 
     // `stations` must outlive the window's paint events; the window follows its changes.
     // `own_locator` (the station's, which must outlive the window too, read at each drawing)
-    // names the centre until a station is heard.
+    // names the centre until a station is heard. An available `history` (outliving the window)
+    // adds the coverage bar above the map.
     MapWindow(dx::HeardStations& stations, const std::string& own_locator,
-              QWidget* parent = nullptr);
+              QWidget* parent = nullptr, HistorySource history = {});
 
     // What hovering at `point` (window coordinates) shows; empty where no station is.
     QString description_at(const QPoint& point);
     // The scene as drawn now.
     const dx::MapScene& scene();
+    // Where the map's top left corner sits in the window.
+    QPointF map_origin() const;
+
+    // The coverage bar's controls; none without a history.
+    QComboBox* period_box() const { return period_box_; }
+    QString history_status() const { return status_ ? status_->text() : QString(); }
+    // CBOpenings: the band openings chart (made on the first click, then raised).
+    void open_openings();
+    OpeningsWindow* openings_window() const { return openings_window_; }
 
   protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
-    QPointF map_origin() const;
+    void build_history_bar();
+    int bar_height() const;
     void stations_changed();
+    void history_changed();
+    const dx::CoverageOutline* coverage();
 
     dx::HeardStations& stations_;
     const std::string& own_locator_;
+    HistorySource history_;
     std::string drawn_locator_;  // the own locator when the scene was built
     dx::MapScene scene_;
     bool stale_ = true;
     Subscription station_changes_;
+
+    QWidget* bar_ = nullptr;
+    QComboBox* period_box_ = nullptr;
+    QLabel* status_ = nullptr;
+    QPushButton* openings_button_ = nullptr;
+    OpeningsWindow* openings_window_ = nullptr;
+    QTimer refresh_;
+    std::optional<dx::CoverageOutline> coverage_;
+    bool coverage_stale_;  // read again at the next drawing (never without a history)
 };
 
 }  // namespace quorvane::gui

@@ -84,9 +84,8 @@ TEST_F(Form1MapTest, MapShowsWhatWasHeardAndFollowsNewReceptions) {
     const dx::StationMark& gdansk = map->scene().marks[1];
     EXPECT_EQ(gdansk.station.callsign, "SP2FAR");
     EXPECT_TRUE(gdansk.dx) << gdansk.station.km;
-    const QPoint at =
-        QPoint(static_cast<int>(gdansk.x), static_cast<int>(gdansk.y)) +
-        QPoint((map->width() - map->scene().size) / 2, (map->height() - map->scene().size) / 2);
+    const QPoint at = QPoint(static_cast<int>(gdansk.x), static_cast<int>(gdansk.y)) +
+                      map->map_origin().toPoint();
     EXPECT_TRUE(map->description_at(at).startsWith(QStringLiteral("SP2FAR (best DX)\n")));
 
     // The same window on the next click; the best DX goes with the reset button.

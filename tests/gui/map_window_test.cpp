@@ -119,6 +119,31 @@ TEST(MapPainter, RectanglesAreFilledToTheirEdgesAndNoFurther) {
         EXPECT_EQ(image.pixelColor(outside), background) << outside.x() << "," << outside.y();
 }
 
+// A polygon is filled with its colour laid thinly over what is under it, and outlined in full.
+TEST(MapPainter, PolygonsAreFilledTranslucentlyAndOutlined) {
+    dx::MapScene scene;
+    scene.size = 100;
+    scene.primitives.push_back(dx::MapRect{0, 0, 50, 100, dx::map_colours::kNearStation});
+    scene.primitives.push_back(dx::MapPolygon{{{20, 20}, {80, 20}, {80, 80}, {20, 80}},
+                                              dx::map_colours::kCoverage,
+                                              2,
+                                              dx::map_colours::kCoverage,
+                                              0.25});
+    const QImage image = render_map_image(scene);
+    const auto blend = [](int under, int over) { return qRound(under * 0.75 + over * 0.25); };
+    const dx::Colour& c = dx::map_colours::kCoverage;
+    const dx::Colour& white = dx::map_colours::kBackground;
+    const dx::Colour& blue = dx::map_colours::kNearStation;
+    for (const auto& [at, under] : {std::pair{QPoint(65, 50), white}, {QPoint(35, 50), blue}}) {
+        const QColor pixel = image.pixelColor(at);
+        EXPECT_NEAR(pixel.red(), blend(under.red, c.red), 2) << at.x();
+        EXPECT_NEAR(pixel.green(), blend(under.green, c.green), 2) << at.x();
+        EXPECT_NEAR(pixel.blue(), blend(under.blue, c.blue), 2) << at.x();
+    }
+    EXPECT_EQ(image.pixelColor(QPoint(50, 20)), qt_colour(c));  // on the outline
+    EXPECT_EQ(image.pixelColor(QPoint(90, 50)), qt_colour(white));
+}
+
 TEST_F(TwoStationsMap, PngModuleWritesTheSameImage) {
     QLibrary module(QStringLiteral(QUORVANE_MAP_MODULE_DIR "/") + dx::kMapPngModuleName);
     auto render = reinterpret_cast<dx::RenderMapPng>(module.resolve(dx::kRenderMapPngSymbol));

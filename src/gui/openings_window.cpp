@@ -1,0 +1,97 @@
+#include "gui/openings_window.h"
+
+#include <QHBoxLayout>
+#include <QPaintEvent>
+#include <QPainter>
+#include <algorithm>
+
+#include "dx/openings_chart.h"
+#include "gui/display_text.h"
+#include "gui/map_painter.h"
+
+namespace quorvane::gui {
+
+OpeningsWindow::OpeningsWindow(HistorySource source, QWidget* parent)
+    : QWidget(parent, Qt::Window), source_(source) {
+    setObjectName(QStringLiteral("OpeningsWindow"));
+    setWindowTitle(QStringLiteral("Quorvane - Band openings"));
+    setMinimumSize(360, 400);
+
+    bar_ = new QWidget(this);
+    auto* layout = new QHBoxLayout(bar_);
+    layout->setContentsMargins(8, 6, 8, 6);
+    auto* label = new QLabel(QStringLiteral("Period:"), bar_);
+    period_box_ = make_period_box("CBOpeningsPeriod", kInitialPeriod, bar_);
+    label->setBuddy(period_box_);
+    status_ = new QLabel(bar_);
+    status_->setObjectName(QStringLiteral("LOpeningsStatus"));
+    status_->setWordWrap(true);
+    layout->addWidget(label);
+    layout->addWidget(period_box_);
+    layout->addWidget(status_, 1);
+    resize(kInitialSize, kInitialSize + bar_height());
+
+    connect(period_box_, &QComboBox::currentIndexChanged, this, &OpeningsWindow::history_changed);
+    connect(source_.recorder, &app::HistoryRecorder::committed, this,
+            &OpeningsWindow::history_changed);
+    refresh_.setInterval(kHistoryRefreshMs);
+    connect(&refresh_, &QTimer::timeout, this, &OpeningsWindow::history_changed);
+}
+
+int OpeningsWindow::bar_height() const {
+    return bar_->sizeHint().height();
+}
+
+int OpeningsWindow::chart_size() const {
+    return std::max(1, std::min(width(), height() - bar_height()));
+}
+
+const dx::MapScene& OpeningsWindow::chart() {
+    if (stale_ || chart_.size != chart_size()) {
+        const LocalDateTime now = source_.clock->now();
+        const history::TimeRange read = period_range(period_of(*period_box_), now);
+        const auto hours = source_.recorder->store().openings(read);
+        status_->setText(hours.ok() ? QString() : display_text(*hours.failure));
+        // The time axis runs up to the hour of now, heard in or not.
+        chart_ = dx::build_openings_chart(hours.rows, chart_size(), {read.since, now});
+        stale_ = false;
+    }
+    return chart_;
+}
+
+QPointF OpeningsWindow::chart_origin() const {
+    const int size = chart_size();
+    return QPointF((width() - size) / 2.0, bar_height() + (height() - bar_height() - size) / 2.0);
+}
+
+void OpeningsWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    const dx::MapScene& drawn = chart();
+    painter.translate(chart_origin());
+    paint_map(painter, drawn);
+}
+
+void OpeningsWindow::resizeEvent(QResizeEvent* event) {
+    bar_->setGeometry(0, 0, width(), bar_height());
+    QWidget::resizeEvent(event);
+}
+
+void OpeningsWindow::showEvent(QShowEvent* event) {
+    history_changed();
+    refresh_.start();
+    QWidget::showEvent(event);
+}
+
+void OpeningsWindow::hideEvent(QHideEvent* event) {
+    refresh_.stop();
+    QWidget::hideEvent(event);
+}
+
+// Read again at the next paint: commits come once a second at most.
+void OpeningsWindow::history_changed() {
+    stale_ = true;
+    update();
+}
+
+}  // namespace quorvane::gui

@@ -1,0 +1,54 @@
+// The band openings chart in a window of its own: hour by hour over a chosen period, the
+// farthest reception and the number of DX stations, read from the reception history.
+#pragma once
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+
+#include "dx/map_scene.h"
+#include "gui/history_period.h"
+#include "gui/history_source.h"
+
+namespace quorvane::gui {
+
+class OpeningsWindow : public QWidget {
+    Q_OBJECT
+
+  public:
+    static constexpr int kInitialSize = 640;
+    static constexpr HistoryPeriod kInitialPeriod = HistoryPeriod::kWeek;
+
+    // `source` must be available and outlive the window.
+    explicit OpeningsWindow(HistorySource source, QWidget* parent = nullptr);
+
+    // The chart as drawn now (read from the history again when it may have changed).
+    const dx::MapScene& chart();
+    // Where the chart's top left corner sits in the window.
+    QPointF chart_origin() const;
+    QComboBox* period_box() const { return period_box_; }
+    // Why nothing can be drawn from the history, or empty.
+    QString status() const { return status_->text(); }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+  private:
+    void history_changed();
+    int bar_height() const;
+    int chart_size() const;
+
+    HistorySource source_;
+    QWidget* bar_ = nullptr;
+    QComboBox* period_box_ = nullptr;
+    QLabel* status_ = nullptr;
+    QTimer refresh_;
+    dx::MapScene chart_;
+    bool stale_ = true;
+};
+
+}  // namespace quorvane::gui

@@ -1,0 +1,203 @@
+// The reception history in the window, offscreen: the map's coverage outline over the chosen
+// period, the band openings chart beside it, and what they say when the history is unreadable.
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+
+#include "dx/map_scene.h"
+#include "dx/openings_chart.h"
+#include "gui/map_window.h"
+#include "gui/openings_window.h"
+#include "history/history.h"
+#include "support/event_loop.h"
+#include "window_fixture.h"
+
+namespace quorvane::gui::test {
+namespace {
+
+bool has_text(const dx::MapScene& scene, const std::string& wanted) {
+    return std::any_of(scene.primitives.begin(), scene.primitives.end(), [&](const auto& p) {
+        const auto* text = std::get_if<dx::MapText>(&p);
+        return text != nullptr && text->text == wanted;
+    });
+}
+
+int rects_of(const dx::MapScene& scene, const dx::Colour& fill) {
+    return static_cast<int>(
+        std::count_if(scene.primitives.begin(), scene.primitives.end(), [&](const auto& p) {
+            const auto* rect = std::get_if<dx::MapRect>(&p);
+            return rect != nullptr && rect->fill == fill;
+        }));
+}
+
+// The outline's reach from the centre, in km (the first polygon; the legend's swatch comes
+// after it); -1 without one.
+double outline_reach_km(const dx::MapScene& scene) {
+    const auto found =
+        std::find_if(scene.primitives.begin(), scene.primitives.end(),
+                     [](const auto& p) { return std::holds_alternative<dx::MapPolygon>(p); });
+    if (found == scene.primitives.end())
+        return -1;
+    const auto* outline = &std::get<dx::MapPolygon>(*found);
+    const double centre = scene.size / 2.0;
+    double farthest = 0;
+    for (const dx::MapPoint& point : outline->points)
+        farthest = std::max(farthest, std::hypot(point.x - centre, point.y - centre));
+    return farthest / dx::map_projection(scene.size, scene.rings_km.back()).pixels_per_km();
+}
+
+class HistoryWindowTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        write_config(
+            {"Server=1", "IpPort=1448", "MyStationId=N0CALL", "MyLocator=JO62QM", "MyQRG=144.800"});
+    }
+    // Receptions the history held before this run, so many hours before now.
+    void seed(const std::vector<std::tuple<const char*, int, int, int>>& receptions) {
+        history::History store(data_folder + "/history.sqlite", nullptr);
+        const auto now = to_local_seconds(SystemClock().now());
+        for (const auto& [callsign, km, bearing, hours_ago] : receptions) {
+            const LocalDateTime time = from_local_seconds(
+                std::chrono::floor<std::chrono::seconds>(now - std::chrono::hours(hours_ago)));
+            ASSERT_FALSE(store.add({time, callsign, "JN03AA", km, bearing, false}));
+        }
+        ASSERT_TRUE(store.commit());
+    }
+    MapWindow* open_map() {
+        QTest::mouseClick(control<QPushButton>("CBMap"), Qt::LeftButton);
+        return form->map_window();
+    }
+    static void choose(QComboBox* box, const char* text) {
+        box->setCurrentIndex(box->findText(QString::fromLatin1(text)));
+    }
+};
+
+TEST_F(HistoryWindowTest, CoverageFollowsThePeriodChosenAndWhatIsHeard) {
+    seed({{"NEARDAY", 300, 95, 2},
+          {"WEEKDX", 900, 185, 3 * 24},
+          {"MONTHDX", 1500, 275, 20 * 24},
+          {"OLDDX", 2500, 5, 60 * 24}});
+    open_window();
+    MapWindow* map = open_map();
+    ASSERT_NE(map, nullptr);
+    QComboBox* period = map->period_box();
+    ASSERT_NE(period, nullptr);
+    EXPECT_EQ(period->objectName(), QStringLiteral("CBCoveragePeriod"));
+    EXPECT_EQ(period->currentText(), QStringLiteral("Last 24 hours"));
+    ASSERT_EQ(period->count(), 4);
+    EXPECT_EQ(period->itemText(3), QStringLiteral("All receptions"));
+    // The bar sits above the map, which stays square below it.
+    EXPECT_GT(map->map_origin().y(), 0);
+    EXPECT_EQ(map->scene().size,
+              std::min(map->width(), map->height() - static_cast<int>(map->map_origin().y())));
+
+    const struct {
+        const char* period;
+        const char* legend;
+        int outer_ring_km;
+        int reach_km;
+    } steps[] = {
+        {"Last 24 hours", "last 24 hours", 400, 300},
+        {"Last 7 days", "last 7 days", 1600, 900},
+        {"Last 30 days", "last 30 days", 1600, 1500},
+        {"All receptions", "all receptions", 3200, 2500},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.period);
+        choose(period, step.period);
+        const dx::MapScene& scene = map->scene();
+        EXPECT_TRUE(
+            has_text(scene, std::string("farthest in each 10\xc2\xb0 sector, ") + step.legend));
+        EXPECT_EQ(scene.rings_km.back(), step.outer_ring_km);
+        EXPECT_NEAR(outline_reach_km(scene), step.reach_km, 1.0);
+    }
+    EXPECT_TRUE(map->history_status().isEmpty());
+
+    // A DX heard now reaches the 24-hour outline once the history has written it.
+    choose(period, "Last 24 hours");
+    station->processor().process_message("SP2FAR>APRS,WIDE1-1:!5422.00N/01839.00E-Gdansk");
+    EXPECT_GT(map->scene().rings_km.back(), 400);  // the station itself, at once
+    EXPECT_NEAR(outline_reach_km(map->scene()), 300, 1.0);
+    ASSERT_TRUE(
+        quorvane::test::wait_for([&] { return outline_reach_km(map->scene()) > 400; }, 10000));
+
+    // Drawn offscreen: the outline's colour is on the map.
+    const QImage drawn = map->grab().toImage();
+    bool outline_drawn = false;
+    const QColor outline(dx::map_colours::kCoverage.red, dx::map_colours::kCoverage.green,
+                         dx::map_colours::kCoverage.blue);
+    for (int y = 0; y < drawn.height() && !outline_drawn; ++y) {
+        for (int x = 0; x < drawn.width() && !outline_drawn; ++x)
+            outline_drawn = drawn.pixelColor(x, y) == outline;
+    }
+    EXPECT_TRUE(outline_drawn);
+}
+
+TEST_F(HistoryWindowTest, OpeningsChartOpensBesideTheMapForItsOwnPeriod) {
+    seed({{"NEARDAY", 300, 95, 2}, {"WEEKDX", 900, 185, 3 * 24}, {"MONTHDX", 1500, 275, 20 * 24}});
+    open_window();
+    MapWindow* map = open_map();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->openings_window(), nullptr);  // made on demand
+    QTest::mouseClick(map->findChild<QPushButton*>(QStringLiteral("CBOpenings")), Qt::LeftButton);
+    OpeningsWindow* openings = map->openings_window();
+    ASSERT_NE(openings, nullptr);
+    EXPECT_TRUE(openings->isVisible());
+    EXPECT_TRUE(openings->isWindow());
+    EXPECT_EQ(openings->windowTitle(), QStringLiteral("Quorvane - Band openings"));
+    EXPECT_EQ(openings->period_box()->currentText(), QStringLiteral("Last 7 days"));
+
+    // The legend has one swatch of each bar colour; the rest are the hours' bars.
+    EXPECT_EQ(rects_of(openings->chart(), dx::chart_colours::kNearBar), 2);
+    EXPECT_EQ(rects_of(openings->chart(), dx::chart_colours::kDxBar), 2);
+    choose(openings->period_box(), "Last 24 hours");
+    EXPECT_EQ(rects_of(openings->chart(), dx::chart_colours::kNearBar), 2);
+    EXPECT_EQ(rects_of(openings->chart(), dx::chart_colours::kDxBar), 1);
+    choose(openings->period_box(), "Last 30 days");
+    EXPECT_EQ(rects_of(openings->chart(), dx::chart_colours::kDxBar), 3);
+    EXPECT_TRUE(openings->status().isEmpty());
+
+    // The chart is painted below the bar, square.
+    EXPECT_GT(openings->chart_origin().y(), 0);
+    const QImage drawn = openings->grab().toImage();
+    const QPointF corner = openings->chart_origin();
+    EXPECT_EQ(drawn.pixelColor(corner.toPoint() + QPoint(2, 2)), QColor(Qt::white));
+    // The same window on the next click.
+    QTest::mouseClick(map->findChild<QPushButton*>(QStringLiteral("CBOpenings")), Qt::LeftButton);
+    EXPECT_EQ(map->openings_window(), openings);
+}
+
+TEST_F(HistoryWindowTest, UnreadableHistoryIsToldInTheBarsAndTheMapStillDraws) {
+    config.history_file = temp.file("no/such/folder/history.sqlite");
+    open_window();
+    MapWindow* map = open_map();
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(map->period_box(), nullptr);
+    EXPECT_EQ(outline_reach_km(map->scene()), -1);
+    EXPECT_NE(map->history_status().indexOf(QStringLiteral("cannot be opened")), -1)
+        << map->history_status().toStdString();
+    map->open_openings();
+    ASSERT_NE(map->openings_window(), nullptr);
+    map->openings_window()->chart();
+    EXPECT_NE(map->openings_window()->status().indexOf(QStringLiteral("cannot be opened")), -1);
+}
+
+// Without a history in this run (as a replay has none), the map has no bar.
+TEST_F(HistoryWindowTest, NoHistoryNoBar) {
+    config.keep_history = false;
+    open_window();
+    MapWindow* map = open_map();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->period_box(), nullptr);
+    EXPECT_EQ(map->map_origin().y(), (map->height() - map->scene().size) / 2.0);
+    map->open_openings();
+    EXPECT_EQ(map->openings_window(), nullptr);
+}
+
+}  // namespace
+}  // namespace quorvane::gui::test
