@@ -127,7 +127,8 @@ expect_exactly $cli bin/quorvane-cli share/man/man1/quorvane-cli.1.gz \
     lib/systemd/user/quorvane-monitor.service \
     share/doc/quorvane-cli/copyright share/doc/quorvane-cli/changelog.Debian.gz \
     share/lintian/overrides/quorvane-cli
-check_program "$tmp/$cli" quorvane-cli "$tmp/$cli/share/man/man1/quorvane-cli.1.gz" monitor replay
+check_program "$tmp/$cli" quorvane-cli "$tmp/$cli/share/man/man1/quorvane-cli.1.gz" monitor replay \
+    history "history coverage" "history openings" "history best" "history export" "history prune"
 check_man_page "$tmp/$cli/share/man/man1/quorvane-cli.1.gz" QUORVANE-CLI
 check_debian_docs "$tmp/$cli" quorvane-cli
 if [ -x "$tmp/$cli/bin/quorvane-cli" ]; then
