@@ -147,13 +147,48 @@ TEST_F(Faults, DiskFullForConfigKeepsTheOldFileWhole) {
     EXPECT_TRUE(station.spot_arrives("ZZ4AAC"));
     EXPECT_EQ(station.stored_locator("ZZ4AAC"), kDxLocator);
     EXPECT_EQ(station.stored_locator("ZZ4AAB"), "?");
-    // Beside config.ini only the lock the running monitor holds on the folder.
+    // Beside config.ini only the lock the running monitor holds on the folder and the history.
     for (const auto& entry : fs::directory_iterator(station.folder())) {
-        if (entry.path().filename() != "quorvane.lock") {
-            EXPECT_EQ(entry.path().filename(), "config.ini") << "a temporary file was left behind";
+        const std::string name = entry.path().filename();
+        if (name != "quorvane.lock" && !name.starts_with("history.sqlite")) {
+            EXPECT_EQ(name, "config.ini") << "a temporary file was left behind";
         }
     }
     expect_clean_stop();
+}
+
+// The history's own disk fills up while the monitor runs: told once, as a raw line, and the
+// station goes on spotting; what was written before stays readable.
+TEST_F(Faults, HistoryOnADiskThatFillsUpIsToldOnceAndMonitoringGoesOn) {
+    const std::string disk = station.folder() + "/history-disk";
+    fs::create_directories(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k,mode=0700") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here (needs CAP_SYS_ADMIN)";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    const std::string path = disk + "/history.sqlite";
+    station.set_test_timing("history_commit_ms=20");
+    start_with_device({"--history", QString::fromStdString(path)});
+    station.send(device, dx_packet("ZZ8AAA"));
+    ASSERT_TRUE(station.spot_arrives("ZZ8AAA"));
+    ASSERT_TRUE(wait_for(
+        [&] { return fs::exists(path + "-wal") && fs::file_size(path + "-wal") > 0; }, 10000));
+    write_file(disk + "/filler", std::string(512 * 1024, 'x'));  // fills what is left
+    ASSERT_LT(fs::space(disk).available, 4096u);
+
+    const std::string told = "raw: The disk that holds the reception history " + path +
+                             " is full. Receptions are not recorded for the rest of this run.\n";
+    for (const char* callsign : {"ZZ8AAB", "ZZ8AAC", "ZZ8AAD"}) {
+        station.send(device, dx_packet(callsign));
+        EXPECT_TRUE(station.spot_arrives(callsign)) << station.output();
+    }
+    EXPECT_TRUE(wait_for([&] { return station.output().find(told) != std::string::npos; }, 10000))
+        << station.output();
+    expect_clean_stop();
+    const std::string output = station.output();
+    EXPECT_EQ(output.find(told), output.rfind(told)) << "told more than once:\n" << output;
 }
 
 // A file-size limit (ulimit -f, or LimitFSIZE= of a service) smaller than config.ini is about

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# What keeping the reception history costs a replay, timed on a release build's quorvane-cli.
+#
+# Usage: bench/history_replay.sh [QUORVANE_CLI]
+#   QUORVANE_CLI  a release build's quorvane-cli (default: build/release/src/cli/quorvane-cli).
+# Environment: LINES (default 1000000), RUNS (default 5), SHARED_DATA (the folder of
+# aprs-real.txt, default ../shared/data beside the repository).
+#
+# 1. A log dense in receptions: LINES stamped lines, each a position heard directly from one of
+#    2,000 stations (a fifth of them beyond 400 km), replayed with --history into a new file.
+#    Goal: at least 200,000 receptions per second.
+# 2. aprs-real.txt replayed with and without --history. Goal: no more than 20 % slower with it.
+# Each run gets a fresh data folder (and history file) and is pinned to one core; the figure is
+# the median of RUNS runs, by wall time.
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+cli=${1:-$repo/build/release/src/cli/quorvane-cli}
+lines=${LINES:-1000000}
+runs=${RUNS:-5}
+shared=${SHARED_DATA:-$repo/../shared/data}
+real_log=$shared/aprs-real.txt
+
+[[ -x $cli ]] || { echo "no quorvane-cli at $cli (run 'make release' first)" >&2; exit 2; }
+[[ -r $real_log ]] || { echo "no $real_log" >&2; exit 2; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The dense log: stamps a tenth of a second apart, uncompressed positions.
+awk -v n="$lines" 'BEGIN {
+    srand(1141)
+    for (s = 0; s < 2000; s++) {
+        far = (s % 5 == 0)
+        lat[s] = 50 + (far ? (rand() * 24 - 12) : (rand() * 5 - 2.5))
+        lon[s] = 15 + (far ? (rand() * 40 - 20) : (rand() * 8 - 4))
+    }
+    t0 = mktime("2026 12 01 00 00 00")
+    for (i = 0; i < n; i++) {
+        s = i % 2000
+        la = lat[s]; lo = lon[s]
+        printf "%s.%d\tHS%04d>APRS,WIDE1-1:!%02d%05.2fN/%03d%05.2fE-\n",
+            strftime("%Y-%m-%d %H:%M:%S", t0 + int(i / 10)), i % 10, s,
+            int(la), (la - int(la)) * 60, int(lo), (lo - int(lo)) * 60
+    }
+}' > "$work/dense.log"
+
+mkdir -p "$work/template"
+printf '[OPTIONS]\r\nServer=0\r\nMonitorOnStarup=0\r\nTrace=0\r\nMyStationId=N0CALL\r\nMyLocator=JN99CN\r\nMyQRG=144.800\r\n' \
+    > "$work/template/config.ini"
+chmod 700 "$work/template"; chmod 600 "$work/template/config.ini"
+
+# Wall seconds of one replay of $1 (extra arguments after it), in a fresh data folder.
+one_run() {
+    local log=$1; shift
+    rm -rf "$work/data" "$work/history.sqlite"*
+    cp -a "$work/template" "$work/data"
+    local start end
+    start=$(date +%s.%N)
+    taskset -c 0 "$cli" replay --quiet --data-dir "$work/data" "$@" "$log" 2> "$work/summary.txt"
+    end=$(date +%s.%N)
+    echo "$end - $start" | bc -l
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+runs_of() {
+    local i
+    for ((i = 0; i < runs; i++)); do one_run "$@"; done | median
+}
+
+echo "quorvane-cli: $cli"
+echo "machine: $(nproc) cores, $(uname -m); each run pinned to core 0; median of $runs runs"
+echo
+
+dense_plain=$(runs_of "$work/dense.log")
+dense_kept=$(runs_of "$work/dense.log" --history "$work/history.sqlite")
+kept=$(sed -n 's/^Kept in the reception history .*: \([0-9]*\) receptions$/\1/p' "$work/summary.txt")
+size=$(stat -c %s "$work/history.sqlite")
+printf 'dense log, %d lines: %.3f s without history, %.3f s with --history\n' "$lines" \
+    "$dense_plain" "$dense_kept"
+printf '  %d receptions kept: %.0f receptions/s (goal 200000), %.1f bytes per reception\n' \
+    "$kept" "$(echo "$kept / $dense_kept" | bc -l)" "$(echo "$size / $kept" | bc -l)"
+
+real_plain=$(runs_of "$real_log")
+real_kept=$(runs_of "$real_log" --history "$work/history.sqlite")
+kept=$(sed -n 's/^Kept in the reception history .*: \([0-9]*\) receptions$/\1/p' "$work/summary.txt")
+printf 'aprs-real.txt (%d lines, %d receptions): %.3f s without history, %.3f s with it: %+.1f %% (goal at most +20 %%)\n' \
+    "$(wc -l < "$real_log")" "$kept" "$real_plain" "$real_kept" \
+    "$(echo "($real_kept / $real_plain - 1) * 100" | bc -l)"
