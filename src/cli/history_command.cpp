@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/command_line.h"
+#include "app/data_folder_lock.h"
 #include "app/history_recorder.h"
 #include "cli/history_dates.h"
 #include "cli/history_tables.h"
@@ -29,6 +31,7 @@ namespace {
 
 constexpr int kExitHistoryFailed = 1;
 constexpr int kChartSizePx = 800;
+constexpr int kPruneLockWaitMs = 3000;  // a replay's save takes milliseconds
 
 const QString kProgram = QStringLiteral("quorvane-cli");
 const QString kDataDir = QStringLiteral("data-dir");
@@ -100,7 +103,8 @@ int fail(const std::string& text) {
 struct Request {
     std::string data_folder;
     std::string path;
-    std::string since, until;  // as given
+    bool data_folders_history = false;  // no --history
+    std::string since, until;           // as given
     history::TimeRange range;
     LocalDateTime before;  // prune
 };
@@ -293,6 +297,16 @@ int run_export(const history::History& store, const Request& request,
 }
 
 int run_prune(history::History& store, const Request& request) {
+    // A window or a monitor writing the same history would wait no more than a second for it
+    // and then stop recording: the data folder's history is pruned only while none holds it.
+    std::optional<app::DataFolderLock> lock;
+    if (request.data_folders_history) {
+        lock.emplace(request.data_folder);
+        if (lock->take(kPruneLockWaitMs) == app::DataFolderLock::Outcome::kHeldByAnother) {
+            return fail("the data folder " + request.data_folder + " is in use by " +
+                        lock->holder_text() + "; stop it before pruning its history");
+        }
+    }
     const auto removed = store.prune_before(request.before);
     if (!removed.ok())
         return fail(*removed.failure);
@@ -307,9 +321,10 @@ std::optional<Request> read_request(const QCommandLineParser& parser, const QStr
     Request request;
     request.data_folder =
         parser.isSet(kDataDir) ? local(parser.value(kDataDir)) : settings::default_data_folder();
-    request.path = parser.isSet(kHistory)
-                       ? local(parser.value(kHistory))
-                       : request.data_folder + "/" + std::string(app::kHistoryFileName);
+    request.data_folders_history = !parser.isSet(kHistory);
+    request.path = request.data_folders_history
+                       ? request.data_folder + "/" + std::string(app::kHistoryFileName)
+                       : local(parser.value(kHistory));
     if (request.path.empty()) {
         error = QStringLiteral("--history needs a file name");
         return std::nullopt;

@@ -92,6 +92,17 @@ TEST_F(FolderLockProcess, RunningMonitorRefusesASecondOneAndKeepsAReplayFromSavi
     EXPECT_NE(refused.err.find("Stations heard directly: 1"), std::string::npos) << refused.err;
     EXPECT_FALSE(station_learned());
 
+    // Its history is read beside it, but pruned only once it has let go of the folder.
+    const QStringList prune{"history",  "prune",     "--data-dir", QString::fromStdString(folder),
+                            "--before", "2026-12-16"};
+    const Finished busy = run_cli(prune);
+    EXPECT_EQ(busy.exit_code, 1) << busy.err;
+    EXPECT_EQ(busy.err, "quorvane-cli: the data folder " + folder + " is in use by " +
+                            monitor_holder_text() + "; stop it before pruning its history\n");
+    const Finished read =
+        run_cli({"history", "best", "--data-dir", QString::fromStdString(folder)});
+    EXPECT_EQ(read.exit_code, 0) << read.err;
+
     ::kill(static_cast<pid_t>(holder.processId()), SIGTERM);
     ASSERT_TRUE(holder.waitForFinished(20000));
     EXPECT_EQ(holder.exitCode(), 0);
@@ -101,6 +112,9 @@ TEST_F(FolderLockProcess, RunningMonitorRefusesASecondOneAndKeepsAReplayFromSavi
     EXPECT_EQ(saved.exit_code, 0) << saved.err;
     EXPECT_EQ(saved.err.find("not saved"), std::string::npos) << saved.err;
     EXPECT_TRUE(station_learned());
+    const Finished pruned = run_cli(prune);
+    EXPECT_EQ(pruned.exit_code, 0) << pruned.err;
+    EXPECT_EQ(pruned.out, "Deleted 0 receptions before 2026-12-16T00:00:00.\n");
 }
 
 TEST_F(FolderLockProcess, LockOfAKilledMonitorIsTakenOver) {
