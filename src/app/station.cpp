@@ -173,7 +173,8 @@ void Station::open_history() {
         return;
     history_ = std::make_unique<HistoryRecorder>(history_path(), *dx_, options_, *trace_, raw_pane_,
                                                  config_.history_commit_ms);
-    dx::restore_recent_spots(*dx_, history_->store(), clock_.now());
+    if (config_.restore_recent_spots)
+        dx::restore_recent_spots(*dx_, history_->store(), clock_.now());
     // What came in before a stop is written at once.
     connect(monitor_.get(), &link::Monitor::state_changed, history_.get(),
             [this](link::LinkState state) {

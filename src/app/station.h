@@ -48,6 +48,9 @@ struct StationConfig {
     // when none is named; not kept at all when `keep_history` is false.
     bool keep_history = true;
     std::optional<std::string> history_file;
+    // Take the spots of the last 15 minutes back from the history at the start (not in a
+    // replay, whose times are the log's, not the wall clock's).
+    bool restore_recent_spots = true;
     int history_commit_ms = 1000;  // the longest a reception waits to be written
 };
 

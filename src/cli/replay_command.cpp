@@ -145,6 +145,7 @@ int run_replay(app::StationConfig config, const ReplayRequest& request, ReplayMa
     config.send_spots = request.send_spots;
     config.resolve_spot_host_at_start = request.send_spots;
     config.overrides.monitor_on_startup = false;  // no network link in a replay
+    config.restore_recent_spots = false;          // the log's times are not the wall clock's
     StderrPrompt prompt;
     SystemClock wall;
     ManualClock clock(wall.now());

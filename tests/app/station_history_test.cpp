@@ -243,6 +243,12 @@ TEST_F(StationHistory, RestartDoesNotSpotAgainWhatItSpottedMinutesAgo) {
     clock.set({2026, 12, 15, 10, 16, 0});
     hear(kMadrid);
     EXPECT_EQ(station->spots().spot_count(), 2);
+
+    // A replay's times are its log's: it takes nothing back from the wall clock's last minutes.
+    station.reset();
+    config.restore_recent_spots = false;
+    start_watched();
+    EXPECT_EQ(station->dx().entry_count(), 0);
 }
 
 TEST_F(StationHistory, NoHistoryWhenTheRunKeepsNoneAndTheNamedFileOtherwise) {
