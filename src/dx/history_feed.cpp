@@ -7,17 +7,6 @@
 
 namespace quorvane::dx {
 
-history::Reception history_reception(const Reception& reception, std::string_view own_locator) {
-    history::Reception kept;
-    kept.time = reception.time;
-    kept.callsign = reception.callsign;
-    kept.locator = reception.locator;
-    kept.km = reception.km;
-    kept.bearing = locator_bearing_degrees(own_locator, reception.locator);
-    kept.spotted = reception.spotted;
-    return kept;
-}
-
 HistoryFeed::HistoryFeed(history::History& store, DxTracker& tracker, const Options& options,
                          log::Trace& trace)
     : store_(store),
@@ -27,8 +16,9 @@ HistoryFeed::HistoryFeed(history::History& store, DxTracker& tracker, const Opti
           tracker.observe_receptions([this](const Reception& reception) { take(reception); })) {}
 
 void HistoryFeed::take(const Reception& reception) {
-    const std::optional<history::Refusal> refusal =
-        store_.add(history_reception(reception, options_.locator));
+    const std::optional<history::Refusal> refusal = store_.add(
+        history::Reception{reception.time, reception.callsign, reception.locator, reception.km,
+                           bearing_to(reception.locator), reception.spotted});
     if (!refusal) {
         ++added_;
         return;
@@ -39,6 +29,21 @@ void HistoryFeed::take(const Reception& reception) {
                            std::string(history::refusal_name(*refusal)) +
                            "): Callsign=" + reception.callsign + " >>>");
     }
+}
+
+// Measured from the own locator as it is now.
+int HistoryFeed::bearing_to(const std::string& locator) {
+    if (bearings_from_ != options_.locator) {
+        bearings_.clear();
+        bearings_from_ = options_.locator;
+    }
+    if (const auto known = bearings_.find(locator); known != bearings_.end())
+        return known->second;
+    if (bearings_.size() >= kMostBearingsKept)
+        bearings_.clear();
+    const int bearing = locator_bearing_degrees(bearings_from_, locator);
+    bearings_.emplace(locator, bearing);
+    return bearing;
 }
 
 std::size_t restore_recent_spots(DxTracker& tracker, const history::History& store,

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "common/clock.h"
 #include "common/observable.h"
@@ -14,9 +16,6 @@
 #include "log/trace.h"
 
 namespace quorvane::dx {
-
-// The history's form of a tracker's reception, its bearing measured from `own_locator`.
-history::Reception history_reception(const Reception& reception, std::string_view own_locator);
 
 // Adds each reception the tracker receives to `store` (queued there until its next commit),
 // measured from the own locator of `options` at that moment, for as long as it lives. A
@@ -31,12 +30,18 @@ class HistoryFeed {
     // Receptions refused, by reason.
     const std::map<history::Refusal, std::uint64_t>& refused() const { return refused_; }
 
+    // Bearings kept at most, by locator (a station heard again is not measured again).
+    static constexpr std::size_t kMostBearingsKept = 65536;
+
   private:
     void take(const Reception& reception);
+    int bearing_to(const std::string& locator);
 
     history::History& store_;
     const Options& options_;
     log::Trace& trace_;
+    std::string bearings_from_;  // the own locator the kept bearings are measured from
+    std::unordered_map<std::string, int> bearings_;
     std::uint64_t added_ = 0;
     std::map<history::Refusal, std::uint64_t> refused_;
     Subscription receptions_;

@@ -122,12 +122,12 @@ void History::stop(const Problem& problem) {
         observer_(problem);
 }
 
-std::optional<Refusal> History::add(const Reception& reception) {
+std::optional<Refusal> History::add(Reception&& reception) {
     if (!working_)
         return Refusal::kNotRecording;
     if (auto refusal = refusal_of(reception))
         return refusal;
-    queue_.push_back(reception);
+    queue_.push_back(std::move(reception));
     if (queue_.size() >= kQueueCapacity && !commit())
         return Refusal::kNotRecording;  // the queue, this one with it, went with the problem
     return std::nullopt;

@@ -47,7 +47,8 @@ class History {
 
     // Queues one reception (milliseconds dropped). Nothing reaches the file before commit(),
     // unless the queue is full.
-    std::optional<Refusal> add(const Reception& reception);
+    std::optional<Refusal> add(const Reception& reception) { return add(Reception(reception)); }
+    std::optional<Refusal> add(Reception&& reception);
     // Writes the queue in one transaction: true when it is on disk (or was empty).
     bool commit();
 

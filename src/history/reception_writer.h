@@ -1,7 +1,9 @@
 // Writes a batch of receptions and their roll-ups, inside the caller's transaction.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,6 +17,9 @@ namespace quorvane::history {
 
 class ReceptionWriter {
   public:
+    // Receptions one INSERT statement takes at most.
+    static constexpr std::size_t kRowsPerInsert = 32;
+
     explicit ReceptionWriter(Database& db);
 
     void write(const std::vector<Reception>& batch);
@@ -23,6 +28,8 @@ class ReceptionWriter {
     void forget_numbers();
 
   private:
+    void insert_rows(const Reception* receptions, std::size_t rows);
+
     // A dictionary table (callsigns, locators): each text stored once, by number.
     class Dictionary {
       public:
@@ -34,13 +41,21 @@ class ReceptionWriter {
         Database& db_;
         Statement find_;
         Statement add_;
-        std::unordered_map<std::string, std::int64_t> numbers_;
+        // Looked up by string_view, without making a string of each callsign.
+        struct TextHash {
+            using is_transparent = void;
+            std::size_t operator()(std::string_view text) const noexcept {
+                return std::hash<std::string_view>{}(text);
+            }
+        };
+        std::unordered_map<std::string, std::int64_t, TextHash, std::equal_to<>> numbers_;
     };
 
     Database& db_;
     Dictionary callsigns_;
     Dictionary locators_;
-    Statement insert_;
+    Statement insert_one_;
+    Statement insert_many_;
     RollupStore rollups_;
     Rollup rollup_;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -150,6 +151,48 @@ TEST_F(HistoryFixture, TimesAreKeptToTheWholeSecond) {
     const auto stations = history.best_per_station();
     ASSERT_EQ(stations.rows.size(), 1u);
     EXPECT_EQ(stations.rows[0].farthest.time, at(15, 10, 16, 59));
+}
+
+}  // namespace
+}  // namespace quorvane::history::test
+
+namespace quorvane::history::test {
+namespace {
+
+// A batch written many rows to a statement: each summary still names its own reception, new
+// callsigns and known ones mixed, and the rows after the last full statement too.
+TEST_F(HistoryFixture, EveryReceptionOfALargeBatchKeepsItsOwnPlaceInTheSummaries) {
+    History history(path(), problems.observer());
+    history.add(heard("OLD0", 100, 5, 9, 0));  // known before the batch
+    ASSERT_TRUE(history.commit());
+    for (int i = 0; i < 75; ++i) {  // two statements of 32 rows and 11 single ones
+        const std::string callsign = i % 3 == 0 ? "OLD0" : "NEW" + std::to_string(i);
+        history.add(heard(callsign, 1000 + i, (i % 36) * 10 + 3, 10, i % 60, i / 60));
+    }
+    ASSERT_TRUE(history.commit());
+
+    const auto coverage = history.coverage();
+    ASSERT_TRUE(coverage.ok()) << *coverage.failure;
+    for (int sector = 0; sector < kSectors; ++sector) {
+        // The farthest of the sector is its last reception: i = sector + 36k, the largest k.
+        const int i = sector + 36 * ((74 - sector) / 36);
+        ASSERT_TRUE(coverage.rows[sector]) << sector;
+        EXPECT_EQ(coverage.rows[sector]->km, 1000 + i) << sector;
+        EXPECT_EQ(coverage.rows[sector]->callsign, i % 3 == 0 ? "OLD0" : "NEW" + std::to_string(i))
+            << sector;
+        EXPECT_EQ(coverage.rows[sector]->time, at(15, 10, i % 60, i / 60)) << sector;
+    }
+    const auto stations = history.best_per_station();
+    ASSERT_TRUE(stations.ok());
+    ASSERT_EQ(stations.rows.size(), 1u + 50u);
+    EXPECT_EQ(stations.rows[0].farthest.callsign, "NEW74");
+    const auto old =
+        std::find_if(stations.rows.begin(), stations.rows.end(),
+                     [](const StationBest& s) { return s.farthest.callsign == "OLD0"; });
+    ASSERT_NE(old, stations.rows.end());
+    EXPECT_EQ(old->receptions, 1 + 25);
+    EXPECT_EQ(old->farthest.km, 1072);
+    EXPECT_EQ(rows_on_disk(), 76);
 }
 
 }  // namespace
