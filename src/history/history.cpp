@@ -39,15 +39,21 @@ std::pair<std::uint64_t, std::uint64_t> identity_of(const std::string& path) {
     return {st.st_dev, st.st_ino};
 }
 
-// Commits are frequent and small: the write-ahead log makes each an append, and NORMAL
-// synchronisation leaves the fsync to the checkpoints (a power cut may lose the last
-// commits, never the file). After a large prune the log is cut back to 32 MB.
-void use_write_ahead_log(Database& db) {
+// Commits are frequent and small: the write-ahead log makes each an append. A new file holds
+// nothing a power cut could lose, so it is made without waiting for the disk.
+void use_write_ahead_log(Database& db, bool new_file) {
+    if (new_file)
+        db.execute("PRAGMA synchronous = OFF");
     Statement mode(db, "PRAGMA journal_mode = WAL");
     const bool wal = mode.step() && mode.bytes(0) == "wal";
     mode.reset();
     if (!wal)
         throw SqlFailure(SQLITE_READONLY, 0, "cannot switch to write-ahead logging");
+}
+
+// From then on NORMAL synchronisation leaves the fsync to the checkpoints (a power cut may
+// lose the last commits, never the file). After a large prune the log is cut back to 32 MB.
+void use_normal_sync(Database& db) {
     db.execute("PRAGMA synchronous = NORMAL; PRAGMA journal_size_limit = 33554432;");
 }
 
@@ -98,11 +104,16 @@ void History::open() {
                      : stop_problem(ProblemKind::kNotAHistory, path_, ""));
             return;
         }
-        use_write_ahead_log(db);
-        if (found.layout == Layout::kEmpty)
+        const bool new_file = found.layout == Layout::kEmpty;
+        use_write_ahead_log(db, new_file);
+        if (new_file) {
             create_layout(db);
-        else if (found.layout == Layout::kVersion1)
-            migrate_from_version1(db);
+        } else {
+            use_normal_sync(db);
+            if (found.layout == Layout::kVersion1)
+                migrate_from_version1(db);
+        }
+        use_normal_sync(db);
         connection_->writer = std::make_unique<ReceptionWriter>(db);
         working_ = true;
     } catch (const SqlFailure& failure) {
