@@ -64,42 +64,56 @@ one_run() {
     local log=$1; shift
     rm -rf "$work/data" "$work/history.sqlite"*
     cp -a "$work/template" "$work/data"
-    taskset -c 0 /usr/bin/time -f '%e %U %S' -o "$work/time.txt" \
-        "$cli" replay --quiet --data-dir "$work/data" "$@" "$log" 2> "$work/summary.txt"
+    local TIMEFORMAT='%3R %3U %3S'  # milliseconds: a replay of the capture takes a tenth of a second
+    { time taskset -c 0 "$cli" replay --quiet --data-dir "$work/data" "$@" "$log" \
+        2> "$work/summary.txt"; } 2> "$work/time.txt"
     awk '{ print $1, $2 + $3 }' "$work/time.txt"
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# "wall cpu": the medians of RUNS runs.
+# "wall cpu" of the runs listed in $1: the medians.
+medians() {
+    echo "$(cut -d' ' -f1 "$1" | median) $(cut -d' ' -f2 "$1" | median)"
+}
+
+# Runs $1 RUNS times without and with --history, taking turns, so that the other work on a
+# shared machine weighs on both alike. Leaves "wall cpu" medians in $plain and $kept.
 runs_of() {
     local i
-    for ((i = 0; i < runs; i++)); do one_run "$@"; done > "$work/runs.txt"
-    echo "$(cut -d' ' -f1 "$work/runs.txt" | median) $(cut -d' ' -f2 "$work/runs.txt" | median)"
+    : > "$work/plain.txt"; : > "$work/kept.txt"
+    for ((i = 0; i < runs; i++)); do
+        one_run "$1" >> "$work/plain.txt"
+        one_run "$1" --history "$work/history.sqlite" >> "$work/kept.txt"
+    done
+    plain=$(medians "$work/plain.txt")
+    kept=$(medians "$work/kept.txt")
 }
 
 echo "quorvane-cli: $cli"
 echo "machine: $(nproc) cores, $(uname -m); each run pinned to core 0; median of $runs runs"
 echo
 
-read -r dense_plain_wall dense_plain_cpu <<<"$(runs_of "$work/dense.log")"
-read -r dense_wall dense_cpu <<<"$(runs_of "$work/dense.log" --history "$work/history.sqlite")"
-kept=$(sed -n 's/^Kept in the reception history .*: \([0-9]*\) receptions$/\1/p' "$work/summary.txt")
+runs_of "$work/dense.log"
+read -r dense_plain_wall dense_plain_cpu <<<"$plain"
+read -r dense_wall dense_cpu <<<"$kept"
+receptions=$(sed -n 's/^Kept in the reception history .*: \([0-9]*\) receptions$/\1/p' "$work/summary.txt")
 size=$(stat -c %s "$work/history.sqlite")
 printf 'dense log, %d lines: without history %.2f s wall, %.2f s CPU; with --history %.2f s wall, %.2f s CPU\n' \
     "$lines" "$dense_plain_wall" "$dense_plain_cpu" "$dense_wall" "$dense_cpu"
 printf '  %d receptions kept: %.0f receptions/s per CPU s (%.0f by wall; goal 200000), %.1f bytes per reception\n' \
-    "$kept" "$(echo "$kept / $dense_cpu" | bc -l)" "$(echo "$kept / $dense_wall" | bc -l)" \
-    "$(echo "$size / $kept" | bc -l)"
+    "$receptions" "$(echo "$receptions / $dense_cpu" | bc -l)" \
+    "$(echo "$receptions / $dense_wall" | bc -l)" "$(echo "$size / $receptions" | bc -l)"
 
 # $1: the log; $2: its name in the report.
 compare() {
-    local plain_wall plain_cpu kept_wall kept_cpu kept
-    read -r plain_wall plain_cpu <<<"$(runs_of "$1")"
-    read -r kept_wall kept_cpu <<<"$(runs_of "$1" --history "$work/history.sqlite")"
-    kept=$(sed -n 's/^Kept in the reception history .*: \([0-9]*\) receptions$/\1/p' "$work/summary.txt")
+    local plain_wall plain_cpu kept_wall kept_cpu receptions
+    runs_of "$1"
+    read -r plain_wall plain_cpu <<<"$plain"
+    read -r kept_wall kept_cpu <<<"$kept"
+    receptions=$(sed -n 's/^Kept in the reception history .*: \([0-9]*\) receptions$/\1/p' "$work/summary.txt")
     printf '%s (%d lines, %d receptions): without history %.3f s wall, %.3f s CPU; with it %.3f s wall, %.3f s CPU\n' \
-        "$2" "$(wc -l < "$1")" "$kept" "$plain_wall" "$plain_cpu" "$kept_wall" "$kept_cpu"
+        "$2" "$(wc -l < "$1")" "$receptions" "$plain_wall" "$plain_cpu" "$kept_wall" "$kept_cpu"
     printf '  slower with history by %+.1f %% of CPU, %+.1f %% of wall time (goal at most +20 %%)\n' \
         "$(echo "($kept_cpu / $plain_cpu - 1) * 100" | bc -l)" \
         "$(echo "($kept_wall / $plain_wall - 1) * 100" | bc -l)"
