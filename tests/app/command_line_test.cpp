@@ -27,7 +27,8 @@ Parsed parse(QStringList arguments, OptionGroups groups = {}) {
 TEST(CommandLine, OverridesReachTheConfiguration) {
     const Parsed p = parse({"--data-dir", "/tmp/q", "--callsign", "n0call", "--locator=jn58td",
                             "--qrg", "144.8", "--server", "--spot-host", "127.0.0.1:7351", "--port",
-                            "14580", "--host", "10.0.0.1", "--connect-string", "x y"},
+                            "14580", "--host", "10.0.0.1", "--connect-string", "x y", "--listen",
+                            "127.0.0.1"},
                            {.link = true});
     ASSERT_FALSE(p.status);
     ASSERT_TRUE(p.config);
@@ -40,6 +41,7 @@ TEST(CommandLine, OverridesReachTheConfiguration) {
     EXPECT_EQ(c.overrides.port, "14580");
     EXPECT_EQ(c.overrides.ip_address, "10.0.0.1");
     EXPECT_EQ(c.overrides.conn_string, "x y");
+    EXPECT_EQ(c.overrides.listen_address, "127.0.0.1");
     ASSERT_TRUE(c.spot_destination);
     EXPECT_EQ(c.spot_destination->host, "127.0.0.1");
     EXPECT_EQ(c.spot_destination->port, 7351);
@@ -59,9 +61,12 @@ TEST(CommandLine, MistakesEndWithStatusTwo) {
     EXPECT_EQ(parse({"--no-such-option"}).status, kExitRefused);
     EXPECT_FALSE(parse({"--server", "--client"}).config);
     EXPECT_EQ(parse({"--port", "1"}).status, kExitRefused);  // a monitor-only option
-    const Parsed bad_host = parse({"--spot-host", "host:notaport"});
-    EXPECT_FALSE(bad_host.status);
-    EXPECT_FALSE(bad_host.config);
+    for (const QStringList& line : {QStringList{"--spot-host", "host:notaport"},
+                                    QStringList{"--listen", "localhost"}}) {
+        const Parsed bad = parse(line);
+        EXPECT_FALSE(bad.status) << line.join(' ').toStdString();
+        EXPECT_FALSE(bad.config) << line.join(' ').toStdString();
+    }
 }
 
 TEST(CommandLine, WindowHelperAnswersVersionAndRefusesArguments) {

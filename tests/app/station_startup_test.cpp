@@ -178,6 +178,16 @@ TEST_F(StationStartup, SpotHostOptionIsUsedUnlessTheCommandLineNamesOne) {
     EXPECT_EQ(overridden.spot_destination().port, 9999);
 }
 
+// A key of a later version: a file without it listens on every address, as before.
+TEST_F(StationStartup, ListenAddressOptionBindsTheServerModeWhenPresent) {
+    EXPECT_EQ(start().options().listen_address, "");
+    RecordingPrompt other_prompt;
+    write_config(config_text() + "ListenAddress=127.0.0.1\r\n");
+    app::Station with_key(config, other_prompt, clock);
+    with_key.start();
+    EXPECT_EQ(with_key.options().listen_address, "127.0.0.1");
+}
+
 TEST_F(StationStartup, WithoutSpotHostTheBuildDefaultServes) {
     app::Station& s = start();
     EXPECT_EQ(s.spot_destination().host, QUORVANE_TEST_SPOT_HOST);

@@ -7,7 +7,9 @@
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
 
+#include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "cli/cli_process.h"
 #include "common/callsign.h"
@@ -87,6 +89,11 @@ void FaultStation::run(const QStringList& arguments, bool quiet_output) {
     process_.setProcessEnvironment(environment);
     process_.start(cli_program(), all + arguments);
     process_.waitForStarted(10000);
+}
+
+bool FaultStation::ends_with_status(int status, int timeout_ms) {
+    return process_.waitForFinished(timeout_ms) && process_.exitStatus() == QProcess::NormalExit &&
+           process_.exitCode() == status;
 }
 
 bool FaultStation::stop() {

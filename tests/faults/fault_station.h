@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "support/event_loop.h"
 #include "support/temp_dir.h"
@@ -57,6 +59,8 @@ class FaultStation {
     qint64 pid() const { return process_.processId(); }
     // SIGTERM; true when it ended with status 0.
     bool stop();
+    // True when the program ends by itself within the time, with `status`.
+    bool ends_with_status(int status, int timeout_ms);
     std::string output();
 
     // The device: connects, logs in with the right passcode, and waits for "verified".

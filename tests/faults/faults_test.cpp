@@ -4,13 +4,20 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "fault_station.h"
@@ -20,6 +27,45 @@ namespace quorvane::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The descriptor number of the socket that process `pid` listens with on TCP `port`, or -1.
+int station_descriptor_of_listener(qint64 pid, quint16 port) {
+    std::set<std::string> inodes;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::ifstream in(table);
+        std::string line;
+        std::getline(in, line);  // the heading
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >>
+                timeout >> inode;
+            const std::size_t colon = local.rfind(':');
+            if (state == "0A" && colon != std::string::npos &&
+                std::stoul(local.substr(colon + 1), nullptr, 16) == port) {
+                inodes.insert("socket:[" + inode + "]");
+            }
+        }
+    }
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+        std::error_code error;
+        if (inodes.contains(fs::read_symlink(entry.path(), error).string()))
+            return std::stoi(entry.path().filename().string());
+    }
+    return -1;
+}
+
+// A descriptor of this process for another process's open descriptor, or -1 (errno set).
+int descriptor_copy(qint64 pid, int descriptor) {
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));
+    if (pidfd < 0)
+        return -1;
+    const int copy = static_cast<int>(::syscall(SYS_pidfd_getfd, pidfd, descriptor, 0));
+    const int saved = errno;
+    ::close(pidfd);
+    errno = saved;
+    return copy;
+}
 
 // chattr +i: a file or folder that nobody, root included, may change.
 bool set_immutable(const std::string& path, bool on) {
@@ -213,6 +259,29 @@ TEST_F(Faults, AprsServerThatNeverSendsIsWaitedOnWithoutHarm) {
     EXPECT_FALSE(server.hasPendingConnections()) << "it connected again meanwhile";
     expect_clean_stop();
     EXPECT_TRUE(wait_for([&] { return client->state() != QAbstractSocket::ConnectedState; }, 5000));
+}
+
+// Accepting fails for good (here: the listening socket is shut down from outside, as a failed
+// accept leaves it): the server can hear no device any more, says so and ends with status 1, so
+// that its service starts it again.
+TEST_F(Faults, ServerThatCanAcceptNoMoreSaysSoAndEnds) {
+    station.start();
+    ASSERT_TRUE(wait_for(
+        [&] {
+            return station.output().find("raw: Starting server. Waiting for connections.") !=
+                   std::string::npos;
+        },
+        10000));
+    const int listener = station_descriptor_of_listener(station.pid(), station.port());
+    ASSERT_GE(listener, 0) << "the listening socket was not found";
+    const int copy = descriptor_copy(station.pid(), listener);
+    if (copy < 0)
+        GTEST_SKIP() << "pidfd_getfd is not available here: " << std::strerror(errno);
+    ::shutdown(copy, SHUT_RDWR);
+    ::close(copy);
+    EXPECT_TRUE(station.ends_with_status(1, 15000)) << station.output();
+    EXPECT_NE(station.output().find("raw: ** Communications error 10045: "), std::string::npos)
+        << station.output();
 }
 
 // A device that takes the one place and says nothing is let go after the login deadline, and
