@@ -32,6 +32,13 @@ const std::string kConfig =
     "[STATIONS]\r\n"
     "DIGI1-3=IN52PE\r\n"
     "QMARK=?ABCDE\r\n"
+    // Hand-edited, or left by older versions from junk positions: no locators.
+    "PIPE=AB|DEF\r\n"
+    "EMPTY=\r\n"
+    "SHORT=JO62\r\n"
+    "OFFGRID=JT00AM\r\n"
+    "BELOWA=J@05AA\r\n"
+    "HIGHBYTE=J\xe905AA\r\n"
     "DIGI_1=IN52PE\r\n"  // a hand-edited key that is no callsign
     "HALFDOWN=IN48MS\r\n"
     "HALFUP=HM95VA\r\n"
@@ -222,6 +229,20 @@ TEST_F(ProcessMessage, ServerModeFollowsTheOwnDeviceAndTrustsOtherGateways) {
             EXPECT_EQ(lines[2], c.rcvd) << c.line;
         }
     }
+}
+
+// A stored value that is no locator counts as none: the station is unknown, as if never learned,
+// and the line in config.ini stays as it is.
+TEST_F(ProcessMessage, StoredValuesThatAreNoLocatorsAreNotUsed) {
+    for (const char* station : {"PIPE", "EMPTY", "SHORT", "OFFGRID", "BELOWA", "HIGHBYTE"}) {
+        EXPECT_EQ(process(std::string(station) + ">APRS:>heard").back(),
+                  "      > RcvdStation=" + std::string(station) + " LocRcvdStation=?");
+        EXPECT_EQ(process("K1ABC>APRS," + std::string(station) + "*:>via").back(),
+                  "      > RcvdStation=" + std::string(station) + " LocRcvdStation=?");
+    }
+    EXPECT_TRUE(sink.datagrams.empty());
+    EXPECT_EQ(tracker.best_dx_km(), 0.0);
+    EXPECT_NE(config().find("PIPE=AB|DEF\r\n"), std::string::npos);
 }
 
 TEST_F(ProcessMessage, ReceivedStationMustBeACallsign) {
