@@ -120,8 +120,11 @@ std::optional<StationConfig> station_config_from(const QCommandLineParser& parse
         return std::nullopt;
     }
     StationConfig config;
-    if (const char* timing = std::getenv(link::kTestTimingVariable))
+    if (const char* timing = std::getenv(link::kTestTimingVariable)) {
         config.timing = link::with_test_timing(config.timing, timing);
+        config.learned_save_ms =
+            link::test_delay(timing, "learned_save_ms").value_or(config.learned_save_ms);
+    }
     if (auto dir = value_of(parser, kDataDir))
         config.data_folder = *dir;
     if (auto host = value_of(parser, kSpotHost)) {

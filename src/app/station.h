@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -43,6 +44,9 @@ struct StationConfig {
     // Look the spot host's name up once, blocking, at startup (a replay has no event loop to
     // wait for an answer).
     bool resolve_spot_host_at_start = false;
+    // Learned locators are saved at most this often while the event loop runs (and at stop and
+    // at exit): a busy receiver learns many stations a second.
+    int learned_save_ms = 10000;
 };
 
 // The texts the option fields and the startup show.
@@ -132,6 +136,7 @@ class Station : public QObject {
     void open_spot_socket();
     void save_flag(std::string_view key, bool on);
     void tell_fields_changed();
+    void save_learned_now_and_then();
     void open_or_tell(const std::string& target, const std::string& cannot_open_text);
 
     StationConfig config_;
@@ -152,6 +157,8 @@ class Station : public QObject {
     std::unique_ptr<dx::DxTracker> dx_;
     std::unique_ptr<aprs::MessageProcessor> processor_;
     std::unique_ptr<link::Monitor> monitor_;
+    QTimer learned_save_timer_;
+    Subscription save_problems_;
     std::function<bool(const std::string&)> open_document_;
 };
 

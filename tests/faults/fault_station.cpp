@@ -84,8 +84,9 @@ void FaultStation::run(const QStringList& arguments, bool quiet_output) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QString asan = environment.value("ASAN_OPTIONS");
     environment.insert("ASAN_OPTIONS", asan + (asan.isEmpty() ? "" : ":") + "quarantine_size_mb=8");
-    if (!test_timing_.isEmpty())
-        environment.insert(QString::fromLatin1(link::kTestTimingVariable), test_timing_);
+    // Learned locators are saved soon, so that the tests can look for them in config.ini.
+    environment.insert(QString::fromLatin1(link::kTestTimingVariable),
+                       "learned_save_ms=200," + test_timing_);
     process_.setProcessEnvironment(environment);
     process_.start(cli_program(), all + arguments);
     process_.waitForStarted(10000);
@@ -150,6 +151,11 @@ bool FaultStation::spot_arrives(std::string_view callsign, int timeout_ms) {
         },
         timeout_ms);
     return found;
+}
+
+bool FaultStation::stored_soon(std::string_view callsign, std::string_view locator,
+                               int timeout_ms) {
+    return wait_for([&] { return stored_locator(callsign) == locator; }, timeout_ms);
 }
 
 std::string FaultStation::stored_locator(std::string_view callsign) const {

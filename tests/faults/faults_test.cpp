@@ -117,7 +117,7 @@ TEST_P(ReadOnlyConfig, ChangeIsDroppedAndTheOldFileStaysWhole) {
     start_with_device();
     station.send(device, dx_packet("ZZ1AAA"));
     ASSERT_TRUE(station.spot_arrives("ZZ1AAA"));
-    ASSERT_EQ(station.stored_locator("ZZ1AAA"), kDxLocator);
+    ASSERT_TRUE(station.stored_soon("ZZ1AAA", kDxLocator));
     const std::string before = read_file(station.config_path());
 
     Immutable read_only(whole_folder ? station.folder() : station.config_path());
@@ -125,12 +125,13 @@ TEST_P(ReadOnlyConfig, ChangeIsDroppedAndTheOldFileStaysWhole) {
         GTEST_SKIP() << "chattr +i is not available on this file system or to this user";
     station.send(device, dx_packet("ZZ1AAB"));
     EXPECT_TRUE(station.spot_arrives("ZZ1AAB"));
+    FaultStation::let_it_save();
     EXPECT_EQ(read_file(station.config_path()), before);
     read_only.release();
 
     station.send(device, dx_packet("ZZ1AAC"));
     EXPECT_TRUE(station.spot_arrives("ZZ1AAC"));
-    EXPECT_EQ(station.stored_locator("ZZ1AAC"), kDxLocator);
+    EXPECT_TRUE(station.stored_soon("ZZ1AAC", kDxLocator));
     EXPECT_EQ(station.stored_locator("ZZ1AAA"), kDxLocator);
     EXPECT_EQ(station.stored_locator("ZZ1AAB"), "?") << "a refused change came back";
     EXPECT_EQ(fs::status(station.config_path()).permissions() & fs::perms::all,
@@ -162,7 +163,7 @@ TEST_F(Faults, TraceFileNotWritableIsPassedOverSilently) {
     start_with_device();
     station.send(device, dx_packet("ZZ3AAA"));
     EXPECT_TRUE(station.spot_arrives("ZZ3AAA"));
-    EXPECT_EQ(station.stored_locator("ZZ3AAA"), kDxLocator);
+    EXPECT_TRUE(station.stored_soon("ZZ3AAA", kDxLocator));
     EXPECT_TRUE(fs::is_directory(station.folder() + "/Trace.txt"));
     expect_clean_stop();
 }
@@ -180,6 +181,7 @@ TEST_F(Faults, DiskFullForConfigKeepsTheOldFileWhole) {
     start_with_device();
     station.send(device, dx_packet("ZZ4AAA"));
     ASSERT_TRUE(station.spot_arrives("ZZ4AAA"));
+    ASSERT_TRUE(station.stored_soon("ZZ4AAA", kDxLocator));
     const std::string before = read_file(station.config_path());
     const std::string filler = station.folder() + "/filler";
     write_file(filler, std::string(512 * 1024, 'x'));  // fills what is left; the rest is cut
@@ -187,11 +189,12 @@ TEST_F(Faults, DiskFullForConfigKeepsTheOldFileWhole) {
 
     station.send(device, dx_packet("ZZ4AAB"));
     EXPECT_TRUE(station.spot_arrives("ZZ4AAB"));
+    FaultStation::let_it_save();
     EXPECT_EQ(read_file(station.config_path()), before);
     fs::remove(filler);
     station.send(device, dx_packet("ZZ4AAC"));
     EXPECT_TRUE(station.spot_arrives("ZZ4AAC"));
-    EXPECT_EQ(station.stored_locator("ZZ4AAC"), kDxLocator);
+    EXPECT_TRUE(station.stored_soon("ZZ4AAC", kDxLocator));
     EXPECT_EQ(station.stored_locator("ZZ4AAB"), "?");
     // Beside config.ini only the lock the running monitor holds on the folder.
     for (const auto& entry : fs::directory_iterator(station.folder())) {
@@ -233,7 +236,7 @@ TEST_F(Faults, SpotHostThatDoesNotResolveLeavesTheProgramRunning) {
     EXPECT_TRUE(wait_for(
         [&] { return station.output().find(" - ZZ6AAB in FN39XB. ") != std::string::npos; }, 10000))
         << station.output();
-    EXPECT_EQ(station.stored_locator("ZZ6AAB"), kDxLocator);
+    EXPECT_TRUE(station.stored_soon("ZZ6AAB", kDxLocator));
     expect_clean_stop();
 }
 
