@@ -245,6 +245,13 @@ TEST_F(ProcessMessage, StoredValuesThatAreNoLocatorsAreNotUsed) {
     EXPECT_NE(config().find("PIPE=AB|DEF\r\n"), std::string::npos);
 }
 
+TEST_F(ProcessMessage, ControlBytesOfThePacketReachTheTraceEscaped) {
+    EXPECT_EQ(process(std::string("N0\x1b[2JCALL>APRS,D\rI*:\x1cx", 23)),
+              (Lines{"    > From:N0\\x1B[2JCALL Rpt=D\\x0DI DTI=\\x1C",
+                     "      > DTI not supported yet", "      > Loc=?",
+                     "      > RcvdStation=D\\x0DI LocRcvdStation=?"}));
+}
+
 TEST_F(ProcessMessage, ReceivedStationMustBeACallsign) {
     // Not learned: no key is made of it.
     EXPECT_EQ(process("TOOLONGCALL>APRS:!4903.50N/07201.75W-"),

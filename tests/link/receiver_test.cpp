@@ -213,6 +213,22 @@ TEST_F(ReceiverFixture, LoginWithoutBlankInReachIsNotAnswered) {
     EXPECT_EQ(receiver.device_login(), "");
 }
 
+// A peer must not forge trace lines or plant terminal escapes in Trace.txt: received control
+// bytes are written as \xNN there (the pane keeps the text as received).
+TEST_F(ReceiverFixture, ReceivedControlBytesReachTheTraceEscaped) {
+    open(false);
+    send("A>B:x\r\n15/12/2026 10:00:00.000 forged\x1b[2J\tok\r\n");
+    ASSERT_TRUE(lines_reach(2));
+    EXPECT_TRUE(traced.contains(
+        "   Rcvd.text = \"A>B:x\\x0D\\x0A15/12/2026 10:00:00.000 forged\\x1B[2J\tok\""));
+    EXPECT_TRUE(traced.contains(
+        "      Processsing message: A>B:x\\x0D\\x0A15/12/2026 10:00:00.000 forged\\x1B[2J\tok"));
+    for (const std::string& line : traced.lines) {
+        EXPECT_EQ(line.find_first_of("\r\n\x1b"), std::string::npos) << line;
+    }
+    EXPECT_NE(raw.text().find("forged\x1b[2J"), std::string::npos);
+}
+
 TEST_F(ReceiverFixture, DataInAnyOtherStateIsOnlyTraced) {
     receiver.data_arrival(12);
     EXPECT_TRUE(traced.contains("** Winsock DataArrival: bytesTotal= 12, Winsock.State= 0"));
