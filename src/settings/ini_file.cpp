@@ -36,7 +36,7 @@ WriteResult IniFile::write(std::string_view section, std::string_view key, std::
 void IniFile::set_deferred_saving(bool deferred) {
     deferred_ = deferred;
     if (!deferred_)
-        flush();
+        (void)flush();
 }
 
 bool IniFile::flush() {
