@@ -105,13 +105,11 @@ void MessageProcessor::resolve_heard_station(const ParsedPacket& packet,
             trace_.write_trace(received_station_text(station, kUnknown));
         return;
     }
-    std::string locator = (heard_sender && packet_locator != kUnknown)
-                              ? packet_locator
-                              : settings_.lookup_station_locator(station);
+    const std::string locator = (heard_sender && packet_locator != kUnknown)
+                                    ? packet_locator
+                                    : settings_.lookup_station_locator(station);
     // A stored value that is no locator (hand-edited, or left by a junk position) is none.
-    if (!dx::is_valid_locator(locator))
-        locator = kUnknown;
-    if (locator == kUnknown) {
+    if (!dx::is_valid_locator(locator)) {
         if (trace_.wanted())
             trace_.write_trace(received_station_text(station, kUnknown));
         return;

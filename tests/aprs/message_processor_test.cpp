@@ -38,7 +38,8 @@ const std::string kConfig =
     "SHORT=JO62\r\n"
     "OFFGRID=JT00AM\r\n"
     "BELOWA=J@05AA\r\n"
-    "HIGHBYTE=J\xe905AA\r\n"
+    "HIGHBYTE=J\xe9"
+    "05AA\r\n"
     "DIGI_1=IN52PE\r\n"  // a hand-edited key that is no callsign
     "HALFDOWN=IN48MS\r\n"
     "HALFUP=HM95VA\r\n"
