@@ -73,8 +73,11 @@ TEST_F(ReceiverFixture, ChunksBecomeLinesInOrderAfterTheQuietTime) {
     run_for(50);
     EXPECT_EQ(lines, (Lines{"A>B:one", "C>D:two", "E>F:three"}));
     EXPECT_TRUE(traced.contains("** Winsock DataArrival: bytesTotal= 18, Winsock.State= 7"));
-    EXPECT_TRUE(traced.contains("   Rcvd.text = \"A>B:one\r\nC>D:two\""));
-    EXPECT_TRUE(traced.contains("      Processsing message: A>B:one\r\nC>D:two\r\nE>F:three"));
+    // Line ends inside received text reach the trace escaped: no line of it can pass for a
+    // trace line of its own.
+    EXPECT_TRUE(traced.contains("   Rcvd.text = \"A>B:one\\x0D\\x0AC>D:two\""));
+    EXPECT_TRUE(
+        traced.contains("      Processsing message: A>B:one\\x0D\\x0AC>D:two\\x0D\\x0AE>F:three"));
     EXPECT_EQ(pane_lines(raw.text()), (Lines{"A>B:one", "C>D:two", "E>F:three"}));
     EXPECT_EQ(receiver.rx_buffer(), "");
 }
