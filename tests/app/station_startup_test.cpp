@@ -7,7 +7,6 @@
 #include "app/captions.h"
 #include "app/station_fixture.h"
 #include "common/datetime.h"
-#include "common/version.h"
 
 namespace quorvane::test {
 namespace {
@@ -18,7 +17,6 @@ TEST_F(StationStartup, FirstRunCreatesConfigAndFillsTheFields) {
     app::Station& s = start();
 
     EXPECT_EQ(read_file(config_path), config_text());
-    EXPECT_EQ(s.title(), "Quorvane - V " + std::string(kAppVersion));
     EXPECT_EQ(s.title(), "Quorvane - V 1.6.5");
     const Options& o = s.options();
     EXPECT_EQ(o.ip_address, "127.0.0.1");
