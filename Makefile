@@ -17,7 +17,7 @@ release: deps
 	cmake --build $(BUILD_RELEASE)
 
 run: release
-	$(BUILD_RELEASE)/src/gui/quorvane
+	$(BUILD_RELEASE)/bin/quorvane
 
 test: deps
 	$(CMAKE_GENERATE) -S . -B $(BUILD_TEST) -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON
@@ -40,7 +40,7 @@ fuzz: fuzz-build
 
 # The long soak of quorvane-cli monitor (a short one is part of the tests).
 soak: release
-	$(BUILD_RELEASE)/tests/soak/quorvane_soak --cli $(BUILD_RELEASE)/src/cli/quorvane-cli \
+	$(BUILD_RELEASE)/tests/soak/quorvane_soak --cli $(BUILD_RELEASE)/bin/quorvane-cli \
 		--lines $(SOAK_LINES) --reconnects $(SOAK_RECONNECTS)
 
 bench: release

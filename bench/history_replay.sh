@@ -2,7 +2,7 @@
 # What keeping the reception history costs a replay, timed on a release build's quorvane-cli.
 #
 # Usage: bench/history_replay.sh [QUORVANE_CLI]
-#   QUORVANE_CLI  a release build's quorvane-cli (default: build/release/src/cli/quorvane-cli).
+#   QUORVANE_CLI  a release build's quorvane-cli (default: build/release/bin/quorvane-cli).
 # Environment: LINES (default 1000000), RUNS (default 5), SHARED_DATA (the folder of
 # aprs-real.txt, default ../shared/data beside the repository).
 #
@@ -17,7 +17,7 @@
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
-cli=${1:-$repo/build/release/src/cli/quorvane-cli}
+cli=${1:-$repo/build/release/bin/quorvane-cli}
 lines=${LINES:-1000000}
 runs=${RUNS:-5}
 shared=${SHARED_DATA:-$repo/../shared/data}

@@ -2,7 +2,7 @@
 # Replay throughput of quorvane-cli over real APRS traffic, against Dire Wolf's decode_aprs.
 #
 # Usage: bench/replay_throughput.sh [QUORVANE_CLI]
-#   QUORVANE_CLI  a release build's quorvane-cli (default: build/release/src/cli/quorvane-cli;
+#   QUORVANE_CLI  a release build's quorvane-cli (default: build/release/bin/quorvane-cli;
 #                 `make release` makes it). This script builds nothing.
 # Environment: LINES (default 1000000), STATIONS (default 100000), SHARED_DATA (the folder of
 # aprs-real.txt, default ../shared/data beside the repository).
@@ -14,7 +14,7 @@
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
-cli=${1:-$repo/build/release/src/cli/quorvane-cli}
+cli=${1:-$repo/build/release/bin/quorvane-cli}
 lines=${LINES:-1000000}
 stations=${STATIONS:-100000}
 shared=${SHARED_DATA:-$repo/../shared/data}

@@ -27,22 +27,6 @@ using link::KissDeframer;
 
 constexpr std::size_t kLargestRead[] = {1, 16, 300, SIZE_MAX};
 
-// A small generator of read lengths that the fuzzer steers through the two seed bytes.
-class Cuts {
-  public:
-    Cuts(std::uint16_t seed, std::size_t largest) : state_(seed | 1u), largest_(largest) {}
-    std::size_t next() {
-        state_ ^= state_ << 7;
-        state_ ^= state_ >> 9;
-        state_ ^= state_ << 8;
-        return largest_ == SIZE_MAX ? SIZE_MAX : 1 + state_ % largest_;
-    }
-
-  private:
-    std::uint32_t state_;
-    std::size_t largest_;
-};
-
 std::string frame_event(int port, std::string_view ax25) {
     return "frame " + std::to_string(port) + " " + std::string(ax25);
 }

@@ -29,22 +29,6 @@ namespace {
 constexpr std::size_t kLargestChunk[] = {16, 600, 4096, SIZE_MAX};
 constexpr std::size_t kCheckSourceBelow = 4096;  // lines are looked up in the input below this
 
-// A small generator of cut points that the fuzzer steers through the two seed bytes.
-class Cuts {
-  public:
-    Cuts(std::uint16_t seed, std::size_t largest) : state_(seed | 1u), largest_(largest) {}
-    std::size_t next() {
-        state_ ^= state_ << 7;
-        state_ ^= state_ >> 9;
-        state_ ^= state_ << 8;
-        return largest_ == SIZE_MAX ? SIZE_MAX : 1 + state_ % largest_;
-    }
-
-  private:
-    std::uint32_t state_;
-    std::size_t largest_;
-};
-
 // Every line far shorter than the line limit comes out whole and in order, however the stream
 // was cut, whatever long lines stand around it (without quiet pauses, which hand on a tail as a
 // line of its own; and in client mode, where no login decides what is parsed).

@@ -36,7 +36,7 @@ if [ ! -f "$build/build.ninja" ]; then
     cmake -G Ninja -Wno-dev -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
 cmake --build "$build" --target quorvane >/dev/null
-program="$build/src/gui/quorvane"
+program="$build/bin/quorvane"
 
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT

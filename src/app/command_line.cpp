@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/history_recorder.h"
 #include "app/spot_destination.h"
 #include "common/version.h"
 
@@ -136,7 +135,10 @@ std::optional<StationConfig> station_config_from(const QCommandLineParser& parse
     StationConfig config;
     if (const char* timing = std::getenv(link::kTestTimingVariable)) {
         config.timing = link::with_test_timing(config.timing, timing);
-        config.history_commit_ms = history_commit_ms_from(timing, config.history_commit_ms);
+        config.learned_save_ms =
+            link::test_delay(timing, "learned_save_ms").value_or(config.learned_save_ms);
+        config.history_commit_ms =
+            link::test_delay(timing, "history_commit_ms").value_or(config.history_commit_ms);
     }
     if (auto dir = value_of(parser, kDataDir))
         config.data_folder = *dir;

@@ -1,8 +1,5 @@
 #include "app/history_recorder.h"
 
-#include <algorithm>
-#include <charconv>
-
 namespace quorvane::app {
 
 HistoryRecorder::HistoryRecorder(const std::string& path, dx::DxTracker& tracker,
@@ -42,23 +39,6 @@ void HistoryRecorder::reception_queued() {
 void HistoryRecorder::tell(const history::Problem& problem) {
     raw_pane_.append_line(problem.text);
     trace_.write_trace(problem.text);
-}
-
-int history_commit_ms_from(std::string_view test_timing, int fallback) {
-    constexpr std::string_view kName = "history_commit_ms=";
-    for (std::size_t at = 0; at < test_timing.size();) {
-        const std::size_t comma = std::min(test_timing.find(',', at), test_timing.size());
-        const std::string_view item = test_timing.substr(at, comma - at);
-        at = comma + 1;
-        if (!item.starts_with(kName))
-            continue;
-        const std::string_view value = item.substr(kName.size());
-        int ms = 0;
-        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), ms);
-        if (error == std::errc() && end == value.data() + value.size() && ms >= 0)
-            fallback = ms;
-    }
-    return fallback;
 }
 
 }  // namespace quorvane::app

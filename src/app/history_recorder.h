@@ -65,8 +65,4 @@ class HistoryRecorder : public QObject {
     Subscription queued_;
 };
 
-// The commit interval that the test timing variable (link::kTestTimingVariable) names as
-// "history_commit_ms=N", or `fallback`.
-int history_commit_ms_from(std::string_view test_timing, int fallback);
-
 }  // namespace quorvane::app

@@ -71,6 +71,25 @@ Station::Station(StationConfig config, Prompt& prompt, const Clock& clock)
         std::make_unique<aprs::MessageProcessor>(options_, *trace_, *settings_, *dx_, *spots_);
     monitor_ = std::make_unique<link::Monitor>(options_, *trace_, raw_pane_, spots_pane_, prompt_,
                                                *processor_, config_.timing);
+    save_learned_now_and_then();
+    save_problems_ = settings_->observe_save_problems([this](std::string_view why) {
+        trace_->write_trace("** config.ini not saved: " + std::string(why) + " **");
+    });
+}
+
+void Station::save_learned_now_and_then() {
+    settings_->set_learning_deferred(true);
+    learned_save_timer_.setInterval(config_.learned_save_ms);
+    QObject::connect(&learned_save_timer_, &QTimer::timeout, this, [this] {
+        if (settings_->has_pending_changes())
+            settings_->flush();
+    });
+    learned_save_timer_.start();
+    QObject::connect(monitor_.get(), &link::Monitor::state_changed, this,
+                     [this](link::LinkState state) {
+                         if (state == link::LinkState::kStopped)
+                             settings_->flush();
+                     });
 }
 
 Station::~Station() = default;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -44,6 +45,9 @@ struct StationConfig {
     // Look the spot host's name up once, blocking, at startup (a replay has no event loop to
     // wait for an answer).
     bool resolve_spot_host_at_start = false;
+    // Learned locators are saved at most this often while the event loop runs (and at stop and
+    // at exit): a busy receiver learns many stations a second.
+    int learned_save_ms = 10000;
     // The reception history: kept in `history_file`, or in the data folder's history.sqlite
     // when none is named; not kept at all when `keep_history` is false.
     bool keep_history = true;
@@ -147,6 +151,7 @@ class Station : public QObject {
     void open_history();
     void save_flag(std::string_view key, bool on);
     void tell_fields_changed();
+    void save_learned_now_and_then();
     void open_or_tell(const std::string& target, const std::string& cannot_open_text);
 
     StationConfig config_;
@@ -167,6 +172,8 @@ class Station : public QObject {
     std::unique_ptr<dx::DxTracker> dx_;
     std::unique_ptr<aprs::MessageProcessor> processor_;
     std::unique_ptr<link::Monitor> monitor_;
+    QTimer learned_save_timer_;
+    Subscription save_problems_;
     // After the tracker it listens to, so that it goes (and writes its last batch) first.
     std::unique_ptr<HistoryRecorder> history_;
     std::function<bool(const std::string&)> open_document_;

@@ -5,6 +5,7 @@
 #include "aprs/packet_position.h"
 #include "common/callsign.h"
 #include "common/rounding.h"
+#include "common/text.h"
 #include "common/unknown.h"
 #include "dx/locator.h"
 
@@ -24,7 +25,7 @@ bool names_no_heard_station(std::string_view repeater) {
 
 std::string received_station_text(std::string_view station, std::string_view locator) {
     std::string text = "      > RcvdStation=";
-    text += station;
+    text += escape_control_bytes(station);
     text += " LocRcvdStation=";
     text += locator;
     return text;
@@ -72,7 +73,7 @@ void MessageProcessor::trace_parse_verdicts(const ParsedPacket& packet) {
     text += packet.repeater;
     text += " DTI=";
     text += packet.dti;
-    trace_.write_trace(text);
+    trace_.write_trace(escape_control_bytes(text));
 }
 
 // Decodes the sender's position and remembers it, so that later packets the sender relays or
@@ -107,7 +108,8 @@ void MessageProcessor::resolve_heard_station(const ParsedPacket& packet,
     const std::string locator = (heard_sender && packet_locator != kUnknown)
                                     ? packet_locator
                                     : settings_.lookup_station_locator(station);
-    if (locator == kUnknown) {
+    // A stored value that is no locator (hand-edited, or left by a junk position) is none.
+    if (!dx::is_valid_locator(locator)) {
         if (trace_.wanted())
             trace_.write_trace(received_station_text(station, kUnknown));
         return;

@@ -105,9 +105,9 @@ PositionReading read_position_field(std::string_view field) {
     if (field.empty())
         return refused(PositionRefusal::kFieldEmpty);
     if (is_symbol_table_id(field[0]))
-        return read_compressed(field);
+        return off_the_pole(read_compressed(field));
     if (is_ascii_digit(field[0]))
-        return read_uncompressed(field);
+        return off_the_pole(read_uncompressed(field));
     return refused(PositionRefusal::kLayoutUnknown);
 }
 

@@ -26,6 +26,8 @@ std::string_view refusal_name(PositionRefusal why) {
             return "hundredths out of range";
         case PositionRefusal::kOffTheGlobe:
             return "off the globe";
+        case PositionRefusal::kNorthPole:
+            return "north pole";
         case PositionRefusal::kNoFix:
             return "no fix (0 N 0 E)";
         case PositionRefusal::kDestinationNotSix:

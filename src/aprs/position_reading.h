@@ -18,6 +18,7 @@ enum class PositionRefusal {
     kMinutesOutOfRange,     // minutes of 60 or more
     kHundredthsOutOfRange,  // Mic-E hundredths above 99
     kOffTheGlobe,           // latitude beyond 90 or longitude beyond 180 degrees
+    kNorthPole,             // exactly 90 N: the locator fields stop short of it
     kNoFix,                 // exactly 0 N 0 E: what a tracker sends before its GPS has a fix
     kDestinationNotSix,     // Mic-E destination of another length (an SSID, say)
     kDestinationNotDigits,  // Mic-E latitude digit missing: ambiguity or a foreign character
@@ -37,6 +38,14 @@ struct PositionReading {
 
 inline PositionReading refused(PositionRefusal why) {
     return {0.0, 0.0, why};
+}
+
+// The reading, or the pole refused: latitude +90 would give the field letter "S", which is no
+// locator (longitude +180 wraps to "A" and stays).
+inline PositionReading off_the_pole(const PositionReading& reading) {
+    if (reading.has_position() && reading.latitude >= 90.0)
+        return refused(PositionRefusal::kNorthPole);
+    return reading;
 }
 
 // A short stable name for traces and test reports, such as "ambiguous".

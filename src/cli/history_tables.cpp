@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "cli/terminal_text.h"
+#include "common/text.h"
 #include "history/local_time.h"
 
 namespace quorvane::cli {

@@ -1,6 +1,6 @@
 #include "cli/pane_printer.h"
 
-#include "cli/terminal_text.h"
+#include "common/text.h"
 
 namespace quorvane::cli {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "cli/terminal_text.h"
+#include "common/text.h"
 
 namespace quorvane::cli {
 

@@ -1,5 +1,6 @@
 #include "common/text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -75,6 +76,30 @@ bool equals_ignore_case(std::string_view a, std::string_view b) {
             return false;
     }
     return true;
+}
+
+std::string escape_control_bytes(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const auto is_control = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && c != '\t') || byte == 0x7f;
+    };
+    std::string out;
+    out.reserve(text.size());
+    // Runs of plain bytes are copied whole: received chunks are long and mostly plain.
+    while (!text.empty()) {
+        const auto control = std::find_if(text.begin(), text.end(), is_control);
+        const auto plain = static_cast<std::size_t>(control - text.begin());
+        out.append(text.substr(0, plain));
+        if (plain == text.size())
+            break;
+        const auto byte = static_cast<unsigned char>(text[plain]);
+        out += "\\x";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0x0f];
+        text.remove_prefix(plain + 1);
+    }
+    return out;
 }
 
 std::string_view trim_blanks(std::string_view text) {

@@ -24,6 +24,11 @@ std::string to_upper_ascii(std::string_view text);
 // True when both texts are equal after ASCII upper-casing.
 bool equals_ignore_case(std::string_view a, std::string_view b);
 
+// Received text made safe for a terminal or a log file: control bytes (below 0x20 but TAB, and
+// 0x7F) become "\x" and two upper-case hex digits, so that no packet can forge lines or send
+// escape sequences. Every other byte stays as it is.
+std::string escape_control_bytes(std::string_view text);
+
 // Removes blanks (spaces and tabs) from both ends.
 std::string_view trim_blanks(std::string_view text);
 

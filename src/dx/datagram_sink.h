@@ -17,10 +17,10 @@ class DatagramSink {
     virtual ~DatagramSink() = default;
 
     // Resets the socket before a send; an immediate failure is returned.
-    virtual std::optional<SocketError> close() = 0;
+    [[nodiscard]] virtual std::optional<SocketError> close() = 0;
     // Sends one datagram. An immediate failure is returned; one found later (the host name does
     // not resolve) goes to the error handler.
-    virtual std::optional<SocketError> send(std::string_view datagram) = 0;
+    [[nodiscard]] virtual std::optional<SocketError> send(std::string_view datagram) = 0;
 
     // Told of a failure found after send() returned.
     Subscription observe_late_errors(LateErrors::Observer observer) {

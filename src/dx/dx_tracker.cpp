@@ -36,11 +36,8 @@ void DxTracker::track_dx(std::int16_t km, std::string_view callsign, std::string
 }
 
 int DxTracker::find_station(std::string_view callsign) const {
-    // Live callsigns are unique in the table, so the index answers the first match; retired
-    // entries all share "0" and the lowest of them is the first.
-    if (callsign == kRetiredCallsign) {
-        return retired_.empty() ? -1 : *retired_.begin();
-    }
+    // Live callsigns are unique in the table, so the index answers the first match. A retired
+    // entry is no station: no received callsign finds it, not even one that reads "0".
     const auto found = index_of_.find(callsign);
     return found == index_of_.end() ? -1 : found->second;
 }
@@ -51,14 +48,14 @@ void DxTracker::reset_best() {
 }
 
 void DxTracker::remember_spot(std::string_view callsign, const LocalDateTime& time) {
-    if (callsign.empty() || callsign == kRetiredCallsign)
+    if (callsign.empty())
         return;
     int index = find_station(callsign);
     if (index >= 0 && times_[index] >= time)
         return;
     if (index < 0) {
         index = slot_for_new_station();
-        store_entry(index, callsign, time);
+        store_entry(index, callsign, time, false);
     } else {
         times_[index] = time;
     }
@@ -94,7 +91,7 @@ void DxTracker::retire(std::string_view callsign, const LocalDateTime& now) {
     if (index < 0) {
         return;
     }
-    store_entry(index, kRetiredCallsign, now);
+    store_entry(index, callsign, now, true);
     if (trace_.wanted()) {
         std::string line = "  >>> Callsign ";
         line += callsign;
@@ -111,7 +108,7 @@ void DxTracker::write_dx_pane_line(std::int16_t km, std::string_view callsign,
 bool DxTracker::add_station(std::int16_t km, std::string_view callsign, std::string_view locator,
                             const LocalDateTime& now) {
     const int index = slot_for_new_station();
-    store_entry(index, callsign, now);
+    store_entry(index, callsign, now, false);
     spots_.send_spot(callsign, locator, km);
     if (trace_.wanted()) {
         std::string line = "  >>> New Callsign ";
@@ -180,17 +177,16 @@ int DxTracker::oldest_entry(bool retired_only) const {
     return oldest;
 }
 
-// Sets an entry and keeps the callsign index and the set of retired entries in step with it.
-void DxTracker::store_entry(int index, std::string_view callsign, const LocalDateTime& time) {
+// Sets an entry, live or retired, and keeps the callsign index and the set of retired entries
+// in step with it. A retired entry shows the callsign text "0".
+void DxTracker::store_entry(int index, std::string_view callsign, const LocalDateTime& time,
+                            bool retired) {
     std::string& stored = callsigns_[index];
-    if (stored == kRetiredCallsign) {
-        retired_.erase(index);
-    } else {
+    if (retired_.erase(index) == 0)
         index_of_.erase(stored);
-    }
-    stored.assign(callsign);
+    stored.assign(retired ? kRetiredCallsign : callsign);
     times_[index] = time;
-    if (stored == kRetiredCallsign) {
+    if (retired) {
         retired_.insert(index);
     } else {
         index_of_.emplace(stored, index);

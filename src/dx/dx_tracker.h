@@ -76,7 +76,8 @@ class DxTracker {
         return receptions_.subscribe(std::move(observer));
     }
 
-    // The callsign text of a retired entry; no real callsign equals it.
+    // The callsign text a retired entry shows (in traces); retirement itself is kept apart, so
+    // that no received callsign finds a retired entry.
     static constexpr std::string_view kRetiredCallsign = "0";
 
   private:
@@ -91,7 +92,7 @@ class DxTracker {
                          std::string_view locator, const LocalDateTime& now);
     int slot_for_new_station();
     int oldest_entry(bool retired_only) const;
-    void store_entry(int index, std::string_view callsign, const LocalDateTime& time);
+    void store_entry(int index, std::string_view callsign, const LocalDateTime& time, bool retired);
     void set_caption(std::string caption);
 
     const Options& options_;
@@ -105,7 +106,7 @@ class DxTracker {
     std::vector<LocalDateTime> times_;
     // Live callsign -> its only index (a station is added only when it is not in the table).
     std::unordered_map<std::string, int, CallsignHash, std::equal_to<>> index_of_;
-    std::set<int> retired_;  // indices whose callsign is "0", lowest first
+    std::set<int> retired_;  // indices of retired entries, lowest first
     Captions captions_;
     Receptions receptions_;
 };

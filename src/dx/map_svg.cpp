@@ -1,6 +1,6 @@
 #include "dx/map_svg.h"
 
-#include <cstdio>
+#include <charconv>
 #include <type_traits>
 
 namespace quorvane::dx {
@@ -9,10 +9,12 @@ namespace {
 // Where the text's vertical middle sits relative to its baseline, as a share of its size.
 constexpr double kMiddleToBaseline = 0.35;
 
+// Two decimals at most, with "." whatever the user's LC_NUMERIC says: SVG knows no other.
 std::string number(double value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    std::string result = text;
+    const auto written =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+    std::string result(text, written.ptr);
     // "12.50" -> "12.5", "12.00" -> "12"
     result.erase(result.find_last_not_of('0') + 1);
     if (result.back() == '.')

@@ -309,8 +309,10 @@ void ChartBuilder::add_hour_ticks(double pixels_per_day) {
         const double x = x_of_hour(static_cast<double>(hour));
         line(x, layout_.top, x, layout_.bottom, chart_colours::kGrid, 1);
         if (labelled) {
-            text(x, layout_.bottom + 6 + layout_.small_font,
-                 (of_day < 10 ? "0" : "") + std::to_string(of_day) + ":00",
+            std::string label = of_day < 10 ? "0" : "";
+            label += std::to_string(of_day);
+            label += ":00";
+            text(x, layout_.bottom + 6 + layout_.small_font, std::move(label),
                  layout_.small_font * 0.9, false, TextAnchor::kMiddle);
         }
     }

@@ -23,29 +23,30 @@ constexpr std::array kDelays{
     NamedDelay{"login_deadline_ms", &LinkTiming::login_deadline_ms},
 };
 
-void apply(LinkTiming& timing, std::string_view item) {
-    const std::size_t equals = item.find('=');
-    if (equals == std::string_view::npos)
-        return;
-    const std::string_view name = item.substr(0, equals);
-    const std::string_view value = item.substr(equals + 1);
-    int ms = 0;
-    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), ms);
-    if (error != std::errc() || end != value.data() + value.size() || ms < 0)
-        return;
-    for (const NamedDelay& delay : kDelays) {
-        if (delay.name == name)
-            timing.*(delay.delay) = ms;
-    }
-}
-
 }  // namespace
 
-LinkTiming with_test_timing(LinkTiming timing, std::string_view text) {
+std::optional<int> test_delay(std::string_view text, std::string_view name) {
+    std::optional<int> found;
     while (!text.empty()) {
         const std::size_t comma = text.find(',');
-        apply(timing, text.substr(0, comma));
+        const std::string_view item = text.substr(0, comma);
         text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+        const std::size_t equals = item.find('=');
+        if (equals == std::string_view::npos || item.substr(0, equals) != name)
+            continue;
+        const std::string_view value = item.substr(equals + 1);
+        int ms = 0;
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), ms);
+        if (error == std::errc() && end == value.data() + value.size() && ms >= 0)
+            found = ms;
+    }
+    return found;
+}
+
+LinkTiming with_test_timing(LinkTiming timing, std::string_view text) {
+    for (const NamedDelay& delay : kDelays) {
+        if (const std::optional<int> ms = test_delay(text, delay.name))
+            timing.*(delay.delay) = *ms;
     }
     return timing;
 }

@@ -1,6 +1,7 @@
 // The link's delays, with the system's defaults; tests shorten them.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace quorvane::link {
@@ -24,5 +25,8 @@ inline constexpr const char* kTestTimingVariable = "QUORVANE_TEST_TIMING";
 // `timing` with the delays that `text` names; unknown names and values that are no whole number
 // of milliseconds are passed over.
 LinkTiming with_test_timing(LinkTiming timing, std::string_view text);
+
+// The delay that `text` gives `name`, when it gives one.
+std::optional<int> test_delay(std::string_view text, std::string_view name);
 
 }  // namespace quorvane::link

@@ -15,6 +15,6 @@ struct PortConversion {
     std::optional<SocketError> error;
 };
 
-PortConversion port_from_text(std::string_view text);
+[[nodiscard]] PortConversion port_from_text(std::string_view text);
 
 }  // namespace quorvane::link

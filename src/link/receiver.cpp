@@ -1,5 +1,6 @@
 #include "link/receiver.h"
 
+#include "common/text.h"
 #include "link/login_line.h"
 #include "link/send_error_trace.h"
 
@@ -51,8 +52,10 @@ void Receiver::data_arrival(int bytes_total) {
     const std::string chunk = link_.get_data();
     // A device's login carries the user's passcode: shown and traced masked.
     const std::string display = mask_login_passcodes(strip_line_end(chunk));
+    // Received bytes never reach the trace file raw: a peer could forge whole time-stamped
+    // lines or plant terminal escapes for whoever reads it.
     if (trace_.wanted()) {
-        trace_.write_trace("   Rcvd.text = \"" + display + "\"");
+        trace_.write_trace("   Rcvd.text = \"" + escape_control_bytes(display) + "\"");
     }
     raw_pane_.append_line(display);
     take_chunk(chunk);
@@ -132,7 +135,7 @@ void Receiver::answer_login(std::string_view line) {
 }
 
 void Receiver::send_login_response(const std::string& response) {
-    trace_.write_trace("    Sending " + response);
+    trace_.write_trace("    Sending " + escape_control_bytes(response));
     if (const auto error = link_.send_data(response + "\r\n"))
         trace_send_error(trace_, *error);
 }
@@ -186,7 +189,7 @@ void Receiver::trace_dispatch() const {
     } else if (shown.ends_with('\n')) {
         shown.pop_back();
     }
-    trace_.write_trace("      Processsing message: " + shown);
+    trace_.write_trace("      Processsing message: " + escape_control_bytes(shown));
 }
 
 std::string Receiver::accepted_text() const {

@@ -5,6 +5,7 @@
 #include <map>
 
 #include <QHostAddress>
+#include <QNetworkProxy>
 #include <QObject>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -52,6 +53,8 @@ struct TcpEndpoint::Impl {
     std::uint16_t local_port = 0;
 
     Impl() {
+        // The link is a plain connection on the user's network: no proxy is asked about it.
+        server.setProxy(QNetworkProxy::NoProxy);
         QObject::connect(&server, &QTcpServer::newConnection, &context,
                          [this] { take_connection_requests(); });
         // Qt stops accepting after such a failure (no file handles left, say): the listening
@@ -99,6 +102,7 @@ struct TcpEndpoint::Impl {
 
     void take_connected(int descriptor) {
         auto* s = new QTcpSocket(&context);
+        s->setProxy(QNetworkProxy::NoProxy);
         if (!s->setSocketDescriptor(descriptor)) {
             ::close(descriptor);
             s->deleteLater();

@@ -11,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QHostInfo>
+#include <QNetworkProxy>
 #include <QObject>
 #include <QUdpSocket>
 
@@ -132,6 +133,9 @@ struct UdpSpotSocket::Impl {
 };
 
 UdpSpotSocket::UdpSpotSocket(SpotDestination destination) : impl_(std::make_unique<Impl>()) {
+    // Datagrams go straight out: asking the system's proxy settings for every send costs more
+    // than all the rest of a spot.
+    impl_->socket.setProxy(QNetworkProxy::NoProxy);
     impl_->destination = std::move(destination);
     impl_->literal = literal_address(impl_->destination.host);
     impl_->report = [this](const SocketError& error) { report_later(error); };

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
@@ -66,6 +67,32 @@ std::optional<FileStamp> fill_temporary(int fd, std::string_view bytes) {
     return to_stamp(st);
 }
 
+// The file a path stands for: a symbolic link's target (followed to its end), else the path.
+std::string link_target(const std::string& path) {
+    namespace fs = std::filesystem;
+    constexpr int kMostLinks = 40;  // as the system allows in a path
+    fs::path current = path;
+    for (int i = 0; i < kMostLinks; ++i) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(current, error)))
+            break;
+        const fs::path target = fs::read_symlink(current, error);
+        if (error)
+            break;
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    return current.string();
+}
+
+// True when the file exists and the user may not write it, or has taken every write permission
+// away (which a program running as root would otherwise ignore): the user froze it.
+bool is_read_only(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
 }  // namespace
 
 FileStamp stamp_of(const std::string& path) {
@@ -110,20 +137,30 @@ std::optional<std::string> read_whole_file(const std::string& path) {
     return bytes;
 }
 
-std::optional<FileStamp> replace_file_atomically(const std::string& path, std::string_view bytes) {
-    std::string temporary = path + ".XXXXXX";
+Replacement replace_file_atomically(const std::string& path, std::string_view bytes) {
+    const std::string target = link_target(path);
+    if (is_read_only(target))
+        return {std::nullopt, "the file is read-only"};
+    std::string temporary = target + ".XXXXXX";
     FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!fd.valid())
-        return std::nullopt;
+        return {std::nullopt, std::strerror(errno)};
     std::optional<FileStamp> stamp = fill_temporary(fd.get(), bytes);
-    if (!fd.close())
+    int failure = stamp ? 0 : errno;
+    if (!fd.close() && stamp) {
+        failure = errno;
         stamp.reset();
-    if (!stamp || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return std::nullopt;
     }
-    sync_folder(folder_of(path));  // makes the rename itself durable
-    return stamp;
+    if (stamp && ::rename(temporary.c_str(), target.c_str()) != 0) {
+        failure = errno;
+        stamp.reset();
+    }
+    if (!stamp) {
+        ::unlink(temporary.c_str());
+        return {std::nullopt, std::strerror(failure)};
+    }
+    sync_folder(folder_of(target));  // makes the rename itself durable
+    return {stamp, {}};
 }
 
 }  // namespace quorvane::settings

@@ -15,15 +15,18 @@ std::optional<std::string> IniFile::read(std::string_view section, std::string_v
     return std::string(profile_value(*raw));
 }
 
-WriteResult IniFile::write(std::string_view section, std::string_view key, std::string_view value) {
+WriteResult IniFile::write(std::string_view section, std::string_view key, std::string_view value,
+                           Saving saving) {
     if (refusal_of(key, value))
         return WriteResult::kRefused;
     refresh();
-    if (unreadable_)
+    if (unreadable_) {
+        last_failure_ = "the file cannot be read";
         return WriteResult::kNotSaved;
+    }
     if (!document_.set(section, key, value))
         return WriteResult::kUnchanged;
-    if (deferred_) {
+    if (deferred_ || saving == Saving::kLater) {
         remember_pending(section, key, value);
         return WriteResult::kKeptForLater;
     }
@@ -33,7 +36,7 @@ WriteResult IniFile::write(std::string_view section, std::string_view key, std::
 void IniFile::set_deferred_saving(bool deferred) {
     deferred_ = deferred;
     if (!deferred_)
-        flush();
+        (void)flush();
 }
 
 bool IniFile::flush() {
@@ -42,6 +45,7 @@ bool IniFile::flush() {
     loaded_ = loaded_ && !deferred_;  // a deferred job looks at the disk once, here
     refresh();                        // keeps what others saved meanwhile; ours goes on top
     if (unreadable_) {
+        last_failure_ = "the file cannot be read";
         forget_unsaved();
         return false;
     }
@@ -100,12 +104,14 @@ void IniFile::remember_pending(std::string_view section, std::string_view key,
 }
 
 bool IniFile::save() {
-    const std::optional<FileStamp> saved = replace_file_atomically(path_, document_.serialize());
-    if (!saved) {
+    const Replacement saved = replace_file_atomically(path_, document_.serialize());
+    if (!saved.stamp) {
+        last_failure_ = saved.failure;
         forget_unsaved();
         return false;
     }
-    stamp_ = *saved;
+    last_failure_.clear();
+    stamp_ = *saved.stamp;
     stamp_trusted_ = true;
     unreadable_ = false;
     unverified_bytes_.clear();

@@ -32,7 +32,11 @@ class IniFile {
     // or unreadable file reads as all keys absent.
     std::optional<std::string> read(std::string_view section, std::string_view key);
 
-    WriteResult write(std::string_view section, std::string_view key, std::string_view value);
+    // When a write reaches the disk: at once, or with the next write saved at once or flush().
+    enum class Saving { kNow, kLater };
+
+    [[nodiscard]] WriteResult write(std::string_view section, std::string_view key,
+                                    std::string_view value, Saving saving = Saving::kNow);
 
     // While deferred, writes stay in memory (and are seen by reads) until flush(). Switching
     // it off flushes.
@@ -42,7 +46,10 @@ class IniFile {
 
     // Saves the pending changes over whatever is on disk now. True when nothing is pending
     // afterwards because it was saved; on failure the changes are dropped.
-    bool flush();
+    [[nodiscard]] bool flush();
+    // Why the last save failed ("the file is read-only", or the system's words); empty after a
+    // save that succeeded.
+    const std::string& last_failure() const { return last_failure_; }
     // Drops the pending changes: the next read shows the file as it is on disk.
     void discard_pending() { forget_unsaved(); }
 
@@ -72,6 +79,7 @@ class IniFile {
     bool deferred_ = false;
     std::vector<PendingWrite> pending_;
     std::unordered_map<std::string, std::size_t> pending_slot_;  // by section "\n" key, upper
+    std::string last_failure_;
 };
 
 }  // namespace quorvane::settings

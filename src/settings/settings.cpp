@@ -18,9 +18,9 @@ constexpr std::size_t kLocatorLength = 6;
 Settings::Settings(std::string data_folder)
     : data_folder_(std::move(data_folder)), file_(std::make_unique<IniFile>(config_path())) {}
 
-// A replay that ends without flushing still keeps what it learned.
+// A replay that ends without flushing, or a monitor that stops, still keeps what it learned.
 Settings::~Settings() {
-    file_->flush();
+    (void)file_->flush();
 }
 
 bool Settings::init_settings() {
@@ -31,9 +31,9 @@ bool Settings::init_settings() {
     const bool was_deferred = file_->deferred_saving();
     file_->set_deferred_saving(true);  // the nine keys in one save
     for (const OptionKey& option : kOptionKeys) {
-        file_->write(kOptionsSection, option.key, option.first_run_value);
+        (void)file_->write(kOptionsSection, option.key, option.first_run_value);
     }
-    file_->flush();
+    note_saved(file_->flush());
     file_->set_deferred_saving(was_deferred);
     return true;
 }
@@ -44,7 +44,7 @@ std::string Settings::read_option(std::string_view key, std::string_view missing
 }
 
 void Settings::write_option(std::string_view key, std::string_view value) {
-    file_->write(kOptionsSection, key, value);
+    note_saved(file_->write(kOptionsSection, key, value) != WriteResult::kNotSaved);
 }
 
 std::string Settings::lookup_station_locator(std::string_view callsign) {
@@ -56,7 +56,9 @@ std::string Settings::lookup_station_locator(std::string_view callsign) {
 }
 
 void Settings::store_station_locator(std::string_view callsign, std::string_view locator) {
-    file_->write(kStationsSection, callsign, locator);
+    const IniFile::Saving saving =
+        learning_deferred_ ? IniFile::Saving::kLater : IniFile::Saving::kNow;
+    note_saved(file_->write(kStationsSection, callsign, locator, saving) != WriteResult::kNotSaved);
 }
 
 void Settings::set_deferred_saving(bool deferred) {
@@ -64,7 +66,19 @@ void Settings::set_deferred_saving(bool deferred) {
 }
 
 void Settings::flush() {
-    file_->flush();
+    note_saved(file_->flush());
+}
+
+void Settings::note_saved(bool saved) {
+    if (saved) {
+        if (file_->last_failure().empty())
+            told_problem_.clear();
+        return;
+    }
+    if (file_->last_failure() == told_problem_)
+        return;
+    told_problem_ = file_->last_failure();
+    save_problems_.notify(told_problem_);
 }
 
 bool Settings::has_pending_changes() const {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/observable.h"
+
 namespace quorvane::settings {
 
 class IniFile;
@@ -39,16 +41,31 @@ class Settings {
 
     // Deferred saving keeps changes in memory until flush() (a replay saves once, at its end).
     void set_deferred_saving(bool deferred);
+    // Learned locators wait in memory for flush() or the next option saved, so that a busy
+    // receiver does not rewrite config.ini for every new station; options are saved at once.
+    void set_learning_deferred(bool deferred) { learning_deferred_ = deferred; }
     // Writes pending changes now; does nothing when there are none.
     void flush();
+
+    // Told when a change could not be saved, with why ("the file is read-only", or the system's
+    // words): once, and again only after a save that succeeded or for another reason.
+    using SaveProblems = Observable<std::string_view /*why*/>;
+    Subscription observe_save_problems(SaveProblems::Observer observer) {
+        return save_problems_.subscribe(std::move(observer));
+    }
     bool has_pending_changes() const;
     // Drops the pending changes, so that config.ini stays as it is (a replay that may not save
     // it because another program holds the data folder).
     void discard_pending();
 
   private:
+    void note_saved(bool saved);
+
     std::string data_folder_;
     std::unique_ptr<IniFile> file_;
+    bool learning_deferred_ = false;
+    std::string told_problem_;  // the save problem told last; empty after a save
+    SaveProblems save_problems_;
 };
 
 }  // namespace quorvane::settings

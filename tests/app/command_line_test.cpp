@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/history_recorder.h"
-
 namespace quorvane::app {
 namespace {
 
@@ -27,10 +25,11 @@ Parsed parse(QStringList arguments, OptionGroups groups = {}) {
 }
 
 TEST(CommandLine, OverridesReachTheConfiguration) {
-    const Parsed p = parse({"--data-dir", "/tmp/q", "--callsign", "n0call", "--locator=jn58td",
-                            "--qrg", "144.8", "--server", "--spot-host", "127.0.0.1:7351", "--port",
-                            "14580", "--host", "10.0.0.1", "--connect-string", "x y"},
-                           {.link = true});
+    const Parsed p =
+        parse({"--data-dir", "/tmp/q", "--callsign", "n0call", "--locator=jn58td", "--qrg", "144.8",
+               "--server", "--spot-host", "127.0.0.1:7351", "--port", "14580", "--host", "10.0.0.1",
+               "--connect-string", "x y", "--listen", "127.0.0.1"},
+              {.link = true});
     ASSERT_FALSE(p.status);
     ASSERT_TRUE(p.config);
     const StationConfig& c = *p.config;
@@ -42,6 +41,7 @@ TEST(CommandLine, OverridesReachTheConfiguration) {
     EXPECT_EQ(c.overrides.port, "14580");
     EXPECT_EQ(c.overrides.ip_address, "10.0.0.1");
     EXPECT_EQ(c.overrides.conn_string, "x y");
+    EXPECT_EQ(c.overrides.listen_address, "127.0.0.1");
     ASSERT_TRUE(c.spot_destination);
     EXPECT_EQ(c.spot_destination->host, "127.0.0.1");
     EXPECT_EQ(c.spot_destination->port, 7351);
@@ -61,9 +61,12 @@ TEST(CommandLine, MistakesEndWithStatusTwo) {
     EXPECT_EQ(parse({"--no-such-option"}).status, kExitRefused);
     EXPECT_FALSE(parse({"--server", "--client"}).config);
     EXPECT_EQ(parse({"--port", "1"}).status, kExitRefused);  // a monitor-only option
-    const Parsed bad_host = parse({"--spot-host", "host:notaport"});
-    EXPECT_FALSE(bad_host.status);
-    EXPECT_FALSE(bad_host.config);
+    for (const QStringList& line :
+         {QStringList{"--spot-host", "host:notaport"}, QStringList{"--listen", "localhost"}}) {
+        const Parsed bad = parse(line);
+        EXPECT_FALSE(bad.status) << line.join(' ').toStdString();
+        EXPECT_FALSE(bad.config) << line.join(' ').toStdString();
+    }
 }
 
 // The window and the monitor keep the data folder's history unless --history names another
@@ -92,13 +95,15 @@ TEST(CommandLine, HistoryFileDependsOnTheProgram) {
     EXPECT_EQ(parse({"--history"}).status, kExitRefused);
 }
 
-TEST(CommandLine, TestTimingShortensTheHistoryCommit) {
-    EXPECT_EQ(history_commit_ms_from("", 1000), 1000);
-    EXPECT_EQ(history_commit_ms_from("quiet_ms=20,history_commit_ms=60000", 1000), 60000);
-    EXPECT_EQ(history_commit_ms_from("history_commit_ms=5,retry_ms=9", 1000), 5);
-    for (const char* ignored : {"history_commit_ms=", "history_commit_ms=-1",
-                                "history_commit_ms=2s", "xhistory_commit_ms=5"})
-        EXPECT_EQ(history_commit_ms_from(ignored, 1000), 1000) << ignored;
+// The test timing variable shortens (or here lengthens) the history's commit interval too.
+TEST(CommandLine, TestTimingReachesTheHistoryCommit) {
+    EXPECT_EQ(parse({}).config->history_commit_ms, 1000);
+    qputenv(link::kTestTimingVariable, "quiet_ms=20,history_commit_ms=60000");
+    const Parsed timed = parse({});
+    qunsetenv(link::kTestTimingVariable);
+    ASSERT_TRUE(timed.config);
+    EXPECT_EQ(timed.config->history_commit_ms, 60000);
+    EXPECT_EQ(timed.config->timing.quiet_ms, 20);
 }
 
 TEST(CommandLine, WindowHelperAnswersVersionAndRefusesArguments) {

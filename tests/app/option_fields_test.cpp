@@ -4,62 +4,45 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
+#include <string_view>
 
 #include "app/station_fixture.h"
 #include "common/datetime.h"
+#include "support/option_field_cases.h"
 
 namespace quorvane::test {
 namespace {
 
-struct TextFieldCase {
-    const char* name;
-    std::string Options::*field;
+// How the station reaches each field: its working value and its handler on leaving.
+struct FieldHandling {
+    std::string_view field;
+    std::string Options::*value;
     void (app::Station::*left)();
-    const char* key;
-    const char* typed;
-    const char* shown_after;
-    std::optional<std::string> saved;  // nothing: config.ini keeps its previous value
-    bool message;
 };
 
-std::ostream& operator<<(std::ostream& out, const TextFieldCase& c) {
-    return out << c.name;
+constexpr FieldHandling kFieldHandling[] = {
+    {"TBCallsign", &Options::callsign, &app::Station::callsign_left},
+    {"TBLocator", &Options::locator, &app::Station::locator_left},
+    {"TBQRG", &Options::qrg, &app::Station::qrg_left},
+    {"TBIP", &Options::ip_address, &app::Station::ip_address_left},
+    {"TBUdpPort", &Options::port, &app::Station::port_left},
+    {"TBConnString", &Options::conn_string, &app::Station::conn_string_left},
+};
+
+const FieldHandling& handling_of(std::string_view field) {
+    for (const FieldHandling& h : kFieldHandling) {
+        if (h.field == field)
+            return h;
+    }
+    throw std::invalid_argument("no such field");
 }
 
-const TextFieldCase kTextFieldCases[] = {
-    {"callsign_upper_cased", &Options::callsign, &app::Station::callsign_left, "MyStationId",
-     "dl1abc-10", "DL1ABC-10", "DL1ABC-10", false},
-    {"callsign_any_length", &Options::callsign, &app::Station::callsign_left, "MyStationId", "ab",
-     "AB", "AB", false},
-    {"locator_upper_cased", &Options::locator, &app::Station::locator_left, "MyLocator", "jm19hn",
-     "JM19HN", "JM19HN", false},
-    {"locator_too_short", &Options::locator, &app::Station::locator_left, "MyLocator", "JM19H",
-     "JM19H", std::nullopt, false},
-    {"locator_bad_subsquare", &Options::locator, &app::Station::locator_left, "MyLocator", "jm19hz",
-     "JM19HZ", std::nullopt, false},
-    {"qrg_comma_made_point", &Options::qrg, &app::Station::qrg_left, "MyQRG", "144,800", "144.800",
-     "144.800", false},
-    {"qrg_with_unit", &Options::qrg, &app::Station::qrg_left, "MyQRG", "144.8 MHz", "144.8 MHz",
-     std::nullopt, true},
-    {"qrg_empty", &Options::qrg, &app::Station::qrg_left, "MyQRG", "", "", std::nullopt, true},
-    {"qrg_two_points", &Options::qrg, &app::Station::qrg_left, "MyQRG", "144,800,5", "144.800.5",
-     std::nullopt, true},
-    {"qrg_exponent", &Options::qrg, &app::Station::qrg_left, "MyQRG", "1.448e2", "1.448e2",
-     "1.448e2", false},
-    {"address_unchecked", &Options::ip_address, &app::Station::ip_address_left, "IpAddress",
-     "not an address", "not an address", "not an address", false},
-    {"address_empty", &Options::ip_address, &app::Station::ip_address_left, "IpAddress", "", "", "",
-     false},
-    {"port_unchecked", &Options::port, &app::Station::port_left, "IpPort", "14x8", "14x8", "14x8",
-     false},
-    {"connection_string", &Options::conn_string, &app::Station::conn_string_left, "ConnString",
-     "user N0CALL pass 13023", "user N0CALL pass 13023", "user N0CALL pass 13023", false},
-};
-
-struct TextFields : StationFixture, ::testing::WithParamInterface<TextFieldCase> {};
+struct TextFields : StationFixture, ::testing::WithParamInterface<OptionFieldCase> {};
 
 TEST_P(TextFields, LeavingTheFieldCleansChecksAndSaves) {
-    const TextFieldCase& c = GetParam();
+    const OptionFieldCase& c = GetParam();
+    const FieldHandling& field = handling_of(c.field);
     write_config(
         config_text({{"MyStationId", "OLD1"}, {"MyLocator", "JO00AA"}, {"MyQRG", "145.000"}}));
     app::Station& s = start();
@@ -67,12 +50,12 @@ TEST_P(TextFields, LeavingTheFieldCleansChecksAndSaves) {
     int observed = 0;
     QObject::connect(&s, &app::Station::fields_changed, [&] { ++observed; });
 
-    s.options().*c.field = c.typed;
-    (s.*c.left)();
+    s.options().*field.value = c.typed;
+    (s.*field.left)();
 
-    EXPECT_EQ(s.options().*c.field, c.shown_after);
+    EXPECT_EQ(s.options().*field.value, c.shown);
     EXPECT_EQ(saved(c.key), c.saved.value_or(before));
-    if (c.message) {
+    if (c.frequency_message) {
         ASSERT_EQ(prompt.shown.size(), 1u);
         EXPECT_EQ(prompt.shown[0].kind, "inform");
         EXPECT_EQ(prompt.shown[0].title, "Quorvane");
@@ -81,12 +64,13 @@ TEST_P(TextFields, LeavingTheFieldCleansChecksAndSaves) {
     } else {
         EXPECT_TRUE(prompt.shown.empty());
     }
-    if (std::string(c.typed) != c.shown_after) {
+    if (std::string(c.typed) != c.shown) {
         EXPECT_GT(observed, 0);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Station, TextFields, ::testing::ValuesIn(kTextFieldCases),
+INSTANTIATE_TEST_SUITE_P(Station, TextFields,
+                         ::testing::ValuesIn(option_field_cases_without_typing_limit()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 using CheckBoxes = StationFixture;

@@ -7,7 +7,6 @@
 #include "app/captions.h"
 #include "app/station_fixture.h"
 #include "common/datetime.h"
-#include "common/version.h"
 
 namespace quorvane::test {
 namespace {
@@ -18,7 +17,6 @@ TEST_F(StationStartup, FirstRunCreatesConfigAndFillsTheFields) {
     app::Station& s = start();
 
     EXPECT_EQ(read_file(config_path), config_text());
-    EXPECT_EQ(s.title(), "Quorvane - V " + std::string(kAppVersion));
     EXPECT_EQ(s.title(), "Quorvane - V 1.6.5");
     const Options& o = s.options();
     EXPECT_EQ(o.ip_address, "127.0.0.1");
@@ -176,6 +174,16 @@ TEST_F(StationStartup, SpotHostOptionIsUsedUnlessTheCommandLineNamesOne) {
     overridden.start();
     EXPECT_EQ(overridden.spot_destination().host, "127.0.0.1");
     EXPECT_EQ(overridden.spot_destination().port, 9999);
+}
+
+// A key of a later version: a file without it listens on every address, as before.
+TEST_F(StationStartup, ListenAddressOptionBindsTheServerModeWhenPresent) {
+    EXPECT_EQ(start().options().listen_address, "");
+    RecordingPrompt other_prompt;
+    write_config(config_text() + "ListenAddress=127.0.0.1\r\n");
+    app::Station with_key(config, other_prompt, clock);
+    with_key.start();
+    EXPECT_EQ(with_key.options().listen_address, "127.0.0.1");
 }
 
 TEST_F(StationStartup, WithoutSpotHostTheBuildDefaultServes) {

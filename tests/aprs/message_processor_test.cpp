@@ -32,6 +32,14 @@ const std::string kConfig =
     "[STATIONS]\r\n"
     "DIGI1-3=IN52PE\r\n"
     "QMARK=?ABCDE\r\n"
+    // Hand-edited, or left by older versions from junk positions: no locators.
+    "PIPE=AB|DEF\r\n"
+    "EMPTY=\r\n"
+    "SHORT=JO62\r\n"
+    "OFFGRID=JT00AM\r\n"
+    "BELOWA=J@05AA\r\n"
+    "HIGHBYTE=J\xe9"
+    "05AA\r\n"
     "DIGI_1=IN52PE\r\n"  // a hand-edited key that is no callsign
     "HALFDOWN=IN48MS\r\n"
     "HALFUP=HM95VA\r\n"
@@ -222,6 +230,27 @@ TEST_F(ProcessMessage, ServerModeFollowsTheOwnDeviceAndTrustsOtherGateways) {
             EXPECT_EQ(lines[2], c.rcvd) << c.line;
         }
     }
+}
+
+// A stored value that is no locator counts as none: the station is unknown, as if never learned,
+// and the line in config.ini stays as it is.
+TEST_F(ProcessMessage, StoredValuesThatAreNoLocatorsAreNotUsed) {
+    for (const char* station : {"PIPE", "EMPTY", "SHORT", "OFFGRID", "BELOWA", "HIGHBYTE"}) {
+        EXPECT_EQ(process(std::string(station) + ">APRS:>heard").back(),
+                  "      > RcvdStation=" + std::string(station) + " LocRcvdStation=?");
+        EXPECT_EQ(process("K1ABC>APRS," + std::string(station) + "*:>via").back(),
+                  "      > RcvdStation=" + std::string(station) + " LocRcvdStation=?");
+    }
+    EXPECT_TRUE(sink.datagrams.empty());
+    EXPECT_EQ(tracker.best_dx_km(), 0.0);
+    EXPECT_NE(config().find("PIPE=AB|DEF\r\n"), std::string::npos);
+}
+
+TEST_F(ProcessMessage, ControlBytesOfThePacketReachTheTraceEscaped) {
+    EXPECT_EQ(process(std::string("N0\x1b[2JCALL>APRS,D\rI*:\x1cx", 23)),
+              (Lines{"    > From:N0\\x1B[2JCALL Rpt=D\\x0DI DTI=\\x1C",
+                     "      > DTI not supported yet", "      > Loc=?",
+                     "      > RcvdStation=D\\x0DI LocRcvdStation=?"}));
 }
 
 TEST_F(ProcessMessage, ReceivedStationMustBeACallsign) {

@@ -9,7 +9,7 @@ const std::string kOwnConfig =
     "MonitorOnStarup=0\r\nTrace=0\r\nMyStationId=OWN1\r\nMyLocator=JN58TD\r\nMyQRG=144.800\r\n";
 
 QString cli_program() {
-    return QString::fromStdString(binary_dir() + "/src/cli/quorvane-cli");
+    return QString::fromStdString(binary_dir() + "/bin/quorvane-cli");
 }
 
 void collect(QProcess& process, std::string& out, std::string& err) {
@@ -18,8 +18,13 @@ void collect(QProcess& process, std::string& out, std::string& err) {
 }
 
 Finished run_cli(const QStringList& arguments, const std::string& input, int timeout_ms) {
+    return run_program(cli_program(), arguments, input, timeout_ms);
+}
+
+Finished run_program(const QString& program, const QStringList& arguments,
+                     const std::string& input, int timeout_ms) {
     QProcess process;
-    process.start(cli_program(), arguments);
+    process.start(program, arguments);
     Finished result;
     if (!process.waitForStarted(10000))
         return result;

@@ -24,6 +24,9 @@ struct Finished {
 // Runs quorvane-cli with `arguments` and `input` on standard input, and waits for its end.
 Finished run_cli(const QStringList& arguments, const std::string& input = {},
                  int timeout_ms = 30000);
+// The same with a quorvane-cli at another place.
+Finished run_program(const QString& program, const QStringList& arguments,
+                     const std::string& input = {}, int timeout_ms = 30000);
 
 // Reads what a running process wrote so far to `out` and `err`.
 void collect(QProcess& process, std::string& out, std::string& err);

@@ -1,8 +1,8 @@
 // quorvane-cli history coverage --map and openings --png: the pictures of a small history.
 #include <gtest/gtest.h>
 
-#include <QProcessEnvironment>
 #include <string>
+#include <tuple>
 
 #include "cli/cli_process.h"
 #include "history/history.h"
@@ -51,16 +51,15 @@ TEST_F(HistoryPictures, CoverageMapDrawsTheOutlineAndTheFarthestStations) {
     EXPECT_NE(near_svg.find("farther than 800 km: 2"), std::string::npos);
 }
 
+// The program run from the build tree finds the module as an installed one would.
 TEST_F(HistoryPictures, PngPicturesAreDrawnByTheModule) {
-#ifndef QUORVANE_MAP_MODULE_DIR
+#ifndef QUORVANE_MAP_MODULE_BUILT
     GTEST_SKIP() << "the PNG map module is built with the window only";
 #else
-    qputenv("QUORVANE_MAP_MODULE_DIR", QUORVANE_MAP_MODULE_DIR);
     const Finished map =
         history({"coverage", "--map", QString::fromStdString(folder.file("coverage.png"))});
     const Finished chart =
         history({"openings", "--png", QString::fromStdString(folder.file("openings.png"))});
-    qunsetenv("QUORVANE_MAP_MODULE_DIR");
     ASSERT_EQ(map.exit_code, 0) << map.err;
     ASSERT_EQ(chart.exit_code, 0) << chart.err;
     for (const char* name : {"coverage.png", "openings.png"}) {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "cli/terminal_text.h"
+#include "common/text.h"
 
 namespace quorvane::cli {
 namespace {

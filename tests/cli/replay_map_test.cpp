@@ -29,11 +29,12 @@ struct ReplayMapTest : ::testing::Test {
         ASSERT_TRUE(write_file(folder.file("config.ini"), kOwnConfig));
         ASSERT_TRUE(write_file(folder.file("log.txt"), kLog));
     }
-    Finished replay(const std::string& map) {
-        return run_cli({QStringLiteral("replay"), QString::fromStdString(folder.file("log.txt")),
-                        QStringLiteral("--quiet"), QStringLiteral("--data-dir"),
-                        QString::fromStdString(folder.path()), QStringLiteral("--map"),
-                        QString::fromStdString(map)});
+    Finished replay(const std::string& map, const QString& program = cli_program()) {
+        return run_program(program,
+                           {QStringLiteral("replay"), QString::fromStdString(folder.file("log.txt")),
+                            QStringLiteral("--quiet"), QStringLiteral("--data-dir"),
+                            QString::fromStdString(folder.path()), QStringLiteral("--map"),
+                            QString::fromStdString(map)});
     }
 };
 
@@ -61,13 +62,12 @@ TEST_F(ReplayMapTest, SvgMapHoldsEveryStationHeard) {
     EXPECT_NE(svg.find(">400 km DX</text>"), std::string::npos);
 }
 
+// The build tree is laid out as the install tree: the program run from it finds the module.
 TEST_F(ReplayMapTest, PngMapIsDrawnByTheModule) {
-#ifndef QUORVANE_MAP_MODULE_DIR
+#ifndef QUORVANE_MAP_MODULE_BUILT
     GTEST_SKIP() << "the PNG map module is built with the window only";
 #else
-    qputenv("QUORVANE_MAP_MODULE_DIR", QUORVANE_MAP_MODULE_DIR);
     const Finished done = replay(folder.file("map.PNG"));
-    qunsetenv("QUORVANE_MAP_MODULE_DIR");
     ASSERT_EQ(done.exit_code, 0) << done.err;
     const std::string png = read_file(folder.file("map.PNG"));
     ASSERT_GT(png.size(), 24u);
@@ -78,9 +78,14 @@ TEST_F(ReplayMapTest, PngMapIsDrawnByTheModule) {
 #endif
 }
 
+// A quorvane-cli installed without the window's package: nowhere a module.
 TEST_F(ReplayMapTest, PngWithoutTheModuleIsRefused) {
+    const std::string alone = folder.file("bin");
+    std::filesystem::create_directories(alone);
+    std::filesystem::copy_file(cli_program().toStdString(), alone + "/quorvane-cli");
     qputenv("QUORVANE_MAP_MODULE_DIR", folder.path().c_str());
-    const Finished done = replay(folder.file("map.png"));
+    const Finished done =
+        replay(folder.file("map.png"), QString::fromStdString(alone + "/quorvane-cli"));
     qunsetenv("QUORVANE_MAP_MODULE_DIR");
     EXPECT_EQ(done.exit_code, 2);
     EXPECT_NE(done.err.find("PNG maps need the quorvane package; use a .svg file name\n"),

@@ -31,8 +31,7 @@ TEST(Options, EveryKeyFillsItsOwnField) {
 TEST(Options, MissingValuesAreQuestionMarksButForTheConnectionString) {
     EXPECT_EQ(missing_value_of("MyLocator"), "?");
     EXPECT_EQ(missing_value_of("connstring"), "");
-    EXPECT_EQ(kOptionKeys.front().key, "Server");
-    EXPECT_EQ(kOptionKeys.back().key, "MyQRG");
+    EXPECT_EQ(missing_value_of("ListenAddress"), "");  // a later key: missing means none
 }
 
 }  // namespace

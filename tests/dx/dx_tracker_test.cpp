@@ -121,7 +121,7 @@ TEST_F(DxTrackerFixture, LifeOfOneCallsign) {
     EXPECT_EQ(tracker.entry_time(0), on_dec_15(10, 21, 0));
     EXPECT_EQ(tracker.entry_callsign(1), "DL1ABC");
     EXPECT_EQ(tracker.find_station("DL1ABC"), 1);
-    EXPECT_EQ(tracker.find_station("0"), 0);
+    EXPECT_EQ(tracker.find_station("0"), -1);  // a retired entry is no station
 }
 
 // Observers learn of each reception whether it went out as a spot.
@@ -184,8 +184,7 @@ TEST_F(DxTrackerFixture, RememberedSpotsHoldStationsOffForFifteenMinutes) {
     tracker.track_dx(100, "DL1ABC", "JN58TD");
     tracker.track_dx(500, "DL1ABC", "JN58TD");
     EXPECT_EQ(spots.spot_count(), 2);
-    tracker.remember_spot("0", on_dec_15(10, 0, 0));  // the retired mark is no callsign
-    tracker.remember_spot("", on_dec_15(10, 0, 0));
+    tracker.remember_spot("", on_dec_15(10, 0, 0));  // no callsign
     EXPECT_EQ(tracker.entry_count(), 3);
 }
 
@@ -269,6 +268,18 @@ TEST_F(DxTrackerFixture, FourHundredKmIsNotADxFourHundredAndOneIs) {
               "Best DX: 401 km. (249 miles) on 15/Dec/2026 10:00:00 (EDGE in JN39AA)");
 }
 
+// A station whose callsign reads like the retired entries' text is a station like any other.
+TEST_F(DxTrackerFixture, AStationCalledZeroIsNotARetiredEntry) {
+    tracker.track_dx(500, "A1AA", "JO62QM");
+    tracker.track_dx(10, "A1AA", "JO62QM");  // retired
+    tracker.track_dx(500, "0", "JO62QM");
+    EXPECT_EQ(tracker.entry_count(), 2);
+    EXPECT_EQ(tracker.find_station("0"), 1);
+    EXPECT_EQ(spots.spot_count(), 2);
+    tracker.track_dx(10, "0", "JO62QM");
+    EXPECT_EQ(tracker.find_station("0"), -1);
+}
+
 TEST_F(DxTrackerFixture, FindStationAnswersTheFirstExactMatch) {
     EXPECT_EQ(tracker.find_station("0"), -1);
     EXPECT_EQ(tracker.find_station("A1AA"), -1);
@@ -280,7 +291,7 @@ TEST_F(DxTrackerFixture, FindStationAnswersTheFirstExactMatch) {
     EXPECT_EQ(tracker.find_station("C3C"), -1);
     tracker.track_dx(10, "D4DD", "JO62QM");
     tracker.track_dx(10, "B2BB", "JO62QM");
-    EXPECT_EQ(tracker.find_station("0"), 1);  // the lowest retired entry
+    EXPECT_EQ(tracker.find_station("0"), -1);  // retired entries are found by no callsign
     EXPECT_EQ(tracker.find_station("B2BB"), -1);
     tracker.track_dx(10, "B2BB", "JO62QM");  // not in the table any more: no trace
     EXPECT_EQ(tracker_traces().size(), 6u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <regex>
 #include <string>
@@ -83,6 +84,22 @@ TEST(MapSvg, FilledRectanglesAreSvgRects) {
     EXPECT_NE(map_svg(scene).find("<rect x=\"10\" y=\"20.5\" width=\"30\" height=\"40.25\" "
                                   "fill=\"#d62728\"/>\n"),
               std::string::npos);
+}
+
+// The window takes LC_NUMERIC from the environment (Qt does); SVG knows only the decimal point.
+TEST(MapSvg, KeepsTheDecimalPointUnderALocaleThatUsesAComma) {
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
+        GTEST_SKIP() << "locale de_DE.UTF-8 is not installed (scripts/install-deps.sh makes it)";
+    MapScene scene;
+    scene.size = 800;
+    scene.primitives.push_back(MapCircle{400.5, 399.25, 120.375, map_colours::kRing, 1.5, true});
+    scene.primitives.push_back(MapRect{10, 20.5, 30, 40.25, map_colours::kDxStation});
+    const std::string svg = map_svg(scene);
+    std::setlocale(LC_NUMERIC, "C");
+    EXPECT_NE(svg.find("<circle cx=\"400.5\" cy=\"399.25\" r=\"120.38\""), std::string::npos)
+        << svg;
+    EXPECT_NE(svg.find("y=\"20.5\" width=\"30\" height=\"40.25\""), std::string::npos) << svg;
+    EXPECT_FALSE(std::regex_search(svg, std::regex("[0-9],[0-9]"))) << svg;
 }
 
 }  // namespace

@@ -86,6 +86,8 @@ TEST(QrgText, IsTheFieldInKilohertzAsTheShortestText) {
         {"144,800", "144000"},  // the comma ends the number
         {"0.0000001", "0.0001"},
         {"12345678901234.5", "1.23456789012345E+16"},
+        {"1.448E2", "144800"},  // the field takes an exponent: so does the datagram
+        {"14480e-2", "144800"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(qrg_text(c.field), c.text) << "field '" << c.field << "'";

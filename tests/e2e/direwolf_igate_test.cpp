@@ -221,7 +221,8 @@ TEST_P(DireWolfIgate, SpotsExactlyTheFarStationsHeardDirectly) {
     const std::string audio = afsk_audio(gen_packets_program, kHeard, error);
     ASSERT_FALSE(audio.empty()) << error;
 
-    const quint16 port = free_tcp_port();
+    // Dire Wolf takes IGSERVER ports from 1024 to 49151 only.
+    const quint16 port = free_tcp_port_below(49152);
     ASSERT_NE(port, 0);
     start_cli(port);
     ASSERT_TRUE(

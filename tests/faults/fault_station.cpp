@@ -7,7 +7,9 @@
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
 
+#include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "cli/cli_process.h"
 #include "common/callsign.h"
@@ -82,11 +84,17 @@ void FaultStation::run(const QStringList& arguments, bool quiet_output) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QString asan = environment.value("ASAN_OPTIONS");
     environment.insert("ASAN_OPTIONS", asan + (asan.isEmpty() ? "" : ":") + "quarantine_size_mb=8");
-    if (!test_timing_.isEmpty())
-        environment.insert(QString::fromLatin1(link::kTestTimingVariable), test_timing_);
+    // Learned locators are saved soon, so that the tests can look for them in config.ini.
+    environment.insert(QString::fromLatin1(link::kTestTimingVariable),
+                       "learned_save_ms=200," + test_timing_);
     process_.setProcessEnvironment(environment);
     process_.start(cli_program(), all + arguments);
     process_.waitForStarted(10000);
+}
+
+bool FaultStation::ends_with_status(int status, int timeout_ms) {
+    return process_.waitForFinished(timeout_ms) && process_.exitStatus() == QProcess::NormalExit &&
+           process_.exitCode() == status;
 }
 
 bool FaultStation::stop() {
@@ -143,6 +151,11 @@ bool FaultStation::spot_arrives(std::string_view callsign, int timeout_ms) {
         },
         timeout_ms);
     return found;
+}
+
+bool FaultStation::stored_soon(std::string_view callsign, std::string_view locator,
+                               int timeout_ms) {
+    return wait_for([&] { return stored_locator(callsign) == locator; }, timeout_ms);
 }
 
 std::string FaultStation::stored_locator(std::string_view callsign) const {

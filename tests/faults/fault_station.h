@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "support/event_loop.h"
 #include "support/temp_dir.h"
@@ -57,6 +59,8 @@ class FaultStation {
     qint64 pid() const { return process_.processId(); }
     // SIGTERM; true when it ended with status 0.
     bool stop();
+    // True when the program ends by itself within the time, with `status`.
+    bool ends_with_status(int status, int timeout_ms);
     std::string output();
 
     // The device: connects, logs in with the right passcode, and waits for "verified".
@@ -67,6 +71,11 @@ class FaultStation {
     bool spot_arrives(std::string_view callsign, int timeout_ms = 10000);
     // The station's locator as the settings store reads config.ini now.
     std::string stored_locator(std::string_view callsign) const;
+    // Learned locators reach config.ini at the next save (every 200 ms in these tests): true when
+    // `callsign` is stored with `locator` within the time.
+    bool stored_soon(std::string_view callsign, std::string_view locator, int timeout_ms = 5000);
+    // Lets the program try its next save of what it learned (several, to be sure).
+    static void let_it_save() { run_for(1000); }
 
   private:
     void run(const QStringList& arguments, bool quiet_output);

@@ -4,13 +4,20 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "fault_station.h"
@@ -20,6 +27,45 @@ namespace quorvane::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The descriptor number of the socket that process `pid` listens with on TCP `port`, or -1.
+int station_descriptor_of_listener(qint64 pid, quint16 port) {
+    std::set<std::string> inodes;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::ifstream in(table);
+        std::string line;
+        std::getline(in, line);  // the heading
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >>
+                timeout >> inode;
+            const std::size_t colon = local.rfind(':');
+            if (state == "0A" && colon != std::string::npos &&
+                std::stoul(local.substr(colon + 1), nullptr, 16) == port) {
+                inodes.insert("socket:[" + inode + "]");
+            }
+        }
+    }
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+        std::error_code error;
+        if (inodes.contains(fs::read_symlink(entry.path(), error).string()))
+            return std::stoi(entry.path().filename().string());
+    }
+    return -1;
+}
+
+// A descriptor of this process for another process's open descriptor, or -1 (errno set).
+int descriptor_copy(qint64 pid, int descriptor) {
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));
+    if (pidfd < 0)
+        return -1;
+    const int copy = static_cast<int>(::syscall(SYS_pidfd_getfd, pidfd, descriptor, 0));
+    const int saved = errno;
+    ::close(pidfd);
+    errno = saved;
+    return copy;
+}
 
 // chattr +i: a file or folder that nobody, root included, may change.
 bool set_immutable(const std::string& path, bool on) {
@@ -71,7 +117,7 @@ TEST_P(ReadOnlyConfig, ChangeIsDroppedAndTheOldFileStaysWhole) {
     start_with_device();
     station.send(device, dx_packet("ZZ1AAA"));
     ASSERT_TRUE(station.spot_arrives("ZZ1AAA"));
-    ASSERT_EQ(station.stored_locator("ZZ1AAA"), kDxLocator);
+    ASSERT_TRUE(station.stored_soon("ZZ1AAA", kDxLocator));
     const std::string before = read_file(station.config_path());
 
     Immutable read_only(whole_folder ? station.folder() : station.config_path());
@@ -79,12 +125,13 @@ TEST_P(ReadOnlyConfig, ChangeIsDroppedAndTheOldFileStaysWhole) {
         GTEST_SKIP() << "chattr +i is not available on this file system or to this user";
     station.send(device, dx_packet("ZZ1AAB"));
     EXPECT_TRUE(station.spot_arrives("ZZ1AAB"));
+    FaultStation::let_it_save();
     EXPECT_EQ(read_file(station.config_path()), before);
     read_only.release();
 
     station.send(device, dx_packet("ZZ1AAC"));
     EXPECT_TRUE(station.spot_arrives("ZZ1AAC"));
-    EXPECT_EQ(station.stored_locator("ZZ1AAC"), kDxLocator);
+    EXPECT_TRUE(station.stored_soon("ZZ1AAC", kDxLocator));
     EXPECT_EQ(station.stored_locator("ZZ1AAA"), kDxLocator);
     EXPECT_EQ(station.stored_locator("ZZ1AAB"), "?") << "a refused change came back";
     EXPECT_EQ(fs::status(station.config_path()).permissions() & fs::perms::all,
@@ -116,7 +163,7 @@ TEST_F(Faults, TraceFileNotWritableIsPassedOverSilently) {
     start_with_device();
     station.send(device, dx_packet("ZZ3AAA"));
     EXPECT_TRUE(station.spot_arrives("ZZ3AAA"));
-    EXPECT_EQ(station.stored_locator("ZZ3AAA"), kDxLocator);
+    EXPECT_TRUE(station.stored_soon("ZZ3AAA", kDxLocator));
     EXPECT_TRUE(fs::is_directory(station.folder() + "/Trace.txt"));
     expect_clean_stop();
 }
@@ -134,6 +181,7 @@ TEST_F(Faults, DiskFullForConfigKeepsTheOldFileWhole) {
     start_with_device();
     station.send(device, dx_packet("ZZ4AAA"));
     ASSERT_TRUE(station.spot_arrives("ZZ4AAA"));
+    ASSERT_TRUE(station.stored_soon("ZZ4AAA", kDxLocator));
     const std::string before = read_file(station.config_path());
     const std::string filler = station.folder() + "/filler";
     write_file(filler, std::string(512 * 1024, 'x'));  // fills what is left; the rest is cut
@@ -141,11 +189,12 @@ TEST_F(Faults, DiskFullForConfigKeepsTheOldFileWhole) {
 
     station.send(device, dx_packet("ZZ4AAB"));
     EXPECT_TRUE(station.spot_arrives("ZZ4AAB"));
+    FaultStation::let_it_save();
     EXPECT_EQ(read_file(station.config_path()), before);
     fs::remove(filler);
     station.send(device, dx_packet("ZZ4AAC"));
     EXPECT_TRUE(station.spot_arrives("ZZ4AAC"));
-    EXPECT_EQ(station.stored_locator("ZZ4AAC"), kDxLocator);
+    EXPECT_TRUE(station.stored_soon("ZZ4AAC", kDxLocator));
     EXPECT_EQ(station.stored_locator("ZZ4AAB"), "?");
     // Beside config.ini only the lock the running monitor holds on the folder and the history.
     for (const auto& entry : fs::directory_iterator(station.folder())) {
@@ -222,7 +271,7 @@ TEST_F(Faults, SpotHostThatDoesNotResolveLeavesTheProgramRunning) {
     EXPECT_TRUE(wait_for(
         [&] { return station.output().find(" - ZZ6AAB in FN39XB. ") != std::string::npos; }, 10000))
         << station.output();
-    EXPECT_EQ(station.stored_locator("ZZ6AAB"), kDxLocator);
+    EXPECT_TRUE(station.stored_soon("ZZ6AAB", kDxLocator));
     expect_clean_stop();
 }
 
@@ -248,6 +297,29 @@ TEST_F(Faults, AprsServerThatNeverSendsIsWaitedOnWithoutHarm) {
     EXPECT_FALSE(server.hasPendingConnections()) << "it connected again meanwhile";
     expect_clean_stop();
     EXPECT_TRUE(wait_for([&] { return client->state() != QAbstractSocket::ConnectedState; }, 5000));
+}
+
+// Accepting fails for good (here: the listening socket is shut down from outside, as a failed
+// accept leaves it): the server can hear no device any more, says so and ends with status 1, so
+// that its service starts it again.
+TEST_F(Faults, ServerThatCanAcceptNoMoreSaysSoAndEnds) {
+    station.start();
+    ASSERT_TRUE(wait_for(
+        [&] {
+            return station.output().find("raw: Starting server. Waiting for connections.") !=
+                   std::string::npos;
+        },
+        10000));
+    const int listener = station_descriptor_of_listener(station.pid(), station.port());
+    ASSERT_GE(listener, 0) << "the listening socket was not found";
+    const int copy = descriptor_copy(station.pid(), listener);
+    if (copy < 0)
+        GTEST_SKIP() << "pidfd_getfd is not available here: " << std::strerror(errno);
+    ::shutdown(copy, SHUT_RDWR);
+    ::close(copy);
+    EXPECT_TRUE(station.ends_with_status(1, 15000)) << station.output();
+    EXPECT_NE(station.output().find("raw: ** Communications error 10045: "), std::string::npos)
+        << station.output();
 }
 
 // A device that takes the one place and says nothing is let go after the login deadline, and

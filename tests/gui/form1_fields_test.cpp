@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "common/text.h"
+#include "support/option_field_cases.h"
 #include "window_fixture.h"
 
 namespace quorvane::gui::test {
@@ -44,30 +45,21 @@ class Form1FieldsTest : public WindowTest {
     }
 };
 
-struct FieldCase {
-    const char* name;
-    const char* field;
-    const char* key;
-    const char* typed;
-    const char* shown;  // the field's text after leaving it
-    const char* saved;  // the option afterwards
-    bool frequency_message = false;
-};
+using ::quorvane::test::kOptionFieldCases;
+using ::quorvane::test::OptionFieldCase;
 
-void PrintTo(const FieldCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class Form1FieldCaseTest : public Form1FieldsTest, public testing::WithParamInterface<FieldCase> {};
+class Form1FieldCaseTest : public Form1FieldsTest,
+                           public testing::WithParamInterface<OptionFieldCase> {};
 
 TEST_P(Form1FieldCaseTest, LeavingTheFieldCleansChecksAndSaves) {
-    const FieldCase& c = GetParam();
+    const OptionFieldCase& c = GetParam();
+    const std::string before = saved_option(c.key);
     auto* field = control<QLineEdit>(c.field);
     ASSERT_NE(field, nullptr);
     type_into(field, QString::fromUtf8(c.typed));
     leave_with_tab(field);
     EXPECT_EQ(field->text(), QString::fromUtf8(c.shown));
-    EXPECT_EQ(saved_option(c.key), c.saved);
+    EXPECT_EQ(saved_option(c.key), c.saved.value_or(before));
     if (c.frequency_message) {
         ASSERT_EQ(prompt.shown.size(), 1u);
         EXPECT_EQ(prompt.shown[0].text,
@@ -78,35 +70,8 @@ TEST_P(Form1FieldCaseTest, LeavingTheFieldCleansChecksAndSaves) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fields, Form1FieldCaseTest,
-    testing::Values(
-        FieldCase{"callsign_upper_cased", "TBCallsign", "MyStationId", "dl1abc-9", "DL1ABC-9",
-                  "DL1ABC-9"},
-        FieldCase{"callsign_two_digit_ssid", "TBCallsign", "MyStationId", "n0call-15", "N0CALL-15",
-                  "N0CALL-15"},
-        FieldCase{"callsign_typing_stops_at_9", "TBCallsign", "MyStationId", "dl1abcd-10",
-                  "DL1ABCD-1", "DL1ABCD-1"},
-        FieldCase{"callsign_too_short_saved_anyway", "TBCallsign", "MyStationId", "n0", "N0", "N0"},
-        FieldCase{"locator_upper_cased", "TBLocator", "MyLocator", "jm19hn", "JM19HN", "JM19HN"},
-        FieldCase{"locator_typing_stops_at_6", "TBLocator", "MyLocator", "jm19hnx", "JM19HN",
-                  "JM19HN"},
-        FieldCase{"locator_bad_subsquare_silent", "TBLocator", "MyLocator", "JM19HZ", "JM19HZ",
-                  "JO62QM"},
-        FieldCase{"locator_short_silent", "TBLocator", "MyLocator", "jm19h", "JM19H", "JO62QM"},
-        FieldCase{"qrg_comma_made_point", "TBQRG", "MyQRG", "144,800", "144.800", "144.800"},
-        FieldCase{"qrg_letters_refused", "TBQRG", "MyQRG", "144.8 MHz", "144.8 MHz", "144.390",
-                  true},
-        FieldCase{"qrg_empty_refused", "TBQRG", "MyQRG", "", "", "144.390", true},
-        FieldCase{"ip_unchecked", "TBIP", "IpAddress", "aprs.local", "aprs.local", "aprs.local"},
-        FieldCase{"ip_typing_stops_at_15", "TBIP", "IpAddress", "192.168.100.200x",
-                  "192.168.100.200", "192.168.100.200"},
-        FieldCase{"ip_empty_saved", "TBIP", "IpAddress", "", "", ""},
-        FieldCase{"port_unchecked", "TBUdpPort", "IpPort", "14580x", "14580x", "14580x"},
-        FieldCase{"conn_string_exact", "TBConnString", "ConnString",
-                  "user N0CALL pass -1 vers Quorvane", "user N0CALL pass -1 vers Quorvane",
-                  "user N0CALL pass -1 vers Quorvane"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fields, Form1FieldCaseTest, testing::ValuesIn(kOptionFieldCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Values longer than a field's typing limit, as a hand-edited config.ini holds them.
 struct WholeValueCase {

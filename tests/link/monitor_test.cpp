@@ -9,10 +9,12 @@
 #include <QTcpSocket>
 
 #include "aprs/message_processor.h"
+#include "common/callsign.h"
 #include "dx/dx_tracker.h"
 #include "dx/spot_sender.h"
 #include "link/link_test_support.h"
 #include "settings/settings.h"
+#include "support/fake_endpoint.h"
 #include "support/temp_dir.h"
 
 namespace quorvane::link {
@@ -94,9 +96,9 @@ struct MonitorFixture : ::testing::Test {
         traced.attach(trace);
     }
 
-    void make_monitor() {
-        monitor =
-            std::make_unique<Monitor>(options, trace, raw, spots_pane, prompt, processor, timing);
+    void make_monitor(std::unique_ptr<SocketEndpoint> endpoint = nullptr) {
+        monitor = std::make_unique<Monitor>(options, trace, raw, spots_pane, prompt, processor,
+                                            timing, std::move(endpoint));
         // Counts the changes of monitoring on or off (what the start button shows).
         QObject::connect(monitor.get(), &Monitor::state_changed, [this](LinkState state) {
             const bool now_monitoring = state != LinkState::kStopped;
@@ -138,21 +140,39 @@ struct MonitorFixture : ::testing::Test {
 // --- start and stop ------------------------------------------------------------------------
 
 TEST_F(MonitorFixture, InvalidCallsignOrLocatorShowsOneMessageAndChangesNothing) {
+    const std::string callsign_text =
+        "You must enter a valid callsign, at most 20 characters, without blanks or | (DL1ABC, "
+        "N0CALL-10, DL1ABC/P...)";
+    const std::string frequency_text =
+        "You must enter a valid frequency in MHz, a number above 0 (144.800, 144.390...)";
     const struct {
-        std::string callsign, locator, message;
+        std::string callsign, locator, qrg, message;
     } cases[] = {
-        {"AB", "XX", "You must enter a valid callsign"},
-        {"N0CALL", "JO62",
+        {"AB", "XX", "144.800", "You must enter a valid callsign"},
+        {"N0CALL", "JO62", "144.800",
          "You must enter a valid locator/grid square, 6 characters long (JM19HN, EM23LA...)"},
-        {"N0C", "jo62qm",
+        {"N0C", "jo62qm", "144.800",
          "You must enter a valid locator/grid square, 6 characters long (JM19HN, EM23LA...)"},
+        // What would put another field into the spot datagram, or garble it.
+        {"AB|C", "JO62QM", "144.800", callsign_text},
+        {"N0 CALL", "JO62QM", "144.800", callsign_text},
+        {"N0CALL\r", "JO62QM", "144.800", callsign_text},
+        {"N0C\xc4LL", "JO62QM", "144.800", callsign_text},
+        {std::string(21, 'A'), "JO62QM", "144.800", callsign_text},
+        // A frequency the spots could not carry.
+        {"N0CALL", "JO62QM", "abc", frequency_text},
+        {"N0CALL", "JO62QM", "", frequency_text},
+        {"N0CALL", "JO62QM", "0", frequency_text},
+        {"N0CALL", "JO62QM", "-144.8", frequency_text},
+        {"N0CALL", "JO62QM", "1e999", frequency_text},
     };
     make_monitor();
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.callsign + " " + c.locator);
+        SCOPED_TRACE(c.callsign + " " + c.locator + " " + c.qrg);
         prompt.shown.clear();
         options.callsign = c.callsign;
         options.locator = c.locator;
+        options.qrg = c.qrg;
         monitor->toggle_monitoring();
         ASSERT_EQ(prompt.shown.size(), 1u);
         EXPECT_EQ(prompt.shown[0].kind, "inform");
@@ -164,6 +184,22 @@ TEST_F(MonitorFixture, InvalidCallsignOrLocatorShowsOneMessageAndChangesNothing)
     EXPECT_EQ(raw.text(), "");
     EXPECT_EQ(spots_pane.text(), "");
     EXPECT_EQ(state_changes, 0);
+}
+
+TEST_F(MonitorFixture, PortableCallsignsAndFrequenciesWithAnExponentStart) {
+    make_monitor();
+    options.server = true;
+    options.port = "0";
+    for (const auto& [callsign, qrg] :
+         {std::pair{"DL1ABC/P", "144.800"}, std::pair{"N0CALL-15", "1.448E2"},
+          std::pair{"AAAAAAAAAAAAAAAAAAAA", "144.8"}}) {
+        SCOPED_TRACE(callsign);
+        options.callsign = callsign;
+        options.qrg = qrg;
+        monitor->toggle_monitoring();
+        EXPECT_TRUE(monitor->monitoring()) << (prompt.shown.empty() ? "" : prompt.shown[0].text);
+        monitor->toggle_monitoring();
+    }
 }
 
 TEST_F(MonitorFixture, PortThatIsNoNumberOrOutOfRangeFailsTheNamedStep) {
@@ -465,6 +501,101 @@ TEST_F(ServerFixture, StopWhileADeviceIsConnectedClosesItAndStopsTheKeepAlive) {
               (Lines{"Stoping server.", "Disconnected from server."}));
     run_for(timing.greeting_ms + timing.keepalive_ms);
     EXPECT_FALSE(traced.contains("   Sending # Quorvane 1.6.5"));
+}
+
+// --- over a socket the test plays by hand --------------------------------------------------
+
+struct FakeLinkFixture : MonitorFixture {
+    quorvane::test::FakeEndpoint* link = nullptr;
+
+    void start_on_fake_link() {
+        auto endpoint = std::make_unique<quorvane::test::FakeEndpoint>();
+        link = endpoint.get();
+        make_monitor(std::move(endpoint));
+        monitor->toggle_monitoring();
+        ASSERT_TRUE(monitor->monitoring());
+    }
+    // Server mode with a device connected.
+    void device_connects() {
+        options.server = true;
+        start_on_fake_link();
+        link->request_connection();
+        ASSERT_EQ(monitor->state(), LinkState::kDeviceConnected);
+    }
+    bool gave_up_with(const std::string& error) {
+        return traced.contains("** Winsock error " + error + " **") &&
+               raw_has("** Communications error " +
+                       std::string(error).replace(error.find(" - "), 3, ": ")) &&
+               prompt.shown.size() == 1 && prompt.shown[0].text == "Winsock Error " + error &&
+               !monitor->monitoring() && gave_up == 1;
+    }
+};
+
+// Qt tells a live connection's failure after it says the connection ended; the failure is
+// still an error with its number, not a close.
+TEST_F(FakeLinkFixture, AFailureOfALiveConnectionTakesTheErrorPath) {
+    start_on_fake_link();
+    link->complete_connect();
+    ASSERT_EQ(monitor->state(), LinkState::kConnected);
+    link->fail(socket_error(winsock::kConnectionAborted));
+    EXPECT_TRUE(gave_up_with("10053 - Connection aborted")) << testing::PrintToString(raw_lines());
+}
+
+TEST_F(FakeLinkFixture, ALiveConnectionThatTimesOutIsRetried) {
+    start_on_fake_link();
+    link->complete_connect();
+    link->fail(socket_error(winsock::kTimedOut));
+    EXPECT_TRUE(traced.contains("** Winsock error 10060 - Connection timed out **"));
+    EXPECT_TRUE(raw_has("** Retrying connection in 1 minute"));
+    EXPECT_EQ(monitor->state(), LinkState::kWaitingToRetry);
+    ASSERT_TRUE(wait_for([&] { return link->connects() == 2; }));
+    EXPECT_EQ(monitor->state(), LinkState::kConnecting);
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
+// A server that can accept no more, or cannot listen again, hears nothing: it must say so and
+// stop, so that a service restarts it.
+TEST_F(FakeLinkFixture, AServerThatCanNoLongerAcceptTakesTheErrorPath) {
+    options.server = true;
+    start_on_fake_link();
+    link->fail(socket_error(winsock::kNoBufferSpace));
+    EXPECT_TRUE(gave_up_with("10055 - No buffer space available"));
+}
+
+TEST_F(FakeLinkFixture, AServerThatCannotListenAgainAfterADeviceTakesTheErrorPath) {
+    device_connects();
+    link->fail_next_listen(socket_error(winsock::kAddressInUse));
+    link->peer_closes();
+    EXPECT_TRUE(raw_has("Disconnected. Waiting for reconnection."));
+    ASSERT_TRUE(wait_for([&] { return gave_up == 1; }));
+    EXPECT_TRUE(gave_up_with("10048 - Address in use"));
+}
+
+// The device's lines that are still waiting when it leaves are judged with the login they came
+// under: through its own gateway, the digipeater was heard, not the far sender.
+TEST_F(FakeLinkFixture, ADevicesLastLinesKeepItsLogin) {
+    device_connects();
+    link->arrive("user DEVICE-1 pass " + std::to_string(aprs_passcode("DEVICE")) +
+                 " vers x\r\nK1ABC>APRS,DIGI1*,qAR,DEVICE-1:!4903.50N/07201.75W-\r\n");
+    link->peer_closes();
+    ASSERT_TRUE(wait_for([&] { return parsed_lines() == 1; }));
+    EXPECT_EQ(traced.starting_with("    > From:")[0], "    > From:K1ABC Rpt=DIGI1 DTI=!");
+    run_for(timing.quiet_ms);
+    EXPECT_EQ(spots.spot_count(), 0);
+}
+
+TEST_F(FakeLinkFixture, ARefusedLoginSaysSoInTheRawPaneAtOnce) {
+    device_connects();
+    link->arrive("user N0CALL pass 1 vers x\r\n");
+    EXPECT_TRUE(
+        raw_has("Device not verified: wrong passcode for N0CALL; its packets are not used"));
+}
+
+TEST_F(FakeLinkFixture, TheServerListensOnTheAddressItIsGiven) {
+    options.server = true;
+    options.listen_address = "127.0.0.1";
+    start_on_fake_link();
+    EXPECT_EQ(link->local_address(), "127.0.0.1");
 }
 
 }  // namespace

@@ -73,8 +73,11 @@ TEST_F(ReceiverFixture, ChunksBecomeLinesInOrderAfterTheQuietTime) {
     run_for(50);
     EXPECT_EQ(lines, (Lines{"A>B:one", "C>D:two", "E>F:three"}));
     EXPECT_TRUE(traced.contains("** Winsock DataArrival: bytesTotal= 18, Winsock.State= 7"));
-    EXPECT_TRUE(traced.contains("   Rcvd.text = \"A>B:one\r\nC>D:two\""));
-    EXPECT_TRUE(traced.contains("      Processsing message: A>B:one\r\nC>D:two\r\nE>F:three"));
+    // Line ends inside received text reach the trace escaped: no line of it can pass for a
+    // trace line of its own.
+    EXPECT_TRUE(traced.contains("   Rcvd.text = \"A>B:one\\x0D\\x0AC>D:two\""));
+    EXPECT_TRUE(
+        traced.contains("      Processsing message: A>B:one\\x0D\\x0AC>D:two\\x0D\\x0AE>F:three"));
     EXPECT_EQ(pane_lines(raw.text()), (Lines{"A>B:one", "C>D:two", "E>F:three"}));
     EXPECT_EQ(receiver.rx_buffer(), "");
 }
@@ -211,6 +214,22 @@ TEST_F(ReceiverFixture, LoginWithoutBlankInReachIsNotAnswered) {
     EXPECT_EQ(device_got(), "");
     EXPECT_TRUE(traced.contains("    > Login line without a callsign: not answered"));
     EXPECT_EQ(receiver.device_login(), "");
+}
+
+// A peer must not forge trace lines or plant terminal escapes in Trace.txt: received control
+// bytes are written as \xNN there (the pane keeps the text as received).
+TEST_F(ReceiverFixture, ReceivedControlBytesReachTheTraceEscaped) {
+    open(false);
+    send("A>B:x\r\n15/12/2026 10:00:00.000 forged\x1b[2J\tok\r\n");
+    ASSERT_TRUE(lines_reach(2));
+    EXPECT_TRUE(traced.contains(
+        "   Rcvd.text = \"A>B:x\\x0D\\x0A15/12/2026 10:00:00.000 forged\\x1B[2J\tok\""));
+    EXPECT_TRUE(traced.contains(
+        "      Processsing message: A>B:x\\x0D\\x0A15/12/2026 10:00:00.000 forged\\x1B[2J\tok"));
+    for (const std::string& line : traced.lines) {
+        EXPECT_EQ(line.find_first_of("\r\n\x1b"), std::string::npos) << line;
+    }
+    EXPECT_NE(raw.text().find("forged\x1b[2J"), std::string::npos);
 }
 
 TEST_F(ReceiverFixture, DataInAnyOtherStateIsOnlyTraced) {

@@ -161,5 +161,30 @@ TEST_F(EndpointFixture, ServesOneAcceptedPeerAndRefusesTheRest) {
     EXPECT_EQ(events[1], "close");
 }
 
+TEST_F(EndpointFixture, ListensOnTheOneAddressItIsGiven) {
+    ASSERT_FALSE(link.set_local_address("127.0.0.1"));
+    ASSERT_FALSE(link.set_local_port(0));
+    ASSERT_FALSE(link.listen());
+    const std::uint16_t port = link.listening_port();
+    QTcpServer ipv6_probe;
+    if (ipv6_probe.listen(QHostAddress::LocalHostIPv6, 0)) {
+        QTcpSocket elsewhere;
+        elsewhere.connectToHost(QHostAddress::LocalHostIPv6, port);
+        ASSERT_TRUE(
+            wait_for([&] { return elsewhere.state() == QAbstractSocket::UnconnectedState; }));
+        EXPECT_EQ(elsewhere.error(), QAbstractSocket::ConnectionRefusedError);
+    }
+    QTcpSocket device;
+    device.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(wait_for([&] { return requests.size() == 1; }));
+    link.close();
+
+    ASSERT_FALSE(link.set_local_address("not-an-address"));
+    const auto error = link.listen();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->number, 10049);
+    EXPECT_EQ(link.state(), TcpEndpoint::kClosed);
+}
+
 }  // namespace
 }  // namespace quorvane::link

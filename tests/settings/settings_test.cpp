@@ -294,5 +294,74 @@ TEST(Settings, DiscardedChangesNeverReachTheDisk) {
     EXPECT_EQ(read_file(dir.file("config.ini")), kFirstRunFile);
 }
 
+// The user froze the options with chmod 444: the file stays as it is, mode included, and the
+// reason is told once, again only after the file took a change.
+TEST(Settings, AReadOnlyFileIsKeptAndTheReasonToldOnce) {
+    TempDir dir;
+    Settings settings(dir.path());
+    ASSERT_TRUE(settings.init_settings());
+    std::vector<std::string> told;
+    const Subscription problems = settings.observe_save_problems(
+        [&](std::string_view why) { told.emplace_back(why); });
+    const std::string path = settings.config_path();
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+
+    settings.write_option("MyQRG", "144.800");
+    settings.store_station_locator("N0CALL", "JM19HN");
+    EXPECT_EQ(read_file(path), kFirstRunFile);
+    EXPECT_EQ(mode_of(path), 0444u);
+    EXPECT_EQ(told, std::vector<std::string>{"the file is read-only"});
+    EXPECT_EQ(settings.read_option("MyQRG", "?"), "") << "a change that was not kept is shown";
+
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    settings.write_option("MyQRG", "144.800");
+    EXPECT_NE(read_file(path).find("MyQRG=144.800\r\n"), std::string::npos);
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    settings.write_option("MyQRG", "145.500");
+    EXPECT_EQ(told.size(), 2u);
+}
+
+// config.ini may be a link into a folder the user keeps elsewhere: the link stays, its target
+// takes the change, and no temporary file is left in either folder.
+TEST(Settings, ALinkedFileKeepsItsLinkAndItsTargetTakesTheChange) {
+    TempDir dir;
+    const std::string folder = dir.file("Quorvane");
+    const std::string elsewhere = dir.file("dotfiles");
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(elsewhere);
+    ASSERT_TRUE(write_file(elsewhere + "/quorvane.ini", kFirstRunFile));
+    std::filesystem::create_symlink("../dotfiles/quorvane.ini", folder + "/config.ini");
+    {
+        Settings settings(folder);
+        ASSERT_TRUE(settings.init_settings());
+        settings.write_option("MyStationId", "N0CALL");
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(folder + "/config.ini"));
+    EXPECT_NE(read_file(elsewhere + "/quorvane.ini").find("MyStationId=N0CALL\r\n"),
+              std::string::npos);
+    EXPECT_EQ(names_in(folder), std::vector<std::string>{"config.ini"});
+    EXPECT_EQ(names_in(elsewhere), std::vector<std::string>{"quorvane.ini"});
+}
+
+// A busy receiver learns many stations a second: they wait for the next option saved or a
+// flush, while every look-up already sees them.
+TEST(Settings, LearnedLocatorsWaitForTheNextSaveWhenLearningIsDeferred) {
+    TempDir dir;
+    Settings settings(dir.path());
+    ASSERT_TRUE(settings.init_settings());
+    settings.set_learning_deferred(true);
+    settings.store_station_locator("N0CALL", "JM19HN");
+    EXPECT_EQ(settings.lookup_station_locator("N0CALL"), "JM19HN");
+    EXPECT_EQ(read_file(settings.config_path()), kFirstRunFile);
+    EXPECT_TRUE(settings.has_pending_changes());
+
+    settings.write_option("MyQRG", "144.800");  // an option is saved at once, with them
+    EXPECT_NE(read_file(settings.config_path()).find("N0CALL=JM19HN\r\n"), std::string::npos);
+    settings.store_station_locator("K1ABC", "FN42AA");
+    settings.flush();
+    EXPECT_NE(read_file(settings.config_path()).find("K1ABC=FN42AA\r\n"), std::string::npos);
+    EXPECT_FALSE(settings.has_pending_changes());
+}
+
 }  // namespace
 }  // namespace quorvane::settings

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QTcpServer>
@@ -18,6 +19,24 @@ inline quint16 free_tcp_port() {
     if (!probe.listen(QHostAddress::LocalHost, 0))
         return 0;
     return probe.serverPort();
+}
+
+// A free TCP port on 127.0.0.1 below `limit`, taken on purpose from outside the kernel's own
+// range for free ports: a peer such as Dire Wolf refuses ports above 49151, and the kernel's
+// range may lie wholly above that (49152 to 65535 on some hosts). Tried from a place that
+// differs from run to run, so that tests running side by side seldom meet. 0 when none is free.
+inline quint16 free_tcp_port_below(quint16 limit, quint16 lowest = 20000) {
+    const auto span = static_cast<quint32>(limit - lowest);
+    const auto start = static_cast<quint32>(QCoreApplication::applicationPid() * 7919u +
+                                            QDateTime::currentMSecsSinceEpoch()) %
+                       span;
+    for (quint32 i = 0; i < span; ++i) {
+        const auto port = static_cast<quint16>(lowest + (start + i) % span);
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::Any, port))
+            return port;
+    }
+    return 0;
 }
 
 // Runs the event loop until `done` holds or `timeout_ms` passes; true when it held.

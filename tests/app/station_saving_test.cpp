@@ -1,0 +1,64 @@
+// When the running station writes config.ini: learned locators now and then, options at once, and
+// why a save failed, told once.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "app/station_fixture.h"
+#include "support/event_loop.h"
+
+namespace quorvane::test {
+namespace {
+
+struct StationSaving : StationFixture {
+    bool config_holds(std::string_view line) {
+        return read_file(config_path).find(line) != std::string::npos;
+    }
+};
+
+TEST_F(StationSaving, LearnedLocatorsAreSavedWithinTheIntervalAndAtStop) {
+    config.learned_save_ms = 300;
+    write_config(config_text({{"MyStationId", "N0CALL"},
+                              {"MyLocator", "JO62QM"},
+                              {"MyQRG", "144.800"},
+                              {"Server", "1"},
+                              {"IpPort", "0"}}));
+    app::Station& s = start();
+    s.processor().process_message("K1ABC>APRS:!4903.50N/07201.75W-");
+    EXPECT_FALSE(config_holds("K1ABC=FN39XB\r\n")) << "saved at once";
+    EXPECT_EQ(s.settings().lookup_station_locator("K1ABC"), "FN39XB");
+    EXPECT_TRUE(wait_for([&] { return config_holds("K1ABC=FN39XB\r\n"); }, 5000));
+
+    config.learned_save_ms = 60000;
+    RecordingPrompt other_prompt;
+    app::Station monitoring(config, other_prompt, clock);
+    monitoring.start();
+    monitoring.monitor().toggle_monitoring();
+    ASSERT_TRUE(monitoring.monitor().monitoring());
+    monitoring.processor().process_message("K2ABC>APRS:!4903.50N/07201.75W-");
+    EXPECT_FALSE(config_holds("K2ABC=FN39XB\r\n"));
+    monitoring.monitor().toggle_monitoring();  // stop
+    EXPECT_TRUE(config_holds("K2ABC=FN39XB\r\n"));
+}
+
+TEST_F(StationSaving, AnOptionIsSavedAtOnceAndAFailedSaveIsTracedOnce) {
+    write_config(config_text({{"Trace", "1"}}));
+    app::Station& s = start();
+    ASSERT_EQ(::chmod(config_path.c_str(), 0444), 0);
+    for (const char* callsign : {"n0call", "n1call"}) {
+        s.options().callsign = callsign;
+        s.callsign_left();
+    }
+    const std::string trace = read_file(trace_path);
+    const std::string line = "** config.ini not saved: the file is read-only **";
+    const std::size_t first = trace.find(line);
+    EXPECT_NE(first, std::string::npos) << trace;
+    EXPECT_EQ(trace.find(line, first + 1), std::string::npos) << trace;
+    EXPECT_FALSE(config_holds("MyStationId=N1CALL"));
+
+    ASSERT_EQ(::chmod(config_path.c_str(), 0600), 0);
+    s.callsign_left();
+    EXPECT_TRUE(config_holds("MyStationId=N1CALL\r\n"));
+}
+
+}  // namespace
+}  // namespace quorvane::test

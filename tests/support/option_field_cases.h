@@ -1,0 +1,62 @@
+// One table of what leaving an option field does, for the station's tests (the fields driven
+// through the station) and the window's (the fields typed into with keyboard and mouse).
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace quorvane::test {
+
+struct OptionFieldCase {
+    const char* name;
+    const char* field;  // the control's name: TBCallsign, TBLocator ...
+    const char* key;    // its option in config.ini
+    const char* typed;
+    const char* shown;                 // the field's text after leaving it
+    std::optional<std::string> saved;  // nothing: config.ini keeps its earlier value
+    bool frequency_message = false;    // "Wrong frequency format..."
+    bool typing_limit = false;         // the window's limit on typing cuts what was typed
+};
+
+inline void PrintTo(const OptionFieldCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+inline const std::vector<OptionFieldCase> kOptionFieldCases = {
+    {"callsign_upper_cased", "TBCallsign", "MyStationId", "dl1abc-9", "DL1ABC-9", "DL1ABC-9"},
+    {"callsign_two_digit_ssid", "TBCallsign", "MyStationId", "n0call-15", "N0CALL-15", "N0CALL-15"},
+    {"callsign_typing_stops_at_9", "TBCallsign", "MyStationId", "dl1abcd-10", "DL1ABCD-1",
+     "DL1ABCD-1", false, true},
+    {"callsign_too_short_saved_anyway", "TBCallsign", "MyStationId", "n0", "N0", "N0"},
+    {"locator_upper_cased", "TBLocator", "MyLocator", "jm19hn", "JM19HN", "JM19HN"},
+    {"locator_typing_stops_at_6", "TBLocator", "MyLocator", "jm19hnx", "JM19HN", "JM19HN", false,
+     true},
+    {"locator_bad_subsquare_silent", "TBLocator", "MyLocator", "jm19hz", "JM19HZ", std::nullopt},
+    {"locator_short_silent", "TBLocator", "MyLocator", "jm19h", "JM19H", std::nullopt},
+    {"qrg_comma_made_point", "TBQRG", "MyQRG", "144,800", "144.800", "144.800"},
+    {"qrg_letters_refused", "TBQRG", "MyQRG", "144.8 MHz", "144.8 MHz", std::nullopt, true},
+    {"qrg_empty_refused", "TBQRG", "MyQRG", "", "", std::nullopt, true},
+    {"qrg_two_points_refused", "TBQRG", "MyQRG", "144,800,5", "144.800.5", std::nullopt, true},
+    {"qrg_exponent", "TBQRG", "MyQRG", "1.448e2", "1.448e2", "1.448e2"},
+    {"ip_unchecked", "TBIP", "IpAddress", "aprs.local", "aprs.local", "aprs.local"},
+    {"ip_typing_stops_at_15", "TBIP", "IpAddress", "192.168.100.200x", "192.168.100.200",
+     "192.168.100.200", false, true},
+    {"ip_empty_saved", "TBIP", "IpAddress", "", "", ""},
+    {"port_unchecked", "TBUdpPort", "IpPort", "14580x", "14580x", "14580x"},
+    {"conn_string_exact", "TBConnString", "ConnString", "user N0CALL pass -1 vers Quorvane",
+     "user N0CALL pass -1 vers Quorvane", "user N0CALL pass -1 vers Quorvane"},
+};
+
+// The cases the station meets whatever front end: no window cuts the typing.
+inline std::vector<OptionFieldCase> option_field_cases_without_typing_limit() {
+    std::vector<OptionFieldCase> cases;
+    for (const OptionFieldCase& c : kOptionFieldCases) {
+        if (!c.typing_limit)
+            cases.push_back(c);
+    }
+    return cases;
+}
+
+}  // namespace quorvane::test
