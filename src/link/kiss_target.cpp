@@ -1,0 +1,46 @@
+#include "link/kiss_target.h"
+
+#include <algorithm>
+#include <array>
+
+#include "common/rounding.h"
+#include "common/text.h"
+#include "link/serial_endpoint.h"
+#include "link/tcp_endpoint.h"
+
+namespace quorvane::link {
+
+std::unique_ptr<SocketEndpoint> make_kiss_endpoint(const KissTarget& target) {
+    if (target.transport == KissTransport::kSerial)
+        return std::make_unique<SerialEndpoint>(target.device, target.baud);
+    auto endpoint = std::make_unique<TcpEndpoint>();
+    endpoint->set_remote_host(target.host);
+    endpoint->set_remote_port(target.port);
+    return endpoint;
+}
+
+BaudConversion baud_from_text(std::string_view text) {
+    if (!is_number_text(text))
+        return {0, socket_error(winsock::kTypeMismatch)};
+    const std::optional<std::int32_t> whole =
+        round_to_int32(read_leading_number_with_exponent(text));
+    if (!whole || *whole < 1)
+        return {0, socket_error(winsock::kInvalidPropertyValue)};
+    return {*whole, std::nullopt};
+}
+
+std::string kiss_target_text(const Options& options) {
+    if (options.kiss_serial)
+        return options.kiss_device + " at " + options.kiss_baud + " baud";
+    return options.kiss_host + " port " + options.kiss_port;
+}
+
+bool kiss_error_is_retried(const SocketError& error) {
+    static constexpr std::array kRetried{
+        winsock::kTimedOut,     winsock::kRefused,       serial::kDeviceNotFound,
+        serial::kDeviceRemoved, serial::kDeviceIoFailed,
+    };
+    return std::find(kRetried.begin(), kRetried.end(), error.number) != kRetried.end();
+}
+
+}  // namespace quorvane::link
