@@ -4,17 +4,10 @@
 
 #include <algorithm>
 
-#include "aprs/message_processor.h"
-#include "dx/dx_tracker.h"
-#include "dx/spot_sender.h"
 #include "link/ax25_builder.h"
 #include "link/kiss_deframer.h"
-#include "link/link_test_support.h"
-#include "link/monitor.h"
-#include "settings/settings.h"
+#include "link/kiss_station.h"
 #include "support/fake_endpoint.h"
-#include "support/recording_sink.h"
-#include "support/temp_dir.h"
 
 namespace quorvane::link {
 namespace {
@@ -22,39 +15,9 @@ namespace {
 using quorvane::test::ax25_ui_frame;
 using quorvane::test::FakeEndpoint;
 using quorvane::test::kiss_frame;
-using test::pane_lines;
-using test::run_for;
-using test::wait_for;
-using Lines = std::vector<std::string>;
+using namespace test;
 
-const std::string kSpotNotice =
-    "Please notice that although Quorvane sends spots for all stations received above 400 km, a "
-    "larger minimum distance could be required at the server in some circumstances.";
-
-// Paris, heard directly from Munich (685 km): one spot.
-const std::string kParisHeader = "F1ABC>APRS,WIDE1-1,WIDE2-1";
-const std::string kParisInfo = "!4851.00N/00221.00E-Paris";
-const std::string kParisLine = kParisHeader + ":" + kParisInfo;
-const std::string kParisSpot = "APRS|N0CALL|JN58TD|144800|F1ABC|JN18EU|1.6.5";
-
-std::string frame(const std::string& header, const std::string& info) {
-    return kiss_frame(ax25_ui_frame(header, info));
-}
-
-struct KissMonitorFixture : ::testing::Test {
-    quorvane::test::TempDir dir;
-    ManualClock clock{{2026, 12, 15, 10, 0, 0, 0}};
-    Options options;
-    log::Trace trace{clock, options, dir.path()};
-    test::TraceRecord traced;
-    log::Pane raw, dx_pane, spots_pane;
-    settings::Settings settings{dir.path()};
-    quorvane::test::RecordingSink sink;
-    dx::SpotSender spots{options, clock, trace, spots_pane, &sink};
-    dx::DxTracker tracker{options, clock, trace, dx_pane, spots};
-    aprs::MessageProcessor processor{options, trace, settings, tracker, spots};
-    test::RecordingPrompt prompt;
-    LinkTiming timing;
+struct KissMonitorFixture : ::testing::Test, KissStation {
     std::vector<KissTarget> targets;    // what the monitor asked to be reached, at each start
     FakeEndpoint* tnc = nullptr;        // the endpoint made at the last start
     FakeEndpoint* text_link = nullptr;  // the APRS link of client and server mode
@@ -62,27 +25,16 @@ struct KissMonitorFixture : ::testing::Test {
     std::vector<LinkState> states;
     int gave_up = 0;
 
-    KissMonitorFixture() {
-        options.callsign = "N0CALL";
-        options.locator = "JN58TD";
-        options.qrg = "144.800";
-        options.kiss = true;
-        timing.retry_ms = 300;
-    }
-
     void SetUp() override {
-        ASSERT_TRUE(settings.init_settings());
-        traced.attach(trace);
+        ASSERT_TRUE(ready());
         auto aprs_link = std::make_unique<FakeEndpoint>();
         text_link = aprs_link.get();
-        monitor =
-            std::make_unique<Monitor>(options, trace, raw, spots_pane, prompt, processor, timing,
-                                      std::move(aprs_link), [this](const KissTarget& target) {
-                                          targets.push_back(target);
-                                          auto endpoint = std::make_unique<FakeEndpoint>();
-                                          tnc = endpoint.get();
-                                          return endpoint;
-                                      });
+        monitor = make_monitor(std::move(aprs_link), [this](const KissTarget& target) {
+            targets.push_back(target);
+            auto endpoint = std::make_unique<FakeEndpoint>();
+            tnc = endpoint.get();
+            return endpoint;
+        });
         QObject::connect(monitor.get(), &Monitor::state_changed,
                          [this](LinkState state) { states.push_back(state); });
         QObject::connect(monitor.get(), &Monitor::gave_up, [this] { ++gave_up; });
@@ -95,19 +47,6 @@ struct KissMonitorFixture : ::testing::Test {
         ASSERT_EQ(tnc->state(), SocketEndpoint::kConnecting);
         tnc->complete_connect();
         ASSERT_EQ(monitor->state(), LinkState::kConnected);
-    }
-
-    Lines raw_lines() const { return pane_lines(raw.text()); }
-    bool raw_has(std::string_view line) const {
-        const Lines lines = raw_lines();
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
-    // The lines the TNC's frames gave, in order.
-    Lines received() const {
-        Lines lines;
-        for (const std::string& l : traced.starting_with("   Rcvd.frame = \""))
-            lines.push_back(l.substr(17, l.size() - 18));
-        return lines;
     }
 };
 
@@ -243,7 +182,7 @@ TEST_F(KissMonitorFixture, FramesSurviveAnyCutOfTheStreamAndGarbageBetweenThem) 
     std::string stream = "garbage before the first frame";
     stream += frame(kParisHeader, escaped_info);
     stream += "noise between frames";
-    stream += frame("DB0NER>APRS,WIDE2-1", "!4812.00N/01148.00E#Near digi");
+    stream += frame(kNearHeader, kNearInfo);
     for (char byte : stream)
         tnc->arrive(std::string(1, byte));
     EXPECT_EQ(received(), (Lines{kParisHeader + ":" + escaped_info,
