@@ -54,6 +54,16 @@ const TextFieldCase kTextFieldCases[] = {
      false},
     {"connection_string", &Options::conn_string, &app::Station::conn_string_left, "ConnString",
      "user N0CALL pass 13023", "user N0CALL pass 13023", "user N0CALL pass 13023", false},
+    {"kiss_host_unchecked", &Options::kiss_host, &app::Station::kiss_host_left, "KissHost",
+     "direwolf.local", "direwolf.local", "direwolf.local", false},
+    {"kiss_port_unchecked", &Options::kiss_port, &app::Station::kiss_port_left, "KissPort", "80x1",
+     "80x1", "80x1", false},
+    {"kiss_device", &Options::kiss_device, &app::Station::kiss_device_left, "KissDevice",
+     "/dev/rfcomm0", "/dev/rfcomm0", "/dev/rfcomm0", false},
+    {"kiss_baud_unchecked", &Options::kiss_baud, &app::Station::kiss_baud_left, "KissBaud", "fast",
+     "fast", "fast", false},
+    {"kiss_device_empty", &Options::kiss_device, &app::Station::kiss_device_left, "KissDevice", "",
+     "", "", false},
 };
 
 struct TextFields : StationFixture, ::testing::WithParamInterface<TextFieldCase> {};
@@ -101,6 +111,44 @@ TEST_F(CheckBoxes, ServerBoxSavesAndSwitchesTheLayout) {
     s.server_clicked();
     EXPECT_EQ(saved("Server"), "0");
     EXPECT_FALSE(s.server_layout());
+}
+
+TEST_F(CheckBoxes, KissBoxAndServerBoxExcludeEachOtherAndSaveAtOnce) {
+    write_config(config_text({{"Server", "1"}}));
+    app::Station& s = start();
+    ASSERT_TRUE(s.server_layout());
+    int observed = 0;
+    QObject::connect(&s, &app::Station::fields_changed, [&] { ++observed; });
+
+    s.options().kiss = true;
+    s.kiss_clicked();
+    EXPECT_EQ(saved("KissMode"), "1");
+    EXPECT_FALSE(s.options().server);
+    EXPECT_EQ(saved("Server"), "0");
+    EXPECT_GT(observed, 0);
+
+    s.options().server = true;
+    s.server_clicked();
+    EXPECT_FALSE(s.options().kiss);
+    EXPECT_EQ(saved("KissMode"), "0");
+    EXPECT_EQ(saved("Server"), "1");
+
+    s.options().kiss = false;  // clearing an unticked box touches nothing else
+    s.kiss_clicked();
+    EXPECT_TRUE(s.options().server);
+    EXPECT_EQ(saved("Server"), "1");
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
+TEST_F(CheckBoxes, KissLinkChoiceIsSavedAtOnceAndKeptWhileKissIsOff) {
+    app::Station& s = start();
+    s.options().kiss_serial = true;
+    s.kiss_link_chosen();
+    EXPECT_EQ(saved("KissSerial"), "1");
+    EXPECT_EQ(saved("KissMode"), "(missing)");
+    s.options().kiss_serial = false;
+    s.kiss_link_chosen();
+    EXPECT_EQ(saved("KissSerial"), "0");
 }
 
 TEST_F(CheckBoxes, AutoStartBoxOnlySaves) {
