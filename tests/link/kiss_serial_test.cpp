@@ -1,59 +1,16 @@
 // A KISS TNC on a serial device: a pseudo-terminal pair stands in for the TNC, the test writing
 // its bytes to the master while the link reads the slave through the real serial endpoint.
 #include <gtest/gtest.h>
-#include <pty.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
 
 #include "link/kiss_deframer.h"
 #include "link/kiss_station.h"
+#include "link/pty_tnc.h"
 
 namespace quorvane::link {
 namespace {
 
 using namespace test;
-
-// The TNC's end of a pseudo-terminal pair. The link opens the slave through a fixed path (a
-// symbolic link, as udev gives a USB TNC one under /dev/serial/by-id), which outlives a pair:
-// unplugging closes the master, and the slave goes away with it; plugging in makes a new pair
-// and points the path at its slave.
-class PtyTnc {
-  public:
-    explicit PtyTnc(std::string path) : path_(std::move(path)) {}
-    ~PtyTnc() { unplug(); }
-    PtyTnc(const PtyTnc&) = delete;
-    PtyTnc& operator=(const PtyTnc&) = delete;
-
-    bool plug_in() {
-        unplug();
-        int slave = -1;
-        char name[256] = {};
-        if (::openpty(&master_, &slave, name, nullptr, nullptr) != 0)
-            return false;
-        ::close(slave);  // the pair lives as long as the master
-        const std::string staged = path_ + ".new";
-        std::error_code ignored;
-        std::filesystem::remove(staged, ignored);
-        std::filesystem::create_symlink(name, staged);
-        std::filesystem::rename(staged, path_);
-        return true;
-    }
-    void unplug() {
-        if (master_ >= 0)
-            ::close(master_);
-        master_ = -1;
-    }
-    bool write(std::string_view bytes) {
-        return ::write(master_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    }
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-    int master_ = -1;
-};
+using quorvane::test::PtyTnc;
 
 struct SerialTnc : ::testing::Test, KissStation {
     PtyTnc tnc{dir.file("tnc")};
