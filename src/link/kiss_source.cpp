@@ -1,16 +1,9 @@
 #include "link/kiss_source.h"
 
 #include "link/ax25_monitor_line.h"
+#include "link/data_arrival_trace.h"
 
 namespace quorvane::link {
-namespace {
-
-// A number behind its sign position, as the text link traces its reads.
-std::string with_sign_position(long number) {
-    return (number < 0 ? "" : " ") + std::to_string(number);
-}
-
-}  // namespace
 
 KissSource::KissSource(std::unique_ptr<SocketEndpoint> endpoint, log::Trace& trace,
                        log::Pane& raw_pane, LineHandler handler)
@@ -23,8 +16,7 @@ KissSource::KissSource(std::unique_ptr<SocketEndpoint> endpoint, log::Trace& tra
 
 void KissSource::data_arrival(int bytes_total) {
     const int state = endpoint_->state();
-    trace_.write_trace("** Winsock DataArrival: bytesTotal=" + with_sign_position(bytes_total) +
-                       ", Winsock.State=" + with_sign_position(state));
+    trace_.write_trace(data_arrival_trace(bytes_total, state));
     if (state != SocketEndpoint::kConnected)
         return;
     deframer_.push(endpoint_->get_data());
