@@ -218,7 +218,8 @@ void measure_latency(const std::string& cli, int frames) {
 
 // Sends `megabytes` of flood, then one far station, and reports the memory once it is spotted.
 void measure_flood(const std::string& cli, const char* name, std::vector<std::string> arguments,
-                   const std::string& flood_block, int megabytes, const std::string& after) {
+                   const std::string& first, const std::string& flood_block, int megabytes,
+                   const std::string& after) {
     auto [peer, peer_port] = bound_socket(SOCK_STREAM);
     auto [collector, collector_port] = bound_socket(SOCK_DGRAM);
     for (std::string& a : arguments) {
@@ -232,6 +233,7 @@ void measure_flood(const std::string& cli, const char* name, std::vector<std::st
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const long before_kb = memory_kb(monitor.pid(), "VmRSS");
     const Clock::time_point start = Clock::now();
+    write_all(link.get(), first);
     const int blocks = megabytes * (1024 * 1024) / static_cast<int>(flood_block.size());
     for (int n = 0; n < blocks; ++n)
         write_all(link.get(), flood_block);
@@ -252,14 +254,15 @@ void measure_floods(const std::string& cli, int megabytes) {
     std::mt19937 random(7350);
     std::generate(garbage.begin(), garbage.end(), [&] { return static_cast<char>(random()); });
     const std::vector<std::string> kiss = {"--kiss", "127.0.0.1:PORT"};
-    measure_flood(cli, "KISS: random bytes (FENDs among them)", kiss, garbage, megabytes,
+    measure_flood(cli, "KISS: random bytes (FENDs among them)", kiss, "", garbage, megabytes,
                   far_frame);
-    measure_flood(cli, "KISS: one frame that never ends (no FEND)", kiss,
+    // A FEND opens the frame; no other ever comes.
+    measure_flood(cli, "KISS: one frame that never ends (no FEND)", kiss, "\xC0",
                   std::string(1024 * 1024, 'A'), megabytes, far_frame);
-    measure_flood(cli, "KISS: frame after frame, each over 2 KiB", kiss,
+    measure_flood(cli, "KISS: frame after frame, each over 2 KiB", kiss, "",
                   kiss_frame(std::string(4096 - 3, 'A')), megabytes, far_frame);
     measure_flood(cli, "text link: one line that never ends (no LF)",
-                  {"--client", "--host", "127.0.0.1", "--port", "PORT"},
+                  {"--client", "--host", "127.0.0.1", "--port", "PORT"}, "",
                   std::string(1024 * 1024, 'x'), megabytes,
                   std::string("\r\nZZ9AAA>APRS,WIDE2-1:") + kFarPosition + "\r\n");
 }
