@@ -11,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QHostInfo>
+#include <QNetworkProxy>
 #include <QObject>
 #include <QUdpSocket>
 
@@ -132,6 +133,9 @@ struct UdpSpotSocket::Impl {
 };
 
 UdpSpotSocket::UdpSpotSocket(SpotDestination destination) : impl_(std::make_unique<Impl>()) {
+    // Spots go straight to the collector. Without this, each bind after the close before a
+    // send asks the system's proxy settings, on a helper thread the send waits for.
+    impl_->socket.setProxy(QNetworkProxy::NoProxy);
     impl_->destination = std::move(destination);
     impl_->literal = literal_address(impl_->destination.host);
     impl_->report = [this](const SocketError& error) { report_later(error); };
