@@ -5,6 +5,7 @@
 
 #include "common/rounding.h"
 #include "common/text.h"
+#include "link/port_text.h"
 #include "link/serial_endpoint.h"
 #include "link/tcp_endpoint.h"
 
@@ -27,6 +28,41 @@ BaudConversion baud_from_text(std::string_view text) {
     if (!whole || *whole < 1)
         return {0, socket_error(winsock::kInvalidPropertyValue)};
     return {*whole, std::nullopt};
+}
+
+namespace {
+
+KissTargetReading failed(KissField field, SocketError error) {
+    return {std::nullopt, field, std::move(error)};
+}
+
+KissTargetReading serial_target(const Options& options) {
+    if (options.kiss_device.empty())
+        return failed(KissField::kDevice, socket_error(serial::kDeviceNotFound));
+    const BaudConversion baud = baud_from_text(options.kiss_baud);
+    if (baud.error)
+        return failed(KissField::kSpeed, *baud.error);
+    KissTarget target;
+    target.transport = KissTransport::kSerial;
+    target.device = options.kiss_device;
+    target.baud = baud.baud;
+    return {std::move(target), {}, {}};
+}
+
+KissTargetReading tcp_target(const Options& options) {
+    const PortConversion port = port_from_text(options.kiss_port);
+    if (port.error)
+        return failed(KissField::kPort, *port.error);
+    KissTarget target;
+    target.host = options.kiss_host;
+    target.port = port.port;
+    return {std::move(target), {}, {}};
+}
+
+}  // namespace
+
+KissTargetReading kiss_target_from(const Options& options) {
+    return options.kiss_serial ? serial_target(options) : tcp_target(options);
 }
 
 std::string kiss_target_text(const Options& options) {

@@ -40,6 +40,18 @@ struct BaudConversion {
 };
 BaudConversion baud_from_text(std::string_view text);
 
+// The field of the KISS TNC that did not read.
+enum class KissField { kPort, kDevice, kSpeed };
+
+// The target the fields name, or the first field that does not read and why: a port that is
+// not 0 to 65535, an empty device, a speed that is no whole number above 0.
+struct KissTargetReading {
+    std::optional<KissTarget> target;
+    KissField failed_field = KissField::kPort;
+    SocketError error;
+};
+KissTargetReading kiss_target_from(const Options& options);
+
 // "127.0.0.1 port 8001" or "/dev/ttyUSB0 at 9600 baud", from the fields as typed.
 std::string kiss_target_text(const Options& options);
 

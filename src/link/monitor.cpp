@@ -32,6 +32,19 @@ constexpr LinkStep kListenStep{" (Listen)", "Listen"};
 constexpr LinkStep kDeviceStep{" (Device)", "Device"};
 constexpr LinkStep kSpeedStep{" (Speed)", "Speed"};
 
+// The step under which a KISS TNC's field that does not read is reported.
+const LinkStep& step_of(KissField field) {
+    switch (field) {
+        case KissField::kDevice:
+            return kDeviceStep;
+        case KissField::kSpeed:
+            return kSpeedStep;
+        case KissField::kPort:
+            break;
+    }
+    return kRemotePortStep;
+}
+
 // Where the packets come from: an APRS server, a device logged into ours, or a KISS TNC.
 enum class LinkMode { kClient, kServer, kKiss };
 
@@ -171,11 +184,11 @@ struct Monitor::Impl {
     }
 
     bool open_kiss() {
-        std::optional<KissTarget> target = kiss_target();
-        if (!target)
-            return false;
+        const KissTargetReading reading = kiss_target_from(options);
+        if (!reading.target)
+            return report_failed_step(step_of(reading.failed_field), reading.error);
         kiss =
-            std::make_unique<KissSource>(kiss_endpoints(*target), trace, raw_pane,
+            std::make_unique<KissSource>(kiss_endpoints(*reading.target), trace, raw_pane,
                                          [this](std::string_view line) { process_line(line, {}); });
         kiss->endpoint().set_events({
             .connect = [this] { on_kiss_connect(); },
@@ -186,34 +199,6 @@ struct Monitor::Impl {
         if (const auto error = kiss->endpoint().connect())
             return report_failed_step(kConnectStep, *error);
         return true;
-    }
-
-    // The target the fields name; empty after reporting the field that does not read.
-    std::optional<KissTarget> kiss_target() {
-        KissTarget target;
-        if (options.kiss_serial) {
-            target.transport = KissTransport::kSerial;
-            if (options.kiss_device.empty()) {
-                report_failed_step(kDeviceStep, socket_error(serial::kDeviceNotFound));
-                return std::nullopt;
-            }
-            target.device = options.kiss_device;
-            const BaudConversion baud = baud_from_text(options.kiss_baud);
-            if (baud.error) {
-                report_failed_step(kSpeedStep, *baud.error);
-                return std::nullopt;
-            }
-            target.baud = baud.baud;
-            return target;
-        }
-        target.host = options.kiss_host;
-        const PortConversion port = port_from_text(options.kiss_port);
-        if (port.error) {
-            report_failed_step(kRemotePortStep, *port.error);
-            return std::nullopt;
-        }
-        target.port = port.port;
-        return target;
     }
 
     bool open_client() {
