@@ -22,7 +22,8 @@
 namespace quorvane::link {
 
 // Owns the APRS link (Winsock1) and the receive buffer, or the KISS TNC's link, and knows where
-// the link stands.
+// the link stands. A KISS TNC's lines are parsed as a client's: the station keeps `server` off
+// while `kiss` is on.
 class Monitor : public QObject {
     Q_OBJECT
 
