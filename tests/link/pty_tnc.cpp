@@ -26,9 +26,14 @@ bool PtyTnc::plug_in() {
     return !failed;
 }
 
+// The path goes with the device, as udev's links do: the pseudo-terminal's number is soon given
+// to another pair (another test's), which the program must not open in its place.
 void PtyTnc::unplug() {
-    if (master_ >= 0)
-        ::close(master_);
+    if (master_ < 0)
+        return;
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+    ::close(master_);
     master_ = -1;
 }
 

@@ -8,7 +8,7 @@
 namespace quorvane::test {
 
 // The program opens the slave through a fixed path (a symbolic link, as udev gives a USB TNC one
-// under /dev/serial/by-id), which outlives a pair: unplugging closes the master, and the slave
+// under /dev/serial/by-id): unplugging removes the link and closes the master, and the slave
 // goes away with it; plugging in makes a new pair and points the path at its slave.
 class PtyTnc {
   public:
