@@ -1,5 +1,6 @@
 #include "link/kiss_source.h"
 
+#include "common/text.h"
 #include "link/ax25_monitor_line.h"
 #include "link/data_arrival_trace.h"
 
@@ -31,7 +32,7 @@ void KissSource::take_frame(const KissFrame& frame) {
         return;
     }
     if (trace_.wanted())
-        trace_.write_trace("   Rcvd.frame = \"" + line_ + "\"");
+        trace_.write_trace("   Rcvd.frame = \"" + escape_control_bytes(line_) + "\"");
     raw_pane_.append_line(line_);
     handler_(line_);
 }

@@ -151,6 +151,15 @@ TEST_F(KissMonitorFixture, EachFrameIsShownTracedAndProcessedAtOnce) {
                              ", Winsock.State= 7");
 }
 
+// The frame's control bytes reach the trace as \xNN; the pane keeps them as they came.
+TEST_F(KissMonitorFixture, ControlBytesOfAFrameReachTheTraceEscaped) {
+    start_connected();
+    tnc->arrive(frame(kParisHeader, kParisInfo + "\x1b[2J"));
+    EXPECT_EQ(raw_lines().back(), kParisLine + "\x1b[2J");
+    EXPECT_TRUE(traced.contains("   Rcvd.frame = \"" + kParisLine + "\\x1B[2J\""))
+        << testing::PrintToString(traced.lines);
+}
+
 TEST_F(KissMonitorFixture, HeardStationFollowsTheRepeatedBits) {
     // The digipeater's own position first, so that it is known when heard for another.
     const struct {
