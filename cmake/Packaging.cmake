@@ -118,7 +118,8 @@ install(CODE "
 install(FILES ${packaging_out}/${unit_name}
     DESTINATION ${systemd_user_unit_dir} COMPONENT ${QUORVANE_CLI_COMPONENT})
 
-# Debian packages, one per component; dpkg-shlibdeps finds the Qt libraries each really needs.
+# Debian packages, one per component; dpkg-shlibdeps finds the Qt libraries each really needs
+# (Core, Network and, for the KISS TNC on a serial device, Serial Port).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorvane)
 set(CPACK_PACKAGE_VENDOR "The Quorvane developers")

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/kiss_arguments.h"
 #include "app/spot_destination.h"
 #include "common/version.h"
 
@@ -105,6 +106,7 @@ void add_station_options(QCommandLineParser& parser, OptionGroups groups) {
         parser.addOption({kConnectString,
                           QStringLiteral("Login line sent to the APRS server (this run)."),
                           QStringLiteral("TEXT")});
+        add_kiss_options(parser);
     }
 }
 
@@ -170,10 +172,16 @@ std::optional<StationConfig> station_config_from(const QCommandLineParser& parse
         o.server = true;
     if (parser.isSet(kClient))
         o.server = false;
+    if (o.server)
+        o.kiss = false;  // client or server mode chosen for the run, not the KISS TNC
     if (groups.link) {
         o.ip_address = value_of(parser, kHost);
         o.port = value_of(parser, kPort);
         o.conn_string = value_of(parser, kConnectString);
+        if (std::optional<std::string> kiss_error = read_kiss_options(parser, o)) {
+            error = *kiss_error;
+            return std::nullopt;
+        }
     }
     return config;
 }

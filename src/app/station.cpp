@@ -134,6 +134,7 @@ void Station::read_options() {
     }
     for (const OptionKey& k : kLaterOptionKeys)
         set_option_from_text(options_, k.key, settings_->read_option(k.key, k.missing_value));
+    keep_one_source();
     // Not a field of the window: where the spots go.
     spot_destination_ =
         choose_spot_destination(config_.spot_destination, settings_->read_option("SpotHost", ""));
@@ -165,6 +166,8 @@ void Station::apply_overrides() {
         options_.server = *o.server;
     if (o.monitor_on_startup)
         options_.monitor_on_startup = *o.monitor_on_startup;
+    apply_kiss_overrides();
+    keep_one_source();
 }
 
 void Station::open_spot_socket() {
@@ -238,6 +241,10 @@ void Station::conn_string_left() {
 void Station::server_clicked() {
     if (loading_)
         return;
+    if (options_.server && options_.kiss) {
+        options_.kiss = false;
+        save_flag("KissMode", false);
+    }
     tell_fields_changed();  // the layout follows the box
     save_flag("Server", options_.server);
 }

@@ -32,6 +32,9 @@ struct OptionOverrides {
     std::optional<std::string> callsign, locator, qrg, ip_address, port, conn_string;
     std::optional<std::string> listen_address;
     std::optional<bool> server;
+    // A KISS TNC instead (and the transport and target fields).
+    std::optional<bool> kiss, kiss_serial;
+    std::optional<std::string> kiss_host, kiss_port, kiss_device, kiss_baud;
     // Start (or not) monitoring during startup whatever MonitorOnStarup says.
     std::optional<bool> monitor_on_startup;
 };
@@ -108,6 +111,14 @@ class Station : public QObject {
     void port_left();
     void conn_string_left();
     void server_clicked();
+    // The KISS TNC's fields (station_kiss_fields.cpp). The KISS box and the server box exclude
+    // each other: ticking one clears and saves the other.
+    void kiss_clicked();
+    void kiss_link_chosen();  // over TCP or on a serial device
+    void kiss_host_left();
+    void kiss_port_left();
+    void kiss_device_left();
+    void kiss_baud_left();
     void auto_mon_clicked();
     void trace_clicked();
     void help_callsign();
@@ -147,6 +158,9 @@ class Station : public QObject {
     void read_options();
     void use_first_run_values();
     void apply_overrides();
+    void apply_kiss_overrides();
+    // A KISS TNC replaces client and server mode: the packets are parsed as a client's.
+    void keep_one_source();
     void open_spot_socket();
     void open_history();
     void save_flag(std::string_view key, bool on);

@@ -34,11 +34,17 @@ void set_option_from_text(Options& options, std::string_view key, std::string_vi
         {"MyLocator", &Options::locator},
         {"MyQRG", &Options::qrg},
         {"ListenAddress", &Options::listen_address},
+        {"KissHost", &Options::kiss_host},
+        {"KissPort", &Options::kiss_port},
+        {"KissDevice", &Options::kiss_device},
+        {"KissBaud", &Options::kiss_baud},
     };
     static constexpr FlagField kFlags[] = {
         {"Server", &Options::server},
         {"MonitorOnStarup", &Options::monitor_on_startup},
         {"Trace", &Options::trace},
+        {"KissMode", &Options::kiss},
+        {"KissSerial", &Options::kiss_serial},
     };
     for (const TextField& t : kTexts) {
         if (equals_ignore_case(t.key, key))

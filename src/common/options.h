@@ -20,6 +20,14 @@ struct Options {
     bool server = false;              // CBServer: simulate an APRS server
     bool monitor_on_startup = false;  // CBAutoMon
     bool trace = false;               // CBTrace: write Trace.txt
+    // The KISS TNC, the third source beside client and server mode. Defaults: the missing
+    // values of their keys below.
+    bool kiss = false;                         // CBKiss: read a KISS TNC instead of APRS-IS text
+    bool kiss_serial = false;                  // CmbKissLink: on a serial device, else over TCP
+    std::string kiss_host = "127.0.0.1";       // TBKissHost
+    std::string kiss_port = "8001";            // TBKissPort: Dire Wolf's KISS port
+    std::string kiss_device = "/dev/ttyUSB0";  // TBKissDevice
+    std::string kiss_baud = "9600";            // TBKissBaud: bits per second
 };
 
 // The UDP port of the spot collector, unless a setting names another.
@@ -53,8 +61,14 @@ inline constexpr std::array<OptionKey, 9> kOptionKeys{{
 
 // Keys that came later: the first run does not write them, and a config.ini without one
 // behaves as before it existed.
-inline constexpr std::array<OptionKey, 1> kLaterOptionKeys{{
+inline constexpr std::array<OptionKey, 7> kLaterOptionKeys{{
     {"ListenAddress", "", ""},  // server mode: the one address to listen on; empty: every one
+    {"KissMode", "", "0"},      // "1": packets come from a KISS TNC (Server is then 0)
+    {"KissSerial", "", "0"},    // "1": the TNC is on a serial device; "0": over TCP
+    {"KissHost", "", "127.0.0.1"},
+    {"KissPort", "", "8001"},
+    {"KissDevice", "", "/dev/ttyUSB0"},
+    {"KissBaud", "", "9600"},
 }};
 
 // The value read when `key` is missing ("?" for all but ConnString).

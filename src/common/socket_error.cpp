@@ -37,6 +37,14 @@ constexpr std::array kDescriptions{
     Described{winsock::kHostUnreachable, "No route to host"},
     Described{winsock::kHostNotFound, "Host not found"},
     Described{winsock::kHostNotFoundOrServerFailure, "Host not found, or server failure"},
+    Described{serial::kDeviceNotFound, "Serial device not found"},
+    Described{serial::kDeviceUnusable,
+              "Serial device busy or not permitted (another program has it open, or the user is "
+              "not in the dialout group)"},
+    Described{serial::kDeviceRemoved, "Serial device removed"},
+    Described{serial::kDeviceIoFailed, "Serial device input/output error"},
+    Described{serial::kSettingsRefused, "Serial device refuses the speed or line settings"},
+    Described{serial::kDeviceFailed, "Serial device failure"},
 };
 
 struct FromErrno {

@@ -1,5 +1,5 @@
-// Socket failures as the Winsock numbers and plain English descriptions the user sees: every
-// number the system uses is named here.
+// Socket and serial device failures as the Winsock-style numbers and plain English descriptions
+// the user sees: every number the system uses is named here.
 #pragma once
 
 #include <string>
@@ -37,6 +37,16 @@ inline constexpr int kHostNotFoundOrServerFailure = 11002;
 inline constexpr int kWrongState = 40006;
 inline constexpr int kInvalidOperation = 40020;
 }  // namespace winsock
+
+// A serial device's failures (a KISS TNC on a serial port), numbered in the same family.
+namespace serial {
+inline constexpr int kDeviceNotFound = 8002;   // no such device: unplugged, or a wrong path
+inline constexpr int kDeviceUnusable = 8005;   // busy, or no permission (the dialout group)
+inline constexpr int kDeviceRemoved = 8012;    // it went away while open: unplugged
+inline constexpr int kDeviceIoFailed = 8015;   // a read or write failed
+inline constexpr int kSettingsRefused = 8018;  // the device takes no such speed or line setting
+inline constexpr int kDeviceFailed = 8020;     // any other failure of the device
+}  // namespace serial
 
 // The error with `number` and its description ("Unknown socket error" for a number not named).
 SocketError socket_error(int number);

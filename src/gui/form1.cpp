@@ -54,6 +54,7 @@ Form1::Form1(app::Station& station, QWidget* parent)
     connect_check_box(auto_start_box_, &Options::monitor_on_startup,
                       [this] { station_.auto_mon_clicked(); });
     connect_check_box(trace_box_, &Options::trace, [this] { station_.trace_clicked(); });
+    connect_kiss_controls();
 
     connect(callsign_help_, &QPushButton::clicked, this, [this] { station_.help_callsign(); });
     connect(qrg_help_, &QPushButton::clicked, this, [this] { station_.help_qrg(); });
@@ -134,12 +135,17 @@ void Form1::refresh_fields() {
     show_text(address_field_, options.ip_address);
     show_text(port_field_, options.port);
     show_text(conn_string_field_, options.conn_string);
+    show_text(kiss_host_field_, options.kiss_host);
+    show_text(kiss_port_field_, options.kiss_port);
+    show_text(kiss_device_field_, options.kiss_device);
+    show_text(kiss_baud_field_, options.kiss_baud);
     server_box_->setChecked(options.server);
     auto_start_box_->setChecked(options.monitor_on_startup);
     trace_box_->setChecked(options.trace);
     const bool client_mode = !station_.server_layout();
     for (QWidget* control : client_mode_controls())
         control->setVisible(client_mode);
+    refresh_kiss_controls();
     if (map_window_ != nullptr)
         map_window_->update();  // its title names the own locator
 }
@@ -150,6 +156,7 @@ void Form1::refresh_monitor_state() {
     const bool enabled = monitor.fields_enabled();
     for (QWidget* field : locked_while_monitoring())
         field->setEnabled(enabled);
+    refresh_kiss_controls();
 }
 
 QString Form1::start_caption() const {

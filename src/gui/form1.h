@@ -12,6 +12,7 @@
 #include "dx/heard_stations.h"
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -58,6 +59,10 @@ class Form1 : public QWidget {
     QGroupBox* build_options_frame();
     QLayout* build_best_dx_row();
     QLayout* build_spots_row();
+    // The KISS TNC's row of the options frame, its wiring and its state (form1_kiss.cpp).
+    QLayout* build_kiss_row();
+    void connect_kiss_controls();
+    void refresh_kiss_controls();
 
     // Wiring the controls to the station (form1.cpp).
     void connect_text_field(QLineEdit* field, std::string Options::*value,
@@ -108,6 +113,16 @@ class Form1 : public QWidget {
     QCheckBox* server_box_ = nullptr;
     QCheckBox* auto_start_box_ = nullptr;
     QCheckBox* trace_box_ = nullptr;
+    QCheckBox* kiss_box_ = nullptr;
+    QComboBox* kiss_link_choice_ = nullptr;
+    QLabel* kiss_host_label_ = nullptr;
+    QLineEdit* kiss_host_field_ = nullptr;
+    QLabel* kiss_port_label_ = nullptr;
+    QLineEdit* kiss_port_field_ = nullptr;
+    QLabel* kiss_device_label_ = nullptr;
+    QLineEdit* kiss_device_field_ = nullptr;
+    QLabel* kiss_baud_label_ = nullptr;
+    QLineEdit* kiss_baud_field_ = nullptr;
     LinkLabel* view_trace_link_ = nullptr;
     QPushButton* start_button_ = nullptr;
     PaneView* raw_pane_view_ = nullptr;

@@ -1,5 +1,6 @@
 // The controls of the main window and where they sit, top to bottom.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -144,6 +145,7 @@ QGroupBox* Form1::build_options_frame() {
         keep_place_when_hidden(control);
     rows->addLayout(row({address_label_, address_field_, port_label_, port_field_,
                          conn_string_label_, conn_string_field_}));
+    rows->addLayout(build_kiss_row());
 
     auto_start_box_ =
         named<QCheckBox>("CBAutoMon", QStringLiteral("Start monitoring on program startup"));
@@ -156,6 +158,29 @@ QGroupBox* Form1::build_options_frame() {
     switches->addWidget(view_trace_link_);
     rows->addLayout(switches);
     return options_frame_;
+}
+
+// The KISS TNC: over TCP (host and port) or on a serial device (path and speed); only the pair
+// of the chosen link is shown.
+QLayout* Form1::build_kiss_row() {
+    kiss_box_ = named<QCheckBox>("CBKiss", QStringLiteral("KISS TNC"));
+    kiss_link_choice_ = named<QComboBox>("CmbKissLink");
+    kiss_link_choice_->addItems({QStringLiteral("over TCP"), QStringLiteral("on a serial port")});
+    kiss_host_label_ = named<QLabel>("LKissHost", QStringLiteral("Host:"));
+    kiss_host_field_ = text_field("TBKissHost", 0, "255.255.255.255");
+    kiss_port_label_ = named<QLabel>("LKissPort", QStringLiteral("Port:"));
+    kiss_port_field_ = text_field("TBKissPort", 0, "65535");
+    kiss_device_label_ = named<QLabel>("LKissDevice", QStringLiteral("Device:"));
+    kiss_device_field_ = text_field("TBKissDevice", 0, nullptr);
+    kiss_baud_label_ = named<QLabel>("LKissBaud", QStringLiteral("Baud:"));
+    kiss_baud_field_ = text_field("TBKissBaud", 0, "115200");
+    auto* layout = row({kiss_box_, kiss_link_choice_, kiss_host_label_, kiss_host_field_,
+                        kiss_port_label_, kiss_port_field_, kiss_device_label_, kiss_device_field_,
+                        kiss_baud_label_, kiss_baud_field_});
+    // A long path (/dev/serial/by-id/...) gets the room the row has left.
+    layout->setStretchFactor(kiss_device_field_, 4);
+    layout->addStretch(1);
+    return layout;
 }
 
 QLayout* Form1::build_best_dx_row() {

@@ -5,6 +5,7 @@
 #include "common/text.h"
 #include "common/version.h"
 #include "link/hex_dump.h"
+#include "link/kiss_source.h"
 #include "link/login_line.h"
 #include "link/port_text.h"
 #include "link/receiver.h"
@@ -28,6 +29,24 @@ constexpr LinkStep kRemotePortStep{" (Remote port)", "Remote port"};
 constexpr LinkStep kConnectStep{" (Connect)", "Connect"};
 constexpr LinkStep kLocalPortStep{" (Local port)", "Local port"};
 constexpr LinkStep kListenStep{" (Listen)", "Listen"};
+constexpr LinkStep kDeviceStep{" (Device)", "Device"};
+constexpr LinkStep kSpeedStep{" (Speed)", "Speed"};
+
+// The step under which a KISS TNC's field that does not read is reported.
+const LinkStep& step_of(KissField field) {
+    switch (field) {
+        case KissField::kDevice:
+            return kDeviceStep;
+        case KissField::kSpeed:
+            return kSpeedStep;
+        case KissField::kPort:
+            break;
+    }
+    return kRemotePortStep;
+}
+
+// Where the packets come from: an APRS server, a device logged into ours, or a KISS TNC.
+enum class LinkMode { kClient, kServer, kKiss };
 
 std::string error_text(const SocketError& error, std::string_view between) {
     return std::to_string(error.number) + std::string(between) + error.description;
@@ -52,16 +71,19 @@ struct Monitor::Impl {
     Prompt& prompt;
     aprs::MessageProcessor& processor;
     LinkTiming timing;
+    KissEndpointFactory kiss_endpoints;
     std::unique_ptr<SocketEndpoint> link;
     Receiver receiver;
     Waits waits;
     QTimer timer1;          // server mode: the greeting again as keep-alive
     QTimer login_deadline;  // server mode: a device must log in with its passcode by then
+    std::unique_ptr<KissSource> kiss;  // the KISS TNC's link, made at each start in KISS mode
     LinkState state = LinkState::kStopped;
-    bool server_mode = false;
+    LinkMode mode = LinkMode::kClient;
 
     Impl(Monitor& m, const Options& o, log::Trace& t, log::Pane& raw, log::Pane& spots, Prompt& p,
-         aprs::MessageProcessor& mp, LinkTiming lt, std::unique_ptr<SocketEndpoint> endpoint)
+         aprs::MessageProcessor& mp, LinkTiming lt, std::unique_ptr<SocketEndpoint> endpoint,
+         KissEndpointFactory ke)
         : owner(m),
           options(o),
           trace(t),
@@ -70,6 +92,7 @@ struct Monitor::Impl {
           prompt(p),
           processor(mp),
           timing(lt),
+          kiss_endpoints(ke ? std::move(ke) : KissEndpointFactory(make_kiss_endpoint)),
           link(endpoint ? std::move(endpoint) : std::make_unique<TcpEndpoint>()),
           receiver(*link, trace, raw_pane, timing,
                    [this](std::string_view line, const std::string& device_login) {
@@ -77,7 +100,7 @@ struct Monitor::Impl {
                    }) {
         link->set_events({
             .connect = [this] { on_connect(); },
-            .close = [this] { server_mode ? on_device_close() : on_server_close(); },
+            .close = [this] { server_mode() ? on_device_close() : on_server_close(); },
             .connection_request = [this](int id) { on_connection_request(id); },
             .data_arrival = [this](int bytes_total) { receiver.data_arrival(bytes_total); },
             .error = [this](const SocketError& error) { on_error(error); },
@@ -88,6 +111,12 @@ struct Monitor::Impl {
         login_deadline.setTimerType(Qt::PreciseTimer);
         QObject::connect(&login_deadline, &QTimer::timeout, &login_deadline,
                          [this] { drop_unverified_device(); });
+    }
+
+    bool server_mode() const { return mode == LinkMode::kServer; }
+    // The link of the mode monitoring runs in.
+    SocketEndpoint& active_link() {
+        return mode == LinkMode::kKiss && kiss ? kiss->endpoint() : *link;
     }
 
     // Each line is judged with the login of the device it came from.
@@ -120,8 +149,14 @@ struct Monitor::Impl {
         }
         trace.write_trace("Start monitoring. Callsign=" + options.callsign +
                           " Locator=" + options.locator + " QRG=" + options.qrg);
-        server_mode = options.server;
-        if (server_mode) {
+        mode = options.kiss     ? LinkMode::kKiss
+               : options.server ? LinkMode::kServer
+                                : LinkMode::kClient;
+        if (mode == LinkMode::kKiss) {
+            start_kiss();
+            return;
+        }
+        if (server_mode()) {
             raw_pane.append_line("Starting server. Waiting for connections.");
         } else {
             raw_pane.append_line("Connecting to server");
@@ -129,10 +164,41 @@ struct Monitor::Impl {
                               options.port);
         }
         spots_pane.append_line(kSpotDistanceNotice);
-        if (!(server_mode ? open_server() : open_client()))
+        if (!(server_mode() ? open_server() : open_client()))
             return;
-        enter(server_mode ? LinkState::kListening : LinkState::kConnecting);
+        enter(server_mode() ? LinkState::kListening : LinkState::kConnecting);
         trace.write_trace("Monitoring started");
+    }
+
+    void start_kiss() {
+        const std::string connecting =
+            std::string(options.kiss_serial ? "Opening" : "Connecting to") + " the KISS TNC " +
+            kiss_target_text(options);
+        raw_pane.append_line(connecting);
+        trace.write_trace(connecting);
+        spots_pane.append_line(kSpotDistanceNotice);
+        if (!open_kiss())
+            return;
+        enter(LinkState::kConnecting);
+        trace.write_trace("Monitoring started");
+    }
+
+    bool open_kiss() {
+        const KissTargetReading reading = kiss_target_from(options);
+        if (!reading.target)
+            return report_failed_step(step_of(reading.failed_field), reading.error);
+        kiss =
+            std::make_unique<KissSource>(kiss_endpoints(*reading.target), trace, raw_pane,
+                                         [this](std::string_view line) { process_line(line, {}); });
+        kiss->endpoint().set_events({
+            .connect = [this] { on_kiss_connect(); },
+            .close = [this] { on_kiss_close(); },
+            .data_arrival = [this](int bytes_total) { kiss->data_arrival(bytes_total); },
+            .error = [this](const SocketError& error) { on_error(error); },
+        });
+        if (const auto error = kiss->endpoint().connect())
+            return report_failed_step(kConnectStep, *error);
+        return true;
     }
 
     bool open_client() {
@@ -168,11 +234,15 @@ struct Monitor::Impl {
 
     void stop() {
         trace.write_trace("Stop monitoring");
-        raw_pane.append_line(server_mode ? "Stoping server." : "Disconnecting from server.");
+        const bool tnc = mode == LinkMode::kKiss;
+        raw_pane.append_line(server_mode() ? "Stoping server."
+                             : tnc         ? "Disconnecting from the KISS TNC."
+                                           : "Disconnecting from server.");
         close_link();
         // Closing takes effect at once, so the closed state needs no waiting for.
-        if (link->state() == SocketEndpoint::kClosed)
-            raw_pane.append_line("Disconnected from server.");
+        if (active_link().state() == SocketEndpoint::kClosed)
+            raw_pane.append_line(tnc ? "Disconnected from the KISS TNC."
+                                     : "Disconnected from server.");
         timer1.stop();
         enter(LinkState::kStopped);
     }
@@ -180,7 +250,7 @@ struct Monitor::Impl {
     // Closes the link and calls off everything a wait would have done next. Lines already
     // received keep the login they arrived under.
     void close_link() {
-        link->close();
+        active_link().close();
         waits.cancel_all();
         receiver.cancel_waits();
         login_deadline.stop();
@@ -191,9 +261,9 @@ struct Monitor::Impl {
     void on_error(const SocketError& error) {
         trace.write_trace("** Winsock error " + error_text(error, " - ") + " **");
         raw_pane.append_line("** Communications error " + error_text(error, ": "));
-        if (is_retried(error)) {
+        if (mode == LinkMode::kKiss ? kiss_error_is_retried(error) : is_retried(error)) {
             raw_pane.append_line("** Retrying connection in 1 minute");
-            link->close();
+            active_link().close();
             retry_after(timing.retry_ms);
             return;
         }
@@ -208,14 +278,15 @@ struct Monitor::Impl {
     // After a wait: the client connects again; the server listens again on its port.
     void retry_after(int ms) {
         enter(LinkState::kWaitingToRetry);
-        waits.after(ms, [this] { server_mode ? listen_again() : connect_again(); });
+        waits.after(ms, [this] { server_mode() ? listen_again() : connect_again(); });
     }
 
     // --- client mode ----------------------------------------------------------------------
 
+    // The client's server or the KISS TNC.
     void connect_again() {
         // A failure leaves the link closed until the next start.
-        if (!link->connect())
+        if (!active_link().connect())
             enter(LinkState::kConnecting);
     }
 
@@ -246,6 +317,22 @@ struct Monitor::Impl {
         trace.write_trace("** Winsock Close event. Retry connection to server in 1 minute **");
         raw_pane.append_line("Disconnected from server. Retry connection in 1 minute.");
         link->close();
+        retry_after(timing.retry_ms);
+    }
+
+    // --- KISS TNC -------------------------------------------------------------------------
+
+    void on_kiss_connect() {
+        trace.write_trace("** KISS TNC Connect event **");
+        raw_pane.append_line("Connected to the KISS TNC.");
+        enter(LinkState::kConnected);
+        kiss->begin_connection();
+    }
+
+    void on_kiss_close() {
+        trace.write_trace("** KISS TNC Close event. Retry connection to the TNC in 1 minute **");
+        raw_pane.append_line("The KISS TNC closed the connection. Retry connection in 1 minute.");
+        kiss->endpoint().close();
         retry_after(timing.retry_ms);
     }
 
@@ -316,9 +403,10 @@ struct Monitor::Impl {
 
 Monitor::Monitor(const Options& options, log::Trace& trace, log::Pane& raw_pane,
                  log::Pane& spots_pane, Prompt& prompt, aprs::MessageProcessor& processor,
-                 LinkTiming timing, std::unique_ptr<SocketEndpoint> endpoint)
+                 LinkTiming timing, std::unique_ptr<SocketEndpoint> endpoint,
+                 KissEndpointFactory kiss_endpoints)
     : impl_(std::make_unique<Impl>(*this, options, trace, raw_pane, spots_pane, prompt, processor,
-                                   timing, std::move(endpoint))) {}
+                                   timing, std::move(endpoint), std::move(kiss_endpoints))) {}
 
 Monitor::~Monitor() = default;
 

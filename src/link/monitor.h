@@ -1,4 +1,5 @@
-// Monitoring on and off: toggle_monitoring, the client link and the server emulation.
+// Monitoring on and off: toggle_monitoring, the client link, the server emulation and the KISS
+// TNC.
 #pragma once
 
 #include <QObject>
@@ -10,6 +11,7 @@
 #include "aprs/message_processor.h"
 #include "common/options.h"
 #include "common/prompt.h"
+#include "link/kiss_target.h"
 #include "link/link_state.h"
 #include "link/link_timing.h"
 #include "link/own_station.h"
@@ -19,15 +21,19 @@
 
 namespace quorvane::link {
 
-// Owns the APRS link (Winsock1) and the receive buffer, and knows where the link stands.
+// Owns the APRS link (Winsock1) and the receive buffer, or the KISS TNC's link, and knows where
+// the link stands. A KISS TNC's lines are parsed as a client's: the station keeps `server` off
+// while `kiss` is on.
 class Monitor : public QObject {
     Q_OBJECT
 
   public:
-    // `endpoint` is the link's socket; none makes a TCP endpoint.
+    // `endpoint` is the APRS link's socket; none makes a TCP endpoint. `kiss_endpoints` makes the
+    // KISS TNC's link at each start; none makes a TCP or serial endpoint.
     Monitor(const Options& options, log::Trace& trace, log::Pane& raw_pane, log::Pane& spots_pane,
             Prompt& prompt, aprs::MessageProcessor& processor, LinkTiming timing = {},
-            std::unique_ptr<SocketEndpoint> endpoint = nullptr);
+            std::unique_ptr<SocketEndpoint> endpoint = nullptr,
+            KissEndpointFactory kiss_endpoints = nullptr);
     ~Monitor() override;
     Monitor(const Monitor&) = delete;
     Monitor& operator=(const Monitor&) = delete;

@@ -1,18 +1,12 @@
 #include "link/receiver.h"
 
 #include "common/text.h"
+#include "link/data_arrival_trace.h"
 #include "link/login_line.h"
 #include "link/send_error_trace.h"
 
 namespace quorvane::link {
 namespace {
-
-// A number behind its sign position: a blank for zero and above.
-std::string with_sign_position(long number) {
-    std::string text = number < 0 ? "" : " ";
-    text += std::to_string(number);
-    return text;
-}
 
 // Without one line end at its end: LF, and a CR right before it.
 std::string_view strip_line_end(std::string_view piece) {
@@ -45,8 +39,7 @@ Receiver::Receiver(SocketEndpoint& link, log::Trace& trace, log::Pane& raw_pane,
 
 void Receiver::data_arrival(int bytes_total) {
     const int state = link_.state();
-    trace_.write_trace("** Winsock DataArrival: bytesTotal=" + with_sign_position(bytes_total) +
-                       ", Winsock.State=" + with_sign_position(state));
+    trace_.write_trace(data_arrival_trace(bytes_total, state));
     if (state != SocketEndpoint::kConnected)
         return;
     const std::string chunk = link_.get_data();

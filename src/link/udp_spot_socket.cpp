@@ -133,8 +133,8 @@ struct UdpSpotSocket::Impl {
 };
 
 UdpSpotSocket::UdpSpotSocket(SpotDestination destination) : impl_(std::make_unique<Impl>()) {
-    // Datagrams go straight out: asking the system's proxy settings for every send costs more
-    // than all the rest of a spot.
+    // Spots go straight to the collector. Without this, each bind after the close before a
+    // send asks the system's proxy settings, on a helper thread the send waits for.
     impl_->socket.setProxy(QNetworkProxy::NoProxy);
     impl_->destination = std::move(destination);
     impl_->literal = literal_address(impl_->destination.host);

@@ -25,11 +25,11 @@ Parsed parse(QStringList arguments, OptionGroups groups = {}) {
 }
 
 TEST(CommandLine, OverridesReachTheConfiguration) {
-    const Parsed p =
-        parse({"--data-dir", "/tmp/q", "--callsign", "n0call", "--locator=jn58td", "--qrg", "144.8",
-               "--server", "--spot-host", "127.0.0.1:7351", "--port", "14580", "--host", "10.0.0.1",
-               "--connect-string", "x y", "--listen", "127.0.0.1"},
-              {.link = true});
+    const Parsed p = parse({"--data-dir", "/tmp/q", "--callsign", "n0call", "--locator=jn58td",
+                            "--qrg", "144.8", "--server", "--spot-host", "127.0.0.1:7351", "--port",
+                            "14580", "--host", "10.0.0.1", "--connect-string", "x y", "--listen",
+                            "127.0.0.1"},
+                           {.link = true});
     ASSERT_FALSE(p.status);
     ASSERT_TRUE(p.config);
     const StationConfig& c = *p.config;
@@ -61,11 +61,110 @@ TEST(CommandLine, MistakesEndWithStatusTwo) {
     EXPECT_EQ(parse({"--no-such-option"}).status, kExitRefused);
     EXPECT_FALSE(parse({"--server", "--client"}).config);
     EXPECT_EQ(parse({"--port", "1"}).status, kExitRefused);  // a monitor-only option
-    for (const QStringList& line :
-         {QStringList{"--spot-host", "host:notaport"}, QStringList{"--listen", "localhost"}}) {
+    for (const QStringList& line : {QStringList{"--spot-host", "host:notaport"},
+                                    QStringList{"--listen", "localhost"}}) {
         const Parsed bad = parse(line);
         EXPECT_FALSE(bad.status) << line.join(' ').toStdString();
         EXPECT_FALSE(bad.config) << line.join(' ').toStdString();
+    }
+}
+
+TEST(CommandLine, KissOptionsChooseTheTncForTheRun) {
+    const OptionGroups monitor{.link = true};
+    const struct {
+        QStringList arguments;
+        bool serial;
+        const char *host, *port, *device, *baud;
+    } cases[] = {
+        {{"--kiss", "127.0.0.1"}, false, "127.0.0.1", "8001", nullptr, nullptr},
+        {{"--kiss", "direwolf.local:8101"}, false, "direwolf.local", "8101", nullptr, nullptr},
+        {{"--kiss", "[::1]:8002"}, false, "::1", "8002", nullptr, nullptr},
+        {{"--kiss", "::1"}, false, "::1", "8001", nullptr, nullptr},
+        {{"--kiss-serial", "/dev/ttyUSB0"}, true, nullptr, nullptr, "/dev/ttyUSB0", "9600"},
+        {{"--kiss-serial", "/dev/rfcomm0:115200"},
+         true,
+         nullptr,
+         nullptr,
+         "/dev/rfcomm0",
+         "115200"},
+        {{"--kiss-serial", "/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0"},
+         true,
+         nullptr,
+         nullptr,
+         "/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0",
+         "9600"},
+        {{"--kiss-serial", "/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0:1200"},
+         true,
+         nullptr,
+         nullptr,
+         "/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0",
+         "1200"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Parsed p = parse(c.arguments, monitor);
+        ASSERT_FALSE(p.status);
+        ASSERT_TRUE(p.config);
+        const OptionOverrides& o = p.config->overrides;
+        EXPECT_EQ(o.kiss, true);
+        EXPECT_EQ(o.kiss_serial, c.serial);
+        EXPECT_EQ(o.server, false);
+        EXPECT_EQ(o.kiss_host, c.host ? std::optional<std::string>(c.host) : std::nullopt);
+        EXPECT_EQ(o.kiss_port, c.port ? std::optional<std::string>(c.port) : std::nullopt);
+        EXPECT_EQ(o.kiss_device, c.device ? std::optional<std::string>(c.device) : std::nullopt);
+        EXPECT_EQ(o.kiss_baud, c.baud ? std::optional<std::string>(c.baud) : std::nullopt);
+    }
+    // Client or server mode chosen for the run leaves a saved KISS TNC aside.
+    EXPECT_EQ(parse({"--server"}, monitor).config->overrides.kiss, false);
+    EXPECT_EQ(parse({"--client"}, monitor).config->overrides.kiss, false);
+    EXPECT_FALSE(parse({}, monitor).config->overrides.kiss);
+}
+
+TEST(CommandLine, KissValuesThatDoNotReadAreRefused) {
+    const OptionGroups monitor{.link = true};
+    for (const QStringList& arguments : std::initializer_list<QStringList>{
+             {"--kiss", ""},
+             {"--kiss", "host:0"},
+             {"--kiss", "host:port"},
+             {"--kiss", "host:65536"},
+             {"--kiss-serial", ""},
+             {"--kiss-serial", "/dev/ttyUSB0:0"},
+             {"--kiss-serial", ":9600"},
+             {"--kiss-serial", "/dev/ttyUSB0:99999999999"},
+             {"--kiss", "127.0.0.1", "--kiss-serial", "/dev/ttyUSB0"},
+             {"--kiss", "127.0.0.1", "--server"},
+             {"--kiss-serial", "/dev/ttyUSB0", "--client"},
+         }) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const Parsed p = parse(arguments, monitor);
+        EXPECT_FALSE(p.status);
+        EXPECT_FALSE(p.config);
+    }
+    // The window has no KISS options of its own.
+    EXPECT_EQ(parse({"--kiss", "127.0.0.1"}).status, kExitRefused);
+}
+
+TEST(CommandLine, KissRefusalsSayWhatIsWanted) {
+    const OptionGroups monitor{.link = true};
+    const struct {
+        QStringList arguments;
+        const char* error;
+    } cases[] = {
+        {{"--kiss", "host:port"},
+         "--kiss wants HOST or HOST:PORT (port 1 to 65535), not 'host:port'"},
+        {{"--kiss-serial", "/dev/ttyS0:0"},
+         "--kiss-serial wants DEVICE or DEVICE:BAUD (a speed above 0), not '/dev/ttyS0:0'"},
+        {{"--server", "--kiss", "127.0.0.1"}, "--kiss and --server exclude each other"},
+        {{"--kiss-serial", "/dev/ttyS0", "--kiss", "::1"},
+         "--kiss and --kiss-serial exclude each other"},
+    };
+    for (const auto& c : cases) {
+        QCommandLineParser parser;
+        add_station_options(parser, monitor);
+        ASSERT_TRUE(parser.parse(QStringList{"quorvane-cli"} + c.arguments));
+        std::string error;
+        EXPECT_FALSE(station_config_from(parser, monitor, error));
+        EXPECT_EQ(error, c.error);
     }
 }
 

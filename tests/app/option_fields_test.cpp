@@ -28,6 +28,10 @@ constexpr FieldHandling kFieldHandling[] = {
     {"TBIP", &Options::ip_address, &app::Station::ip_address_left},
     {"TBUdpPort", &Options::port, &app::Station::port_left},
     {"TBConnString", &Options::conn_string, &app::Station::conn_string_left},
+    {"TBKissHost", &Options::kiss_host, &app::Station::kiss_host_left},
+    {"TBKissPort", &Options::kiss_port, &app::Station::kiss_port_left},
+    {"TBKissDevice", &Options::kiss_device, &app::Station::kiss_device_left},
+    {"TBKissBaud", &Options::kiss_baud, &app::Station::kiss_baud_left},
 };
 
 const FieldHandling& handling_of(std::string_view field) {

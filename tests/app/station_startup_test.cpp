@@ -48,6 +48,8 @@ TEST_F(StationStartup, ServerOneGivesTheServerLayoutWithoutRewritingTheFile) {
         station->server_clicked();
         station->trace_clicked();
         station->auto_mon_clicked();
+        station->kiss_clicked();
+        station->kiss_link_chosen();
     });
     station->start();
 
@@ -69,6 +71,55 @@ TEST_F(StationStartup, MissingKeysReadAsUnknownAndServerIsWrittenBack) {
     EXPECT_EQ(s.options().ip_address, "?");
     EXPECT_EQ(s.options().conn_string, "");
     EXPECT_EQ(saved("IpAddress"), "(missing)");  // only Server is written back
+}
+
+TEST_F(StationStartup, AFileWithoutTheKissKeysBehavesAsBeforeAndStaysAsItIs) {
+    const std::string text = config_text({{"Server", "1"}});
+    write_config(text);
+    app::Station& s = start();
+    const Options& o = s.options();
+    EXPECT_FALSE(o.kiss);
+    EXPECT_TRUE(o.server);
+    EXPECT_FALSE(o.kiss_serial);
+    EXPECT_EQ(o.kiss_host, "127.0.0.1");
+    EXPECT_EQ(o.kiss_port, "8001");
+    EXPECT_EQ(o.kiss_device, "/dev/ttyUSB0");
+    EXPECT_EQ(o.kiss_baud, "9600");
+    EXPECT_EQ(read_file(config_path), text);
+}
+
+TEST_F(StationStartup, SavedKissValuesFillTheFieldsAndTheKissTncWinsOverServerMode) {
+    const std::string text = config_text({{"Server", "1"}}) +
+                             "KissMode=1\r\nKissSerial=1\r\nKissHost=dw.local\r\n"
+                             "KissPort=8101\r\nKissDevice=/dev/rfcomm0\r\nKissBaud=1200\r\n";
+    write_config(text);
+    app::Station& s = start();
+    const Options& o = s.options();
+    EXPECT_TRUE(o.kiss);
+    EXPECT_FALSE(o.server) << "packets from a TNC are parsed as a client's";
+    EXPECT_FALSE(s.server_layout());
+    EXPECT_TRUE(o.kiss_serial);
+    EXPECT_EQ(o.kiss_host, "dw.local");
+    EXPECT_EQ(o.kiss_port, "8101");
+    EXPECT_EQ(o.kiss_device, "/dev/rfcomm0");
+    EXPECT_EQ(o.kiss_baud, "1200");
+    EXPECT_EQ(read_file(config_path), text);
+}
+
+TEST_F(StationStartup, CommandLineChoosesTheSourceForTheRunOnly) {
+    const std::string text = config_text({{"Server", "1"}}) + "KissMode=0\r\n";
+    write_config(text);
+    config.overrides.kiss = true;
+    config.overrides.kiss_serial = false;
+    config.overrides.kiss_host = "10.0.0.9";
+    config.overrides.kiss_port = "8011";
+    app::Station& s = start();
+    EXPECT_TRUE(s.options().kiss);
+    EXPECT_FALSE(s.options().server);
+    EXPECT_EQ(s.options().kiss_host, "10.0.0.9");
+    EXPECT_EQ(s.options().kiss_port, "8011");
+    EXPECT_EQ(s.options().kiss_device, "/dev/ttyUSB0");
+    EXPECT_EQ(read_file(config_path), text);
 }
 
 TEST_F(StationStartup, FlagsTestOnlyTheFirstCharacter) {

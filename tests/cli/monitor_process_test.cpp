@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
@@ -20,11 +19,16 @@
 #include "cli/cli_process.h"
 #include "common/callsign.h"
 #include "history/history.h"
+#include "link/ax25_builder.h"
+#include "link/pty_tnc.h"
 #include "support/event_loop.h"
 #include "support/temp_dir.h"
 
 namespace quorvane::test {
 namespace {
+
+using ::quorvane::test::ax25_ui_frame;
+using ::quorvane::test::kiss_frame;
 
 struct MonitorProcess : ::testing::Test {
     TempDir dir;
@@ -95,6 +99,63 @@ TEST_F(MonitorProcess, DeviceLogsInSendsADxPacketAndTheSpotArrives) {
         EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
     }
     // The config is left as it was: the command-line values were for this run only.
+    EXPECT_EQ(read_file(folder + "/config.ini").substr(0, kOwnConfig.size()), kOwnConfig);
+}
+
+// A serial TNC (a pseudo-terminal the test writes to) is read through --kiss-serial, with the
+// config.ini's client mode set aside for the run; unplugged and plugged back, it is read again.
+TEST_F(MonitorProcess, KissSerialTncIsReadAndOpenedAgainAfterBeingUnplugged) {
+    QUdpSocket collector;
+    ASSERT_TRUE(collector.bind(QHostAddress::LocalHost, 0));
+    PtyTnc tnc(dir.file("tnc"));
+    ASSERT_TRUE(tnc.plug_in());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QUORVANE_TEST_TIMING", "retry_ms=300");
+    process.setProcessEnvironment(environment);
+    start({"--kiss-serial", QString::fromStdString(tnc.path()) + ":4800", "--spot-host",
+           "127.0.0.1:" + QString::number(collector.localPort())});
+    auto output_has = [&](const std::string& part, std::size_t times = 1) {
+        return wait_for(
+            [&] {
+                collect(process, out, err);
+                std::size_t n = 0;
+                for (auto at = out.find(part); at != std::string::npos; at = out.find(part, at + 1))
+                    ++n;
+                return n >= times;
+            },
+            10000);
+    };
+    auto heard = [&](const std::string& header, const std::string& info) {
+        return tnc.write(kiss_frame(ax25_ui_frame(header, info)));
+    };
+    ASSERT_TRUE(output_has("raw: Connected to the KISS TNC.\n")) << out << err;
+    EXPECT_NE(out.find("raw: Opening the KISS TNC " + tnc.path() + " at 4800 baud\n"),
+              std::string::npos)
+        << out;
+    ASSERT_TRUE(heard("DL1AAA>APRS,WIDE1-1", "!4903.50N/07201.75W-Test"));
+    ASSERT_TRUE(wait_for([&] { return collector.hasPendingDatagrams(); }, 10000)) << out;
+    EXPECT_EQ(collector.receiveDatagram().data().toStdString(),
+              "APRS|OWN1|JN58TD|144800|DL1AAA|FN39XB|1.6.5");
+
+    tnc.unplug();
+    ASSERT_TRUE(output_has("raw: ** Retrying connection in 1 minute\n")) << out;
+    ASSERT_TRUE(tnc.plug_in());
+    ASSERT_TRUE(output_has("raw: Connected to the KISS TNC.\n", 2)) << out << err;
+    ASSERT_TRUE(heard("DL2BBB>APRS,DB0XYZ*,WIDE2-1", "!4903.50N/07201.75W-Via digi"));
+    ASSERT_TRUE(heard("DL3CCC>APRS", "!4903.50N/07201.75W-Direct"));
+    ASSERT_TRUE(wait_for([&] { return collector.hasPendingDatagrams(); }, 10000)) << out;
+    EXPECT_EQ(collector.receiveDatagram().data().toStdString(),
+              "APRS|OWN1|JN58TD|144800|DL3CCC|FN39XB|1.6.5");
+
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(20000));
+    collect(process, out, err);
+    EXPECT_EQ(process.exitCode(), 0) << err;
+    EXPECT_NE(out.find("raw: DL2BBB>APRS,DB0XYZ*,WIDE2-1:!4903.50N/07201.75W-Via digi\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("raw: Disconnected from the KISS TNC.\n"), std::string::npos) << out;
+    EXPECT_FALSE(collector.hasPendingDatagrams());
     EXPECT_EQ(read_file(folder + "/config.ini").substr(0, kOwnConfig.size()), kOwnConfig);
 }
 

@@ -28,6 +28,42 @@ TEST(Options, EveryKeyFillsItsOwnField) {
     EXPECT_FALSE(o.trace);
 }
 
+TEST(Options, KissKeysFillTheirFields) {
+    Options o;
+    set_option_from_text(o, "KissMode", "1");
+    set_option_from_text(o, "kissserial", "1");
+    set_option_from_text(o, "KissHost", "dw.local");
+    set_option_from_text(o, "KissPort", "8101");
+    set_option_from_text(o, "KissDevice", "/dev/rfcomm0");
+    set_option_from_text(o, "KissBaud", "1200");
+    EXPECT_TRUE(o.kiss);
+    EXPECT_TRUE(o.kiss_serial);
+    EXPECT_EQ(o.kiss_host, "dw.local");
+    EXPECT_EQ(o.kiss_port, "8101");
+    EXPECT_EQ(o.kiss_device, "/dev/rfcomm0");
+    EXPECT_EQ(o.kiss_baud, "1200");
+    EXPECT_FALSE(o.server);
+}
+
+// A field's starting value is what its key reads as when config.ini lacks it, so that a first
+// run that cannot save and a file from before the key behave alike.
+TEST(Options, LaterKeysMissingLeaveTheFieldsAsTheyStart) {
+    const Options fresh;
+    for (const OptionKey& k : kLaterOptionKeys) {
+        SCOPED_TRACE(k.key);
+        Options read;
+        set_option_from_text(read, k.key, k.missing_value);
+        EXPECT_EQ(read.kiss, fresh.kiss);
+        EXPECT_EQ(read.kiss_serial, fresh.kiss_serial);
+        EXPECT_EQ(read.kiss_host, fresh.kiss_host);
+        EXPECT_EQ(read.kiss_port, fresh.kiss_port);
+        EXPECT_EQ(read.kiss_device, fresh.kiss_device);
+        EXPECT_EQ(read.kiss_baud, fresh.kiss_baud);
+        EXPECT_EQ(read.listen_address, fresh.listen_address);
+        EXPECT_EQ(missing_value_of(k.key), k.missing_value);
+    }
+}
+
 TEST(Options, MissingValuesAreQuestionMarksButForTheConnectionString) {
     EXPECT_EQ(missing_value_of("MyLocator"), "?");
     EXPECT_EQ(missing_value_of("connstring"), "");

@@ -73,6 +73,10 @@ void FaultStation::start_client(quint16 server_port, const QStringList& argument
         quiet_output);
 }
 
+void FaultStation::start_kiss(quint16 tnc_port, const QStringList& arguments, bool quiet_output) {
+    run(QStringList{"--kiss", "127.0.0.1:" + QString::number(tnc_port)} + arguments, quiet_output);
+}
+
 void FaultStation::run(const QStringList& arguments, bool quiet_output) {
     QStringList all{"monitor", "--data-dir", QString::fromStdString(folder_), "--spot-host",
                     "127.0.0.1:" + QString::number(collector_.localPort())};

@@ -50,6 +50,8 @@ class FaultStation {
     // Starts monitoring in client mode against an APRS-IS server on 127.0.0.1:`server_port`.
     void start_client(quint16 server_port, const QStringList& arguments = {},
                       bool quiet_output = false);
+    // Starts monitoring a KISS TNC over TCP on 127.0.0.1:`tnc_port`.
+    void start_kiss(quint16 tnc_port, const QStringList& arguments = {}, bool quiet_output = false);
     // In the child, before quorvane-cli runs (resource limits).
     void set_child_setup(std::function<void()> setup) { child_setup_ = std::move(setup); }
     // Shortens the program's link delays ("login_deadline_ms=1000"), so a test need not wait

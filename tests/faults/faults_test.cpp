@@ -12,15 +12,18 @@
 #include <QTcpSocket>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <random>
 #include <string>
 
 #include "fault_station.h"
+#include "link/ax25_builder.h"
 #include "support/temp_dir.h"
 
 namespace quorvane::test {
@@ -362,19 +365,23 @@ TEST_F(Faults, DeviceClosingMidLineLeavesNothingBehindForTheNext) {
 }
 
 // 100 MB without a line end: dropped piece by piece, the memory stays bounded, and the line
-// after it is read as usual. From the device in server mode, and from the APRS-IS server in
-// client mode.
+// after it is read as usual. From the device in server mode, from the APRS-IS server in client
+// mode, and from a KISS TNC.
 class Flood : public Faults {
   protected:
     void flood_then_dx_packet(QTcpSocket& peer) {
+        flood_then(peer, std::string(1024 * 1024, 'x'), "\r\n" + dx_packet("ZZ9AAA"));
+    }
+    // 100 MB of `block` after block, then `after`, which must bring the spot of ZZ9AAA.
+    void flood_then(QTcpSocket& peer, const std::string& block, const std::string& after) {
         const long before_kb = process_memory_kb(station.pid(), "VmRSS");
-        const std::string block(1024 * 1024, 'x');
-        for (int sent_mb = 0; sent_mb < 100 && station.alive(); ++sent_mb) {
+        const std::size_t blocks = 100 * 1024 * 1024 / block.size();
+        for (std::size_t sent = 0; sent < blocks && station.alive(); ++sent) {
             station.send(peer, block);
             wait_for([&] { return peer.bytesToWrite() < 4 * 1024 * 1024; }, 30000);
         }
         ASSERT_TRUE(wait_for([&] { return peer.bytesToWrite() == 0; }, 60000));
-        station.send(peer, "\r\n" + dx_packet("ZZ9AAA"));
+        station.send(peer, after);
         EXPECT_TRUE(station.spot_arrives("ZZ9AAA", 30000));
         const long peak_kb = process_memory_kb(station.pid(), "VmHWM");
         EXPECT_LT(peak_kb - before_kb, kMostGrowthKb)
@@ -400,6 +407,53 @@ TEST_F(Flood, FromTheAprsServerKeepsMemoryBounded) {
     ASSERT_TRUE(wait_for([&] { return server.hasPendingConnections(); }, 10000));
     flood_then_dx_packet(*server.nextPendingConnection());
 }
+
+// The far station's packet as the KISS TNC hands it on.
+std::string dx_frame() {
+    std::string line = dx_packet("ZZ9AAA");
+    line.resize(line.size() - 2);  // without its CR LF
+    const std::optional<RfPacket> packet = rf_packet_of(line);
+    return packet ? kiss_frame(ax25_ui_frame(packet->header, packet->info)) : std::string();
+}
+
+// Random bytes (FENDs among them: a stream of broken frames), one frame that never ends, and
+// frames each over the 2 KiB limit.
+struct KissFloodCase {
+    const char* name;
+    std::string block;
+};
+
+void PrintTo(const KissFloodCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+std::string random_bytes(std::size_t size) {
+    std::string bytes(size, '\0');
+    std::mt19937 random(7350);
+    std::generate(bytes.begin(), bytes.end(), [&] { return static_cast<char>(random()); });
+    return bytes;
+}
+
+struct KissFlood : Flood, ::testing::WithParamInterface<KissFloodCase> {};
+
+TEST_P(KissFlood, FromTheTncKeepsMemoryBounded) {
+    QTcpServer tnc;
+    ASSERT_TRUE(tnc.listen(QHostAddress::LocalHost, 0));
+    station.start_kiss(tnc.serverPort(), {}, true);
+    ASSERT_TRUE(wait_for([&] { return tnc.hasPendingConnections(); }, 10000));
+    const std::string frame = dx_frame();
+    ASSERT_FALSE(frame.empty());
+    QTcpSocket& link = *tnc.nextPendingConnection();
+    station.send(link, "\xC0");  // a frame begins
+    flood_then(link, GetParam().block, frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kiss, KissFlood,
+    ::testing::Values(KissFloodCase{"random_bytes", random_bytes(1024 * 1024)},
+                      KissFloodCase{"endless_frame", std::string(1024 * 1024, 'A')},
+                      KissFloodCase{"over_long_frames", kiss_frame(std::string(4093, 'A'))}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quorvane::test

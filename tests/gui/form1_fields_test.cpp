@@ -49,14 +49,29 @@ using ::quorvane::test::kOptionFieldCases;
 using ::quorvane::test::OptionFieldCase;
 
 class Form1FieldCaseTest : public Form1FieldsTest,
-                           public testing::WithParamInterface<OptionFieldCase> {};
+                           public testing::WithParamInterface<OptionFieldCase> {
+  protected:
+    // A KISS TNC's field is in use only while the KISS box shows its link.
+    void SetUp() override {
+        std::vector<std::string> options = kEarlierOptions;
+        if (const char* link = GetParam().kiss_link) {
+            options.emplace_back("KissMode=1");
+            options.emplace_back(std::string("KissSerial=") +
+                                 (std::string_view(link) == "serial" ? "1" : "0"));
+        }
+        write_config(options);
+        open_window();
+    }
+};
 
 TEST_P(Form1FieldCaseTest, LeavingTheFieldCleansChecksAndSaves) {
     const OptionFieldCase& c = GetParam();
     const std::string before = saved_option(c.key);
     auto* field = control<QLineEdit>(c.field);
     ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->isVisible() && field->isEnabled());
     type_into(field, QString::fromUtf8(c.typed));
+    EXPECT_EQ(saved_option(c.key), before) << "saved before the field was left";
     leave_with_tab(field);
     EXPECT_EQ(field->text(), QString::fromUtf8(c.shown));
     EXPECT_EQ(saved_option(c.key), c.saved.value_or(before));

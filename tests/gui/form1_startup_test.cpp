@@ -40,6 +40,10 @@ constexpr Captioned kLabels[] = {
     {"LBestDX", "...."},
     {"LNumSpots",
      "Spots won't be sent immediately. Wait while the program checks consistency of data"},
+    {"LKissHost", "Host:"},
+    {"LKissPort", "Port:"},
+    {"LKissDevice", "Device:"},
+    {"LKissBaud", "Baud:"},
 };
 
 constexpr Captioned kButtons[] = {
@@ -52,6 +56,7 @@ constexpr Captioned kButtons[] = {
     {"CBServer", "Simulate an APRS Server (For Microsat devices, for instance)"},
     {"CBAutoMon", "Start monitoring on program startup"},
     {"CBTrace", "Write tracefile"},
+    {"CBKiss", "KISS TNC"},
 };
 
 struct Field {

@@ -18,6 +18,7 @@ struct OptionFieldCase {
     std::optional<std::string> saved;  // nothing: config.ini keeps its earlier value
     bool frequency_message = false;    // "Wrong frequency format..."
     bool typing_limit = false;         // the window's limit on typing cuts what was typed
+    const char* kiss_link = nullptr;   // the KISS TNC's link the window must show: "tcp", "serial"
 };
 
 inline void PrintTo(const OptionFieldCase& c, std::ostream* out) {
@@ -47,6 +48,16 @@ inline const std::vector<OptionFieldCase> kOptionFieldCases = {
     {"port_unchecked", "TBUdpPort", "IpPort", "14580x", "14580x", "14580x"},
     {"conn_string_exact", "TBConnString", "ConnString", "user N0CALL pass -1 vers Quorvane",
      "user N0CALL pass -1 vers Quorvane", "user N0CALL pass -1 vers Quorvane"},
+    {"kiss_host_unchecked", "TBKissHost", "KissHost", "direwolf.local", "direwolf.local",
+     "direwolf.local", false, false, "tcp"},
+    {"kiss_port_unchecked", "TBKissPort", "KissPort", "80x1", "80x1", "80x1", false, false, "tcp"},
+    {"kiss_device_path", "TBKissDevice", "KissDevice",
+     "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1XYZ-if00-port0",
+     "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1XYZ-if00-port0",
+     "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1XYZ-if00-port0", false, false, "serial"},
+    {"kiss_device_empty", "TBKissDevice", "KissDevice", "", "", "", false, false, "serial"},
+    {"kiss_baud_unchecked", "TBKissBaud", "KissBaud", "1200 bd", "1200 bd", "1200 bd", false,
+     false, "serial"},
 };
 
 // The cases the station meets whatever front end: no window cuts the typing.

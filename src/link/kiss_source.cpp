@@ -1,0 +1,46 @@
+#include "link/kiss_source.h"
+
+#include "common/text.h"
+#include "link/ax25_monitor_line.h"
+#include "link/data_arrival_trace.h"
+
+namespace quorvane::link {
+
+KissSource::KissSource(std::unique_ptr<SocketEndpoint> endpoint, log::Trace& trace,
+                       log::Pane& raw_pane, LineHandler handler)
+    : endpoint_(std::move(endpoint)),
+      trace_(trace),
+      raw_pane_(raw_pane),
+      handler_(std::move(handler)),
+      deframer_([this](const KissFrame& frame) { take_frame(frame); },
+                [this](KissDrop drop) { take_drop(drop); }) {}
+
+void KissSource::data_arrival(int bytes_total) {
+    const int state = endpoint_->state();
+    trace_.write_trace(data_arrival_trace(bytes_total, state));
+    if (state != SocketEndpoint::kConnected)
+        return;
+    deframer_.push(endpoint_->get_data());
+}
+
+void KissSource::take_frame(const KissFrame& frame) {
+    const Ax25Result result = decode_monitor_line(frame.ax25, line_);
+    if (result.status != Ax25Status::kDecoded) {
+        const char* verdict = result.status == Ax25Status::kSkipped ? "    > AX.25 frame skipped: "
+                                                                    : "    > AX.25 frame dropped: ";
+        trace_.write_trace(verdict + std::string(ax25_reason_name(result.reason)));
+        return;
+    }
+    if (trace_.wanted())
+        trace_.write_trace("   Rcvd.frame = \"" + escape_control_bytes(line_) + "\"");
+    raw_pane_.append_line(line_);
+    handler_(line_);
+}
+
+void KissSource::take_drop(KissDrop drop) {
+    const char* verdict =
+        drop == KissDrop::kNotData ? "    > KISS frame skipped: " : "    > KISS frame dropped: ";
+    trace_.write_trace(verdict + std::string(kiss_drop_name(drop)));
+}
+
+}  // namespace quorvane::link

@@ -1,0 +1,82 @@
+#include "link/kiss_target.h"
+
+#include <algorithm>
+#include <array>
+
+#include "common/rounding.h"
+#include "common/text.h"
+#include "link/port_text.h"
+#include "link/serial_endpoint.h"
+#include "link/tcp_endpoint.h"
+
+namespace quorvane::link {
+
+std::unique_ptr<SocketEndpoint> make_kiss_endpoint(const KissTarget& target) {
+    if (target.transport == KissTransport::kSerial)
+        return std::make_unique<SerialEndpoint>(target.device, target.baud);
+    auto endpoint = std::make_unique<TcpEndpoint>();
+    endpoint->set_remote_host(target.host);
+    endpoint->set_remote_port(target.port);
+    return endpoint;
+}
+
+BaudConversion baud_from_text(std::string_view text) {
+    if (!is_number_text(text))
+        return {0, socket_error(winsock::kTypeMismatch)};
+    const std::optional<std::int32_t> whole =
+        round_to_int32(read_leading_number_with_exponent(text));
+    if (!whole || *whole < 1)
+        return {0, socket_error(winsock::kInvalidPropertyValue)};
+    return {*whole, std::nullopt};
+}
+
+namespace {
+
+KissTargetReading failed(KissField field, SocketError error) {
+    return {std::nullopt, field, std::move(error)};
+}
+
+KissTargetReading serial_target(const Options& options) {
+    if (options.kiss_device.empty())
+        return failed(KissField::kDevice, socket_error(serial::kDeviceNotFound));
+    const BaudConversion baud = baud_from_text(options.kiss_baud);
+    if (baud.error)
+        return failed(KissField::kSpeed, *baud.error);
+    KissTarget target;
+    target.transport = KissTransport::kSerial;
+    target.device = options.kiss_device;
+    target.baud = baud.baud;
+    return {std::move(target), {}, {}};
+}
+
+KissTargetReading tcp_target(const Options& options) {
+    const PortConversion port = port_from_text(options.kiss_port);
+    if (port.error)
+        return failed(KissField::kPort, *port.error);
+    KissTarget target;
+    target.host = options.kiss_host;
+    target.port = port.port;
+    return {std::move(target), {}, {}};
+}
+
+}  // namespace
+
+KissTargetReading kiss_target_from(const Options& options) {
+    return options.kiss_serial ? serial_target(options) : tcp_target(options);
+}
+
+std::string kiss_target_text(const Options& options) {
+    if (options.kiss_serial)
+        return options.kiss_device + " at " + options.kiss_baud + " baud";
+    return options.kiss_host + " port " + options.kiss_port;
+}
+
+bool kiss_error_is_retried(const SocketError& error) {
+    static constexpr std::array kRetried{
+        winsock::kTimedOut,     winsock::kRefused,       serial::kDeviceNotFound,
+        serial::kDeviceRemoved, serial::kDeviceIoFailed,
+    };
+    return std::find(kRetried.begin(), kRetried.end(), error.number) != kRetried.end();
+}
+
+}  // namespace quorvane::link

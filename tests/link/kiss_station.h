@@ -1,0 +1,70 @@
+// What the KISS link tests share: the station below the link (a data folder, the real packet
+// processing, DX tracker and spot sender with a recording sink), the panes, a record of the
+// trace, and frames of real packets.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "aprs/message_processor.h"
+#include "dx/dx_tracker.h"
+#include "dx/spot_sender.h"
+#include "link/link_test_support.h"
+#include "link/monitor.h"
+#include "settings/settings.h"
+#include "support/recording_sink.h"
+#include "support/temp_dir.h"
+
+namespace quorvane::link::test {
+
+using Lines = std::vector<std::string>;
+
+inline const std::string kSpotNotice =
+    "Please notice that although Quorvane sends spots for all stations received above 400 km, a "
+    "larger minimum distance could be required at the server in some circumstances.";
+
+// Paris, heard directly from the own station in Munich (685 km): one spot.
+inline const std::string kParisHeader = "F1ABC>APRS,WIDE1-1,WIDE2-1";
+inline const std::string kParisInfo = "!4851.00N/00221.00E-Paris";
+inline const std::string kParisLine = kParisHeader + ":" + kParisInfo;
+inline const std::string kParisSpot = "APRS|N0CALL|JN58TD|144800|F1ABC|JN18EU|1.6.5";
+// A digipeater 13 km from the own station: no spot.
+inline const std::string kNearHeader = "DB0NER>APRS,WIDE2-1";
+inline const std::string kNearInfo = "!4812.00N/01148.00E#Near digi";
+inline const std::string kNearLine = kNearHeader + ":" + kNearInfo;
+
+// The KISS frame of a UI frame with this header and information field.
+std::string frame(std::string_view header, std::string_view info);
+
+struct KissStation {
+    quorvane::test::TempDir dir;
+    ManualClock clock{{2026, 12, 15, 10, 0, 0, 0}};
+    Options options;  // N0CALL in JN58TD on 144.800, KISS over TCP
+    log::Trace trace{clock, options, dir.path()};
+    TraceRecord traced;
+    log::Pane raw, dx_pane, spots_pane;
+    settings::Settings settings{dir.path()};
+    quorvane::test::RecordingSink sink;
+    dx::SpotSender spots{options, clock, trace, spots_pane, &sink};
+    dx::DxTracker tracker{options, clock, trace, dx_pane, spots};
+    aprs::MessageProcessor processor{options, trace, settings, tracker, spots};
+    RecordingPrompt prompt;
+    LinkTiming timing;  // a retry wait of 300 ms
+
+    KissStation();
+
+    // Makes config.ini and starts recording the trace; false when the folder cannot be made.
+    bool ready();
+    std::unique_ptr<Monitor> make_monitor(std::unique_ptr<SocketEndpoint> aprs_link,
+                                          KissEndpointFactory kiss_endpoints);
+
+    Lines raw_lines() const { return pane_lines(raw.text()); }
+    bool raw_has(std::string_view line) const;
+    int raw_count(std::string_view line) const;
+    // The lines the TNC's frames gave, in order.
+    Lines received() const;
+};
+
+}  // namespace quorvane::link::test
