@@ -12,7 +12,8 @@
 
 #include "app/command_line.h"
 #include "common/text.h"
-#include "dx/map_png_entry.h"
+#include "dx/map_picture.h"
+#include "dx/map_png_abi.h"
 #include "dx/map_svg.h"
 
 namespace quorvane::cli {
@@ -29,7 +30,7 @@ bool ends_with_ignoring_case(std::string_view text, std::string_view ending) {
 // The module's file in `dir`, when it is there.
 std::string module_in(const QString& dir) {
     const QString path =
-        QDir(dir).filePath(QString::fromLatin1(dx::kMapPngModuleName) + QStringLiteral(".so"));
+        QDir(dir).filePath(QStringLiteral(QUORVANE_MAP_PNG_MODULE_NAME ".so"));
     return QFileInfo(path).isFile() ? QDir::cleanPath(path).toStdString() : std::string();
 }
 
@@ -113,13 +114,15 @@ int ReplayMap::write_svg(const dx::MapScene& scene) const {
 
 int ReplayMap::write_png() const {
     QLibrary module(QString::fromStdString(module_path_));
-    const auto render = reinterpret_cast<dx::RenderMapPng>(module.resolve(dx::kRenderMapPngSymbol));
+    const auto render =
+        reinterpret_cast<quorvane_render_map_png_fn>(module.resolve(QUORVANE_RENDER_MAP_PNG_SYMBOL));
     if (render == nullptr) {
         const std::string reason = module.errorString().toStdString();
         return map_failed(path_, reason.c_str());
     }
     char error[256] = "";
-    if (render(&*pending_png_, path_.c_str(), error, sizeof error) != 0)
+    const dx::MapPicture picture(*pending_png_);
+    if (render(&picture.plain(), path_.c_str(), error, sizeof error) != 0)
         return map_failed(path_, error);
     return app::kExitOk;
 }

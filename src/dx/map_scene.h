@@ -45,12 +45,16 @@ struct MapCircle {
     Colour colour;
     double width = 1;
     bool dashed = false;
+
+    bool operator==(const MapCircle&) const = default;
 };
 
 struct MapLine {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     Colour colour;
     double width = 1;
+
+    bool operator==(const MapLine&) const = default;
 };
 
 // A filled disc with an outline.
@@ -59,6 +63,8 @@ struct MapDot {
     Colour fill;
     Colour outline;
     double outline_width = 1;
+
+    bool operator==(const MapDot&) const = default;
 };
 
 // Text whose vertical middle is at y; x is its start, middle or end.
@@ -69,12 +75,16 @@ struct MapText {
     double size = 12;  // pixels
     bool bold = false;
     TextAnchor anchor = TextAnchor::kStart;
+
+    bool operator==(const MapText&) const = default;
 };
 
 // A filled rectangle without outline; (x, y) is its top left corner. The bars of a chart.
 struct MapRect {
     double x = 0, y = 0, width = 0, height = 0;
     Colour fill;
+
+    bool operator==(const MapRect&) const = default;
 };
 
 struct MapPoint {
@@ -90,6 +100,8 @@ struct MapPolygon {
     double width = 1;
     Colour fill;
     double fill_opacity = 0;
+
+    bool operator==(const MapPolygon&) const = default;
 };
 
 using MapPrimitive = std::variant<MapCircle, MapLine, MapDot, MapText, MapRect, MapPolygon>;

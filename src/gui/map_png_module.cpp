@@ -5,9 +5,12 @@
 #include <QString>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
 #include <type_traits>
 
-#include "dx/map_png_entry.h"
+#include "dx/map_picture.h"
+#include "dx/map_png_abi.h"
 #include "gui/map_painter.h"
 
 namespace {
@@ -22,15 +25,20 @@ int fail(char* error, std::size_t error_size, const char* reason) {
 
 // Text needs fonts, and fonts need a QGuiApplication: one is made for the drawing when no
 // application object exists, on the offscreen platform so that no display is needed.
-extern "C" Q_DECL_EXPORT int quorvane_render_map_png_v3(const quorvane::dx::MapScene* scene,
-                                                        const char* path, char* error,
-                                                        std::size_t error_size) {
-    if (scene == nullptr || path == nullptr || scene->size <= 0)
+extern "C" Q_DECL_EXPORT int quorvane_render_map_png(const quorvane_map_picture* picture,
+                                                     const char* path, char* error,
+                                                     std::size_t error_size) {
+    if (picture == nullptr || path == nullptr)
         return fail(error, error_size, "no map to draw");
+    std::string why;
+    const std::optional<quorvane::dx::MapScene> scene =
+        quorvane::dx::scene_from_picture(*picture, why);
+    if (!scene)
+        return fail(error, error_size, why.c_str());
     std::unique_ptr<QGuiApplication> own_application;
     if (QCoreApplication::instance() == nullptr) {
         static int argc = 3;
-        static char name[] = "quorvane-map-png";
+        static char name[] = QUORVANE_MAP_PNG_MODULE_NAME;
         static char platform_option[] = "-platform";
         static char platform[] = "offscreen";
         static char* argv[] = {name, platform_option, platform, nullptr};
@@ -45,5 +53,5 @@ extern "C" Q_DECL_EXPORT int quorvane_render_map_png_v3(const quorvane::dx::MapS
     return 0;
 }
 
-static_assert(std::is_same_v<decltype(&quorvane_render_map_png_v3), quorvane::dx::RenderMapPng>,
+static_assert(std::is_same_v<decltype(&quorvane_render_map_png), quorvane_render_map_png_fn>,
               "the module's entry point must match what quorvane-cli calls");

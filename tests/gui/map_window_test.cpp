@@ -11,7 +11,8 @@
 
 #include "common/rounding.h"
 #include "dx/locator.h"
-#include "dx/map_png_entry.h"
+#include "dx/map_picture.h"
+#include "dx/map_png_abi.h"
 #include "gui/display_text.h"
 #include "gui/map_painter.h"
 #include "gui/map_window.h"
@@ -145,22 +146,30 @@ TEST(MapPainter, PolygonsAreFilledTranslucentlyAndOutlined) {
 }
 
 TEST_F(TwoStationsMap, PngModuleWritesTheSameImage) {
-    QLibrary module(QStringLiteral(QUORVANE_MAP_MODULE_DIR "/") + dx::kMapPngModuleName);
-    auto render = reinterpret_cast<dx::RenderMapPng>(module.resolve(dx::kRenderMapPngSymbol));
+    QLibrary module(QStringLiteral(QUORVANE_MAP_MODULE_DIR "/" QUORVANE_MAP_PNG_MODULE_NAME));
+    auto render =
+        reinterpret_cast<quorvane_render_map_png_fn>(module.resolve(QUORVANE_RENDER_MAP_PNG_SYMBOL));
     ASSERT_NE(render, nullptr) << module.errorString().toStdString();
     const dx::MapScene scene = dx::build_map_scene(stations, kSize);
+    const dx::MapPicture picture(scene);
     test::TempDir folder;
     const std::string path = folder.file("map.png");
     char error[200] = "";
-    ASSERT_EQ(render(&scene, path.c_str(), error, sizeof error), 0) << error;
+    ASSERT_EQ(render(&picture.plain(), path.c_str(), error, sizeof error), 0) << error;
 
     QImage written(QString::fromStdString(path), "PNG");
     ASSERT_FALSE(written.isNull());
     EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), render_map_image(scene));
 
-    EXPECT_NE(render(&scene, folder.file("no/such/folder/map.png").c_str(), error, sizeof error),
+    EXPECT_NE(render(&picture.plain(), folder.file("no/such/folder/map.png").c_str(), error,
+                     sizeof error),
               0);
     EXPECT_STREQ(error, "cannot write the PNG file");
+
+    quorvane_map_picture other_version = picture.plain();
+    other_version.abi_version += 1;
+    EXPECT_NE(render(&other_version, path.c_str(), error, sizeof error), 0);
+    EXPECT_STREQ(error, "the map module does not match this quorvane-cli");
 }
 
 TEST_F(TwoStationsMap, WindowFollowsReceptionsAndDescribesTheMarkUnderThePointer) {
