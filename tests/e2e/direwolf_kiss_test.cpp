@@ -4,31 +4,19 @@
 // those of the far stations heard directly. Dire Wolf is then restarted, and the monitor
 // connects to it again by itself.
 #include <gtest/gtest.h>
-#include <signal.h>
 
-#include <QElapsedTimer>
-#include <QNetworkDatagram>
-#include <QProcess>
-#include <QRandomGenerator>
-#include <QStandardPaths>
-#include <QTcpServer>
-#include <QUdpSocket>
+#include <QProcessEnvironment>
 
-#include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "cli/cli_process.h"
-#include "e2e/packet_audio.h"
+#include "e2e/direwolf_run.h"
 #include "support/event_loop.h"
 #include "support/temp_dir.h"
 
 namespace quorvane::test {
 namespace {
 
-const std::string kOwnCall = "N0CALL";
-const std::string kOwnLocator = "JN58TD";  // Munich
 // A digipeater near Paris whose locator an earlier night taught: when it is the station heard,
 // it is the one spotted, not the sender.
 const std::string kFarDigiLocator = "JN18DU";
@@ -55,10 +43,6 @@ const std::vector<std::string> kHeard = {
 // Heard after Dire Wolf's restart.
 const std::string kHeardAfterRestart = "G4ABC>APRS,WIDE2-1:!5130.00N/00008.00W-London";
 
-std::string spot(const std::string& call, const std::string& locator) {
-    return "APRS|" + kOwnCall + "|" + kOwnLocator + "|144800|" + call + "|" + locator + "|1.6.5";
-}
-
 const std::vector<std::string> kExpectedSpots = {
     spot("F1ABC", "JN18EU"),
     spot("I2XYZ", "JN61FV"),
@@ -67,134 +51,35 @@ const std::vector<std::string> kExpectedSpots = {
 };
 const std::string kSpotAfterRestart = spot("G4ABC", "IO91WM");
 
-// The DX pane line of the status report, marked as too soon for a new spot: the last packet
-// went all the way through.
-const std::string kStatusReception =
-    " - F1ABC in JN18EU. 685 km. (425 miles) away from JN58TD (T<15)\n";
-
-constexpr int kStartTimeoutMs = 5000;
-constexpr int kForwardTimeoutMs = 10000;
-constexpr int kStopTimeoutMs = 5000;
 // The whole run, waits and stops included, ends within this time, whatever goes wrong.
 constexpr int kRunBudgetMs = 60000;
 // The monitor's wait before it connects again, shortened for the test.
 constexpr int kRetryMs = 500;
 
-// A TCP port that nothing listens on, from 20000 to 32767: Dire Wolf refuses a KISS port above
-// 49151, and this range lies below the kernel's dynamic range (32768 up), from which the
-// system gives connections their local ports. 0 when none is free.
-quint16 free_port_for_direwolf() {
-    constexpr int kFirst = 20000;
-    constexpr int kCount = 12768;
-    const int start = QRandomGenerator::global()->bounded(kCount);
-    for (int i = 0; i < kCount; ++i) {
-        const auto port = static_cast<quint16>(kFirst + (start + i) % kCount);
-        QTcpServer probe;  // on every address, as Dire Wolf listens
-        if (probe.listen(QHostAddress::Any, port))
-            return port;
-    }
-    return 0;
-}
-
 std::string direwolf_config(quint16 kiss_port) {
-    std::string config;
-    config += "ADEVICE stdin null\n";
-    config += "ARATE " + std::to_string(kAudioRate) + "\n";
-    config += "ACHANNELS 1\nMODEM 1200\n";
-    config += "MYCALL " + kOwnCall + "-10\n";
-    config += "AGWPORT 0\n";  // the KISS port only
-    config += "KISSPORT " + std::to_string(kiss_port) + "\n";
-    return config;
+    return direwolf_audio_config(kOwnCall + "-10") + "AGWPORT 0\n" +  // the KISS port only
+           "KISSPORT " + std::to_string(kiss_port) + "\n";
 }
 
-std::size_t count_of(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
-// Ends a process the test started: SIGTERM to its pid, SIGKILL when it does not go in time.
-void stop(QProcess& process) {
-    if (process.state() == QProcess::NotRunning)
-        return;
-    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
-    if (!process.waitForFinished(kStopTimeoutMs)) {
-        process.kill();
-        process.waitForFinished(kStopTimeoutMs);
-    }
-}
-
-class DireWolfKiss : public ::testing::Test {
+class DireWolfKiss : public DireWolfRun {
   protected:
-    TempDir dir;
-    std::string folder = dir.file("data");
-    QElapsedTimer run_clock;
-    QString direwolf_program;
-    QString gen_packets_program;
-    quint16 kiss_port = 0;
-    QProcess cli;
-    QProcess direwolf;
-    std::string cli_out, cli_err, direwolf_out;
-    QUdpSocket collector;
-    std::vector<std::string> datagrams;
+    DireWolfKiss() : DireWolfRun(kRunBudgetMs) {}
 
     void SetUp() override {
-        run_clock.start();
-        direwolf_program = QStandardPaths::findExecutable("direwolf");
-        gen_packets_program = QStandardPaths::findExecutable("gen_packets");
-        if (direwolf_program.isEmpty() || gen_packets_program.isEmpty())
-            GTEST_SKIP() << "direwolf and gen_packets are not installed (Debian package "
-                            "direwolf); the Dire Wolf KISS test is skipped";
-        ASSERT_TRUE(collector.bind(QHostAddress::LocalHost, 0));
-        kiss_port = free_port_for_direwolf();
+        DireWolfRun::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // Dire Wolf refuses a KISS port above 49151; below 32768 the port also lies outside the
+        // kernel's range for the local ports of connections.
+        kiss_port = free_tcp_port_below(32768);
         ASSERT_NE(kiss_port, 0);
-        std::filesystem::create_directories(folder);
         ASSERT_TRUE(
             write_file(folder + "/config.ini",
                        "[OPTIONS]\r\nServer=0\r\n[STATIONS]\r\nF5DIG=" + kFarDigiLocator + "\r\n"));
     }
-    void TearDown() override {
-        stop(direwolf);
-        stop(cli);
-    }
-
-    // A wait of up to `wanted_ms`, cut short so that the run keeps to its budget.
-    int within_budget(int wanted_ms) const {
-        const qint64 left = kRunBudgetMs - run_clock.elapsed();
-        return static_cast<int>(std::clamp<qint64>(left, 0, wanted_ms));
-    }
-
-    void poll() {
-        if (cli.isOpen())
-            collect(cli, cli_out, cli_err);
-        if (direwolf.isOpen())
-            direwolf_out += direwolf.readAllStandardOutput().toStdString();
-        while (collector.hasPendingDatagrams())
-            datagrams.push_back(collector.receiveDatagram().data().toStdString());
-    }
-    bool wait_until(const std::function<bool()>& done, int timeout_ms) {
-        return wait_for(
-            [&] {
-                poll();
-                return done();
-            },
-            within_budget(timeout_ms));
-    }
-    bool wait_for_output(const std::string& part, std::size_t times, int timeout_ms) {
-        return wait_until([&] { return count_of(cli_out, part) >= times; }, timeout_ms);
-    }
 
     void start_direwolf() {
-        const std::string config = dir.file("direwolf.conf");
-        ASSERT_TRUE(write_file(config, direwolf_config(kiss_port)));
-        direwolf_out.clear();
-        direwolf.setWorkingDirectory(QString::fromStdString(dir.path()));
-        direwolf.setProcessChannelMode(QProcess::MergedChannels);
-        // Its standard input is a pipe the test holds open until the packets are through:
-        // Dire Wolf ends when its audio ends.
-        direwolf.start(direwolf_program, {"-c", QString::fromStdString(config), "-t", "0"});
-        ASSERT_TRUE(direwolf.waitForStarted(within_budget(kStartTimeoutMs)));
+        DireWolfRun::start_direwolf(direwolf_config(kiss_port));
         const std::string ready =
             "Ready to accept KISS TCP client application 0 on port " + std::to_string(kiss_port);
         ASSERT_TRUE(wait_until([&] { return direwolf_out.find(ready) != std::string::npos; },
@@ -204,27 +89,11 @@ class DireWolfKiss : public ::testing::Test {
     void start_cli() {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QUORVANE_TEST_TIMING", "retry_ms=" + QString::number(kRetryMs));
-        cli.setProcessEnvironment(environment);
-        cli.start(cli_program(), {"monitor", "--kiss", "127.0.0.1:" + QString::number(kiss_port),
-                                  "--data-dir", QString::fromStdString(folder), "--spot-host",
-                                  "127.0.0.1:" + QString::number(collector.localPort()),
-                                  "--callsign", QString::fromStdString(kOwnCall), "--locator",
-                                  QString::fromStdString(kOwnLocator), "--qrg", "144.800"});
-        ASSERT_TRUE(cli.waitForStarted(within_budget(kStartTimeoutMs)));
+        DireWolfRun::start_cli({"monitor", "--kiss", "127.0.0.1:" + QString::number(kiss_port)},
+                               environment);
     }
-    void play(const std::vector<std::string>& lines) {
-        std::string error;
-        const std::string audio = afsk_audio(gen_packets_program, lines, error);
-        ASSERT_FALSE(audio.empty()) << error;
-        direwolf.write(audio.data(), static_cast<qint64>(audio.size()));
-        ASSERT_TRUE(wait_until([&] { return direwolf.bytesToWrite() == 0; }, kForwardTimeoutMs));
-    }
-    // Dire Wolf leaves when its audio ends; the monitor then waits to connect again.
-    void end_direwolf() {
-        direwolf.closeWriteChannel();
-        EXPECT_TRUE(direwolf.waitForFinished(within_budget(kStopTimeoutMs))) << direwolf_out;
-        poll();
-    }
+
+    quint16 kiss_port = 0;
 };
 
 TEST_F(DireWolfKiss, SpotsExactlyTheFarStationsHeardDirectlyAndComesBackAfterARestart) {
@@ -261,12 +130,7 @@ TEST_F(DireWolfKiss, SpotsExactlyTheFarStationsHeardDirectlyAndComesBackAfterARe
         << cli_out << direwolf_out;
     EXPECT_EQ(datagrams.back(), kSpotAfterRestart);
     end_direwolf();
-
-    ::kill(static_cast<pid_t>(cli.processId()), SIGTERM);
-    ASSERT_TRUE(cli.waitForFinished(within_budget(kStopTimeoutMs)));
-    poll();
-    EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(cli.exitCode(), 0) << cli_err;
+    stop_cli();
     EXPECT_EQ(datagrams.size(), kExpectedSpots.size() + 1) << cli_out;
 }
 
