@@ -201,6 +201,15 @@ int command_line_error(const QString& program, const QString& text) {
     return kExitRefused;
 }
 
+std::optional<int> refuse_extra_arguments(const QCommandLineParser& parser, qsizetype wanted,
+                                          const QString& program) {
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() <= wanted)
+        return std::nullopt;
+    return command_line_error(program, QStringLiteral("unexpected argument '") +
+                                           positional.at(wanted) + QLatin1Char('\''));
+}
+
 std::optional<int> parse_window_command_line(const QStringList& arguments, StationConfig& config) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -210,12 +219,8 @@ std::optional<int> parse_window_command_line(const QStringList& arguments, Stati
     if (std::optional<int> status =
             parse_command_line(parser, arguments, QStringLiteral("[OPTION]...")))
         return status;
-    if (!parser.positionalArguments().isEmpty()) {
-        return command_line_error(program_name(arguments),
-                                  QStringLiteral("unexpected argument '") +
-                                      parser.positionalArguments().constFirst() +
-                                      QLatin1Char('\''));
-    }
+    if (std::optional<int> refused = refuse_extra_arguments(parser, 0, program_name(arguments)))
+        return refused;
     std::string error;
     std::optional<StationConfig> parsed = station_config_from(parser, {}, error);
     if (!parsed)

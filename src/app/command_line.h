@@ -46,6 +46,11 @@ std::string version_text(const QString& program);
 // Prints "PROGRAM: text" and the hint to --help on standard error; returns kExitRefused.
 int command_line_error(const QString& program, const QString& text);
 
+// Refuses positional arguments beyond the first `wanted`, naming the first one too many, with
+// command_line_error(); nothing when there are none.
+std::optional<int> refuse_extra_arguments(const QCommandLineParser& parser, qsizetype wanted,
+                                          const QString& program);
+
 // The window's main in one call: parses `arguments` into `config`, or returns the exit status.
 std::optional<int> parse_window_command_line(const QStringList& arguments, StationConfig& config);
 

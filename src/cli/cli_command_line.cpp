@@ -55,11 +55,8 @@ int run_monitor_command(const QStringList& arguments) {
     if (std::optional<int> status =
             app::parse_command_line(parser, arguments, QStringLiteral("monitor [OPTION]...")))
         return *status;
-    if (parser.positionalArguments().size() > 1) {
-        return app::command_line_error(kProgram, QStringLiteral("unexpected argument '") +
-                                                     parser.positionalArguments().at(1) +
-                                                     QLatin1Char('\''));
-    }
+    if (std::optional<int> refused = app::refuse_extra_arguments(parser, 1, kProgram))
+        return *refused;
     std::string error;
     std::optional<app::StationConfig> config = app::station_config_from(parser, groups, error);
     if (!config)

@@ -386,11 +386,8 @@ int run_history_command(const QStringList& arguments, ReplayMap& map) {
     if (std::optional<int> status = app::parse_command_line(
             parser, arguments, QStringLiteral("history %1 [OPTION]...").arg(name), kExitStatuses))
         return *status;
-    if (parser.positionalArguments().size() > 2) {
-        return app::command_line_error(kProgram, QStringLiteral("unexpected argument '") +
-                                                     parser.positionalArguments().at(2) +
-                                                     QLatin1Char('\''));
-    }
+    if (std::optional<int> refused = app::refuse_extra_arguments(parser, 2, kProgram))
+        return *refused;
     QString error;
     std::optional<Request> request = read_request(parser, name, error);
     if (request && name == QLatin1String("coverage"))

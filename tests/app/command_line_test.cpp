@@ -69,6 +69,17 @@ TEST(CommandLine, MistakesEndWithStatusTwo) {
     }
 }
 
+TEST(CommandLine, ArgumentsBeyondThoseWantedAreRefusedByTheFirstOne) {
+    QCommandLineParser parser;
+    ASSERT_TRUE(parser.parse({"quorvane-cli", "monitor", "stray", "more"}));
+    EXPECT_FALSE(refuse_extra_arguments(parser, 3, QStringLiteral("quorvane-cli")));
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(refuse_extra_arguments(parser, 1, QStringLiteral("quorvane-cli")), kExitRefused);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "quorvane-cli: unexpected argument 'stray'\n"
+              "Try 'quorvane-cli --help' for more information.\n");
+}
+
 TEST(CommandLine, KissOptionsChooseTheTncForTheRun) {
     const OptionGroups monitor{.link = true};
     const struct {

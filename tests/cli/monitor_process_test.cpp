@@ -51,6 +51,35 @@ struct MonitorProcess : ::testing::Test {
         process.start(cli_program(), all + more);
         ASSERT_TRUE(process.waitForStarted(10000));
     }
+    // Connects `device` to the monitor's server on `port` and logs in with a valid passcode.
+    void log_in_device(QTcpSocket& device, quint16 port) {
+        ASSERT_TRUE(wait_for(
+            [&] {
+                if (device.state() == QAbstractSocket::UnconnectedState)
+                    device.connectToHost(QHostAddress::LocalHost, port);
+                return device.state() == QAbstractSocket::ConnectedState;
+            },
+            10000));
+        const std::string login =
+            "user DL9DEV pass " + std::to_string(aprs_passcode("DL9DEV")) + " vers test 1.0\r\n";
+        device.write(login.c_str());
+        std::string received;
+        ASSERT_TRUE(wait_for(
+            [&] {
+                received += device.readAll().toStdString();
+                return received.find("# logresp DL9DEV verified") != std::string::npos;
+            },
+            10000))
+            << received;
+    }
+    // SIGTERM, after which the monitor must leave normally with status 0.
+    void terminate() {
+        ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+        ASSERT_TRUE(process.waitForFinished(20000));
+        collect(process, out, err);
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0) << err;
+    }
 };
 
 TEST_F(MonitorProcess, DeviceLogsInSendsADxPacketAndTheSpotArrives) {
@@ -62,35 +91,18 @@ TEST_F(MonitorProcess, DeviceLogsInSendsADxPacketAndTheSpotArrives) {
            "127.0.0.1:" + QString::number(collector.localPort())});
 
     QTcpSocket device;
-    ASSERT_TRUE(wait_for(
-        [&] {
-            if (device.state() == QAbstractSocket::UnconnectedState)
-                device.connectToHost(QHostAddress::LocalHost, port);
-            return device.state() == QAbstractSocket::ConnectedState;
-        },
-        10000));
-    const std::string login =
-        "user DL9DEV pass " + std::to_string(aprs_passcode("DL9DEV")) + " vers test 1.0\r\n";
-    device.write(login.c_str());
-    std::string received;
-    ASSERT_TRUE(wait_for(
-        [&] {
-            received += device.readAll().toStdString();
-            return received.find("# logresp DL9DEV verified") != std::string::npos;
-        },
-        10000))
-        << received;
+    log_in_device(device, port);
+    if (HasFatalFailure())
+        return;
 
     device.write("DL1AAA>APRS,WIDE1-1:!4903.50N/07201.75W-Test\r\n");
     ASSERT_TRUE(wait_for([&] { return collector.hasPendingDatagrams(); }, 10000));
     EXPECT_EQ(collector.receiveDatagram().data().toStdString(),
               "APRS|OWN1|JN58TD|144800|DL1AAA|FN39XB|1.6.5");
 
-    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
-    ASSERT_TRUE(process.waitForFinished(20000));
-    collect(process, out, err);
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0) << err;
+    terminate();
+    if (HasFatalFailure())
+        return;
     for (const char* expected :
          {"raw: Starting server. Waiting for connections.\n",
           "raw: DL1AAA>APRS,WIDE1-1:!4903.50N/07201.75W-Test\n",
@@ -147,10 +159,9 @@ TEST_F(MonitorProcess, KissSerialTncIsReadAndOpenedAgainAfterBeingUnplugged) {
     EXPECT_EQ(collector.receiveDatagram().data().toStdString(),
               "APRS|OWN1|JN58TD|144800|DL3CCC|FN39XB|1.6.5");
 
-    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
-    ASSERT_TRUE(process.waitForFinished(20000));
-    collect(process, out, err);
-    EXPECT_EQ(process.exitCode(), 0) << err;
+    terminate();
+    if (HasFatalFailure())
+        return;
     EXPECT_NE(out.find("raw: DL2BBB>APRS,DB0XYZ*,WIDE2-1:!4903.50N/07201.75W-Via digi\n"),
               std::string::npos)
         << out;
@@ -171,23 +182,9 @@ TEST_F(MonitorProcess, SigtermWritesEveryReceptionHeardBeforeItIntoTheHistory) {
     start({"--server", "--port", QString::number(port), "--spot-host", "127.0.0.1:9"});
 
     QTcpSocket device;
-    ASSERT_TRUE(wait_for(
-        [&] {
-            if (device.state() == QAbstractSocket::UnconnectedState)
-                device.connectToHost(QHostAddress::LocalHost, port);
-            return device.state() == QAbstractSocket::ConnectedState;
-        },
-        10000));
-    const std::string login =
-        "user DL9DEV pass " + std::to_string(aprs_passcode("DL9DEV")) + " vers test 1.0\r\n";
-    device.write(login.c_str());
-    std::string received;
-    ASSERT_TRUE(wait_for(
-        [&] {
-            received += device.readAll().toStdString();
-            return received.find("# logresp DL9DEV verified") != std::string::npos;
-        },
-        10000));
+    log_in_device(device, port);
+    if (HasFatalFailure())
+        return;
     device.write(
         "DL1NEAR>APRS,WIDE1-1:!4903.50N/01201.75E-near\r\n"
         "DL1AAA>APRS,WIDE1-1:!4903.50N/07201.75W-far\r\n"
@@ -207,10 +204,9 @@ TEST_F(MonitorProcess, SigtermWritesEveryReceptionHeardBeforeItIntoTheHistory) {
         EXPECT_TRUE(reader.best_per_station().rows.empty());  // nothing written yet
     }
 
-    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
-    ASSERT_TRUE(process.waitForFinished(20000));
-    collect(process, out, err);
-    EXPECT_EQ(process.exitCode(), 0) << err;
+    terminate();
+    if (HasFatalFailure())
+        return;
     history::History reader(history_path, nullptr);
     const auto stations = reader.best_per_station();
     ASSERT_TRUE(stations.ok()) << *stations.failure;
