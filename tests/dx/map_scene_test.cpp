@@ -1,4 +1,5 @@
 #include "dx/map_scene.h"
+#include "dx/scene_shapes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +13,6 @@ namespace {
 
 Reception heard(const std::string& callsign, const std::string& locator, int km) {
     return Reception{callsign, locator, static_cast<std::int16_t>(km), {2026, 12, 15, 10, 0, 0}};
-}
-
-template <typename Shape>
-std::vector<Shape> shapes(const MapScene& scene) {
-    std::vector<Shape> found;
-    for (const MapPrimitive& primitive : scene.primitives) {
-        if (const Shape* shape = std::get_if<Shape>(&primitive))
-            found.push_back(*shape);
-    }
-    return found;
 }
 
 std::vector<std::string> texts(const MapScene& scene) {

@@ -8,6 +8,7 @@
 
 #include "dx/map_svg.h"
 #include "history/local_time.h"
+#include "dx/scene_shapes.h"
 
 namespace quorvane::dx {
 namespace {
@@ -43,16 +44,6 @@ std::vector<HourOpening> two_days_with_an_opening() {
         }
     }
     return hours;
-}
-
-template <typename Shape>
-std::vector<Shape> shapes(const MapScene& scene) {
-    std::vector<Shape> found;
-    for (const MapPrimitive& primitive : scene.primitives) {
-        if (const Shape* shape = std::get_if<Shape>(&primitive))
-            found.push_back(*shape);
-    }
-    return found;
 }
 
 // The time axis: the lowest horizontal line of the axis colour.

@@ -13,25 +13,16 @@
 
 #include "history/history.h"
 #include "history/history_fixture.h"
+#include "support/child_process.h"
 
 namespace quorvane::history::test {
 namespace {
 
+using quorvane::test::in_child;
 using quorvane::test::read_file;
 using quorvane::test::write_file;
 
 constexpr HistoryTiming kShortWait{50};
-
-// Runs `body` in a child process; its exit code, or -1 when it did not exit normally.
-int in_child(const std::function<int()>& body) {
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(body());
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
 
 std::string stopped(const std::string& cause) {
     return cause + " Receptions are not recorded for the rest of this run.";

@@ -14,10 +14,12 @@
 
 #include "common/options.h"
 #include "support/temp_dir.h"
+#include "support/child_process.h"
 
 namespace quorvane::settings {
 namespace {
 
+using test::in_child;
 using test::read_file;
 using test::TempDir;
 using test::write_file;
@@ -37,19 +39,6 @@ std::vector<std::string> names_in(const std::string& folder) {
         names.push_back(entry.path().filename().string());
     }
     return names;
-}
-
-// Runs `body` in a child process (so that dropping privileges or limits stays there) and
-// returns its exit status, or -1 when it did not exit normally.
-template <typename Body>
-int in_child(Body body) {
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(body());
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
 }
 
 TEST(Settings, DataFolderFollowsXdgConfigHome) {
