@@ -6,8 +6,10 @@ FUZZ_SECONDS ?= 60
 SOAK_LINES ?= 1000000
 SOAK_RECONNECTS ?= 100
 CMAKE_GENERATE := cmake -G Ninja -Wno-dev
+# The C and C++ files that .clang-format governs.
+FORMATTED := $(shell find src tests bench fuzz -name '*.h' -o -name '*.cpp' -o -name '*.c')
 
-.PHONY: deps run release test bench format package fuzz fuzz-build soak
+.PHONY: deps run release test bench format format-check package fuzz fuzz-build soak
 
 deps:
 	@scripts/install-deps.sh
@@ -19,7 +21,7 @@ release: deps
 run: release
 	$(BUILD_RELEASE)/bin/quorvane
 
-test: deps
+test: deps format-check
 	$(CMAKE_GENERATE) -S . -B $(BUILD_TEST) -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON
 	cmake --build $(BUILD_TEST)
 	cd $(BUILD_TEST) && ctest --output-on-failure --no-tests=error -j2
@@ -46,8 +48,13 @@ soak: release
 bench: release
 	@for b in $(BUILD_RELEASE)/bench/*_bench; do echo "== $$b"; $$b; done
 
-format:
-	find src tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+format: deps
+	clang-format -i $(FORMATTED)
+
+# Fails on a file that `make format` would change, naming it and the lines.
+format-check: deps
+	@clang-format --dry-run --Werror $(FORMATTED) || \
+		{ echo "Files above are not formatted: run 'make format'." >&2; exit 1; }
 
 # Debian packages quorvane and quorvane-cli from the release build, copied to the repository root.
 package: release

@@ -76,8 +76,9 @@ class ReceptionSource {
   public:
     explicit ReceptionSource(std::int64_t per_hour)
         : random_(20261215), stations_(make_stations(random_)), per_hour_(per_hour) {
-        near_count_ = static_cast<std::size_t>(std::count_if(
-            stations_.begin(), stations_.end(), [](const Station& s) { return s.km <= kDxAboveKm; }));
+        near_count_ = static_cast<std::size_t>(
+            std::count_if(stations_.begin(), stations_.end(),
+                          [](const Station& s) { return s.km <= kDxAboveKm; }));
     }
 
     Reception next() {

@@ -19,8 +19,8 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -129,9 +129,10 @@ int main(int argc, char** argv) {
     const quint16 port = free_port();
     QProcess monitor;
     monitor.setStandardOutputFile(QProcess::nullDevice());
-    monitor.start(QString::fromStdString(cli),
-                  {"monitor", "--server", "--port", QString::number(port), "--data-dir",
-                   folder.path(), "--spot-host", "127.0.0.1:" + QString::number(spots.localPort())});
+    monitor.start(
+        QString::fromStdString(cli),
+        {"monitor", "--server", "--port", QString::number(port), "--data-dir", folder.path(),
+         "--spot-host", "127.0.0.1:" + QString::number(spots.localPort())});
     QTcpSocket device;
     const bool up = wait_for(
         [&] {

@@ -11,10 +11,10 @@ namespace quorvane::aprs {
 struct ParsedPacket {
     std::string sender{"?"};
     std::string destination{"?"};
-    std::string repeater;      // "" (heard directly), a path element without "*", "INET" or "?"
-    std::string_view dti;      // the payload's first character, or empty
-    std::string_view payload;  // everything after the first ":"
-    bool origin_unknown = false;           // no ">" in the header
+    std::string repeater;         // "" (heard directly), a path element without "*", "INET" or "?"
+    std::string_view dti;         // the payload's first character, or empty
+    std::string_view payload;     // everything after the first ":"
+    bool origin_unknown = false;  // no ">" in the header
     bool destination_unknown = false;      // no "," after the ">" in a header that has a path
     bool repeater_origin_unknown = false;  // a "*" with no "," before it
 };

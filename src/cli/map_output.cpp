@@ -29,8 +29,7 @@ bool ends_with_ignoring_case(std::string_view text, std::string_view ending) {
 
 // The module's file in `dir`, when it is there.
 std::string module_in(const QString& dir) {
-    const QString path =
-        QDir(dir).filePath(QStringLiteral(QUORVANE_MAP_PNG_MODULE_NAME ".so"));
+    const QString path = QDir(dir).filePath(QStringLiteral(QUORVANE_MAP_PNG_MODULE_NAME ".so"));
     return QFileInfo(path).isFile() ? QDir::cleanPath(path).toStdString() : std::string();
 }
 
@@ -114,8 +113,8 @@ int ReplayMap::write_svg(const dx::MapScene& scene) const {
 
 int ReplayMap::write_png() const {
     QLibrary module(QString::fromStdString(module_path_));
-    const auto render =
-        reinterpret_cast<quorvane_render_map_png_fn>(module.resolve(QUORVANE_RENDER_MAP_PNG_SYMBOL));
+    const auto render = reinterpret_cast<quorvane_render_map_png_fn>(
+        module.resolve(QUORVANE_RENDER_MAP_PNG_SYMBOL));
     if (render == nullptr) {
         const std::string reason = module.errorString().toStdString();
         return map_failed(path_, reason.c_str());

@@ -5,10 +5,12 @@
 namespace quorvane {
 
 bool is_valid_callsign(std::string_view callsign) {
-    if (callsign.empty() || callsign.size() > 9) return false;
+    if (callsign.empty() || callsign.size() > 9)
+        return false;
     for (char c : callsign) {
         const bool ok = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
-        if (!ok) return false;
+        if (!ok)
+            return false;
     }
     return true;
 }
@@ -22,7 +24,8 @@ int aprs_passcode(std::string_view callsign) {
     unsigned hash = 0x73e2;
     for (size_t i = 0; i < base.size(); i += 2) {
         hash ^= static_cast<unsigned>(static_cast<unsigned char>(base[i])) << 8;
-        if (i + 1 < base.size()) hash ^= static_cast<unsigned char>(base[i + 1]);
+        if (i + 1 < base.size())
+            hash ^= static_cast<unsigned char>(base[i + 1]);
     }
     return static_cast<int>(hash & 0x7fff);
 }

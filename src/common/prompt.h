@@ -1,4 +1,5 @@
-// How the system asks the user: message boxes in the window, stderr lines headless, answers in tests.
+// How the system asks the user: message boxes in the window, stderr lines headless, answers in
+// tests.
 #pragma once
 
 #include <string_view>
@@ -9,7 +10,7 @@ inline constexpr std::string_view kAppTitle = "Quorvane";
 
 // A modal question or notice. Titles default to the program's name.
 class Prompt {
-public:
+  public:
     virtual ~Prompt() = default;
     // A notice with an OK button and no icon.
     virtual void inform(std::string_view text, std::string_view title = kAppTitle) = 0;

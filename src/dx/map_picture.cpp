@@ -92,44 +92,51 @@ struct ToPlain {
     }
 };
 
-std::optional<MapPrimitive> scene_primitive(const quorvane_map_primitive& plain,
-                                            std::string& why) {
+std::optional<MapPrimitive> scene_primitive(const quorvane_map_primitive& plain, std::string& why) {
     switch (plain.kind) {
-    case QUORVANE_MAP_CIRCLE:
-        return MapCircle{plain.x,     plain.y, plain.radius, scene_colour(plain.colour),
-                         plain.width, plain.dashed != 0};
-    case QUORVANE_MAP_LINE:
-        return MapLine{plain.x, plain.y, plain.x2, plain.y2, scene_colour(plain.colour),
-                       plain.width};
-    case QUORVANE_MAP_DOT:
-        return MapDot{plain.x, plain.y, plain.radius, scene_colour(plain.fill),
-                      scene_colour(plain.colour), plain.width};
-    case QUORVANE_MAP_TEXT:
-        if (plain.text == nullptr && plain.text_length > 0)
+        case QUORVANE_MAP_CIRCLE:
+            return MapCircle{plain.x,      plain.y,
+                             plain.radius, scene_colour(plain.colour),
+                             plain.width,  plain.dashed != 0};
+        case QUORVANE_MAP_LINE:
+            return MapLine{plain.x,    plain.y, plain.x2, plain.y2, scene_colour(plain.colour),
+                           plain.width};
+        case QUORVANE_MAP_DOT:
+            return MapDot{plain.x,
+                          plain.y,
+                          plain.radius,
+                          scene_colour(plain.fill),
+                          scene_colour(plain.colour),
+                          plain.width};
+        case QUORVANE_MAP_TEXT:
+            if (plain.text == nullptr && plain.text_length > 0)
+                break;
+            if (plain.anchor > QUORVANE_MAP_ANCHOR_END)
+                break;
+            return MapText{plain.x,
+                           plain.y,
+                           std::string(plain.text == nullptr ? "" : plain.text, plain.text_length),
+                           scene_colour(plain.colour),
+                           plain.text_size,
+                           plain.bold != 0,
+                           static_cast<TextAnchor>(plain.anchor)};
+        case QUORVANE_MAP_RECT:
+            return MapRect{plain.x, plain.y, plain.x2, plain.y2, scene_colour(plain.fill)};
+        case QUORVANE_MAP_POLYGON: {
+            if (plain.points == nullptr && plain.point_count > 0)
+                break;
+            MapPolygon polygon{{},
+                               scene_colour(plain.colour),
+                               plain.width,
+                               scene_colour(plain.fill),
+                               plain.fill_opacity};
+            polygon.points.reserve(plain.point_count);
+            for (std::size_t i = 0; i < plain.point_count; ++i)
+                polygon.points.push_back({plain.points[2 * i], plain.points[2 * i + 1]});
+            return polygon;
+        }
+        default:
             break;
-        if (plain.anchor > QUORVANE_MAP_ANCHOR_END)
-            break;
-        return MapText{plain.x,
-                       plain.y,
-                       std::string(plain.text == nullptr ? "" : plain.text, plain.text_length),
-                       scene_colour(plain.colour),
-                       plain.text_size,
-                       plain.bold != 0,
-                       static_cast<TextAnchor>(plain.anchor)};
-    case QUORVANE_MAP_RECT:
-        return MapRect{plain.x, plain.y, plain.x2, plain.y2, scene_colour(plain.fill)};
-    case QUORVANE_MAP_POLYGON: {
-        if (plain.points == nullptr && plain.point_count > 0)
-            break;
-        MapPolygon polygon{{}, scene_colour(plain.colour), plain.width, scene_colour(plain.fill),
-                           plain.fill_opacity};
-        polygon.points.reserve(plain.point_count);
-        for (std::size_t i = 0; i < plain.point_count; ++i)
-            polygon.points.push_back({plain.points[2 * i], plain.points[2 * i + 1]});
-        return polygon;
-    }
-    default:
-        break;
     }
     why = "the map holds a drawing step this module does not know";
     return std::nullopt;

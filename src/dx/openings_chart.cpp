@@ -50,9 +50,7 @@ std::int64_t hour_number(const LocalDateTime& time) {
         .count();
 }
 std::int64_t hour_number_rounded_up(const LocalDateTime& time) {
-    return std::chrono::ceil<std::chrono::hours>(to_local_seconds(time))
-        .time_since_epoch()
-        .count();
+    return std::chrono::ceil<std::chrono::hours>(to_local_seconds(time)).time_since_epoch().count();
 }
 
 // The hour of the day, 0..23, of an hour number.

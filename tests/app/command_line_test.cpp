@@ -25,11 +25,11 @@ Parsed parse(QStringList arguments, OptionGroups groups = {}) {
 }
 
 TEST(CommandLine, OverridesReachTheConfiguration) {
-    const Parsed p = parse({"--data-dir", "/tmp/q", "--callsign", "n0call", "--locator=jn58td",
-                            "--qrg", "144.8", "--server", "--spot-host", "127.0.0.1:7351", "--port",
-                            "14580", "--host", "10.0.0.1", "--connect-string", "x y", "--listen",
-                            "127.0.0.1"},
-                           {.link = true});
+    const Parsed p =
+        parse({"--data-dir", "/tmp/q", "--callsign", "n0call", "--locator=jn58td", "--qrg", "144.8",
+               "--server", "--spot-host", "127.0.0.1:7351", "--port", "14580", "--host", "10.0.0.1",
+               "--connect-string", "x y", "--listen", "127.0.0.1"},
+              {.link = true});
     ASSERT_FALSE(p.status);
     ASSERT_TRUE(p.config);
     const StationConfig& c = *p.config;
@@ -61,8 +61,8 @@ TEST(CommandLine, MistakesEndWithStatusTwo) {
     EXPECT_EQ(parse({"--no-such-option"}).status, kExitRefused);
     EXPECT_FALSE(parse({"--server", "--client"}).config);
     EXPECT_EQ(parse({"--port", "1"}).status, kExitRefused);  // a monitor-only option
-    for (const QStringList& line : {QStringList{"--spot-host", "host:notaport"},
-                                    QStringList{"--listen", "localhost"}}) {
+    for (const QStringList& line :
+         {QStringList{"--spot-host", "host:notaport"}, QStringList{"--listen", "localhost"}}) {
         const Parsed bad = parse(line);
         EXPECT_FALSE(bad.status) << line.join(' ').toStdString();
         EXPECT_FALSE(bad.config) << line.join(' ').toStdString();

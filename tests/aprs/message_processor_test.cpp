@@ -247,10 +247,10 @@ TEST_F(ProcessMessage, StoredValuesThatAreNoLocatorsAreNotUsed) {
 }
 
 TEST_F(ProcessMessage, ControlBytesOfThePacketReachTheTraceEscaped) {
-    EXPECT_EQ(process(std::string("N0\x1b[2JCALL>APRS,D\rI*:\x1cx", 23)),
-              (Lines{"    > From:N0\\x1B[2JCALL Rpt=D\\x0DI DTI=\\x1C",
-                     "      > DTI not supported yet", "      > Loc=?",
-                     "      > RcvdStation=D\\x0DI LocRcvdStation=?"}));
+    EXPECT_EQ(
+        process(std::string("N0\x1b[2JCALL>APRS,D\rI*:\x1cx", 23)),
+        (Lines{"    > From:N0\\x1B[2JCALL Rpt=D\\x0DI DTI=\\x1C", "      > DTI not supported yet",
+               "      > Loc=?", "      > RcvdStation=D\\x0DI LocRcvdStation=?"}));
 }
 
 TEST_F(ProcessMessage, ReceivedStationMustBeACallsign) {

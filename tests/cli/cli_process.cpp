@@ -21,8 +21,8 @@ Finished run_cli(const QStringList& arguments, const std::string& input, int tim
     return run_program(cli_program(), arguments, input, timeout_ms);
 }
 
-Finished run_program(const QString& program, const QStringList& arguments,
-                     const std::string& input, int timeout_ms) {
+Finished run_program(const QString& program, const QStringList& arguments, const std::string& input,
+                     int timeout_ms) {
     QProcess process;
     process.start(program, arguments);
     Finished result;

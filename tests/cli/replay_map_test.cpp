@@ -30,11 +30,11 @@ struct ReplayMapTest : ::testing::Test {
         ASSERT_TRUE(write_file(folder.file("log.txt"), kLog));
     }
     Finished replay(const std::string& map, const QString& program = cli_program()) {
-        return run_program(program,
-                           {QStringLiteral("replay"), QString::fromStdString(folder.file("log.txt")),
-                            QStringLiteral("--quiet"), QStringLiteral("--data-dir"),
-                            QString::fromStdString(folder.path()), QStringLiteral("--map"),
-                            QString::fromStdString(map)});
+        return run_program(
+            program, {QStringLiteral("replay"), QString::fromStdString(folder.file("log.txt")),
+                      QStringLiteral("--quiet"), QStringLiteral("--data-dir"),
+                      QString::fromStdString(folder.path()), QStringLiteral("--map"),
+                      QString::fromStdString(map)});
     }
 };
 

@@ -9,8 +9,8 @@ TEST(Callsign, WellFormedSources) {
     for (const char* ok : {"N0CALL", "N0CALL-9", "EA3GHS-10", "A", "WIDE1-1", "123456789"}) {
         EXPECT_TRUE(is_valid_callsign(ok)) << ok;
     }
-    for (const char* bad : {"", "n0call", "N0CALL-10X", "A|B", "N0 CALL", "[OPTIONS]", "A=B",
-                            "N0CALL*", "?"}) {
+    for (const char* bad :
+         {"", "n0call", "N0CALL-10X", "A|B", "N0 CALL", "[OPTIONS]", "A=B", "N0CALL*", "?"}) {
         EXPECT_FALSE(is_valid_callsign(bad)) << bad;
     }
 }

@@ -29,7 +29,8 @@ TEST(MinutesCrossed, CountsMinuteBoundaries) {
         {{2028, 2, 28, 23, 50, 0}, {2028, 2, 29, 0, 5, 0}, 15},
         {{2026, 12, 15, 10, 5, 0}, {2026, 12, 15, 10, 0, 0}, -5},
     };
-    for (const Case& c : cases) EXPECT_EQ(minutes_crossed(c.from, c.to), c.expected);
+    for (const Case& c : cases)
+        EXPECT_EQ(minutes_crossed(c.from, c.to), c.expected);
 }
 
 TEST(ParseLocalDateTime, ReadsBothStampFormsAndRefusesOthers) {

@@ -13,9 +13,10 @@ TEST(Rounding, HalvesGoToTheEvenNeighbour) {
         double value;
         double expected;
     };
-    const Case cases[] = {{399.5, 400}, {400.5, 400}, {401.5, 402}, {2.5, 2},   {3.5, 4},
+    const Case cases[] = {{399.5, 400}, {400.5, 400}, {401.5, 402}, {2.5, 2},       {3.5, 4},
                           {-2.5, -2},   {-3.5, -4},   {0.49, 0},    {1111.6, 1112}, {-0.4, 0}};
-    for (const Case& c : cases) EXPECT_EQ(round_half_even(c.value), c.expected) << c.value;
+    for (const Case& c : cases)
+        EXPECT_EQ(round_half_even(c.value), c.expected) << c.value;
 }
 
 TEST(Rounding, RefusesWhatDoesNotFit) {

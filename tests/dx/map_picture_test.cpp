@@ -46,9 +46,8 @@ TEST(MapPicture, EveryStepCrossesThePlainInterfaceUnchanged) {
 TEST(MapPicture, PictureTheModuleCannotHoldIsRefusedWithItsReason) {
     const MapScene scene = every_kind_of_step();
     const MapPicture picture(scene);
-    std::vector<quorvane_map_primitive> steps(picture.plain().primitives,
-                                              picture.plain().primitives +
-                                                  picture.plain().primitive_count);
+    std::vector<quorvane_map_primitive> steps(
+        picture.plain().primitives, picture.plain().primitives + picture.plain().primitive_count);
     struct Case {
         const char* name;
         void (*spoil)(quorvane_map_picture&, std::vector<quorvane_map_primitive>&);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "dx/map_svg.h"
-#include "history/local_time.h"
 #include "dx/scene_shapes.h"
+#include "history/local_time.h"
 
 namespace quorvane::dx {
 namespace {

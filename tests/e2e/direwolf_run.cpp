@@ -111,7 +111,8 @@ void DireWolfRun::start_cli(QStringList arguments, const QProcessEnvironment& en
     arguments << "--data-dir" << QString::fromStdString(folder) << "--spot-host"
               << "127.0.0.1:" + QString::number(collector.localPort()) << "--callsign"
               << QString::fromStdString(kOwnCall) << "--locator"
-              << QString::fromStdString(kOwnLocator) << "--qrg" << "144.800";
+              << QString::fromStdString(kOwnLocator) << "--qrg"
+              << "144.800";
     cli.setProcessEnvironment(environment);
     cli.start(cli_program(), arguments);
     ASSERT_TRUE(cli.waitForStarted(within_budget(kStartTimeoutMs)));

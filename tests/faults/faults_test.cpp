@@ -11,15 +11,15 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
-#include <random>
 #include <string>
 
 #include "fault_station.h"

@@ -147,8 +147,8 @@ TEST(MapPainter, PolygonsAreFilledTranslucentlyAndOutlined) {
 
 TEST_F(TwoStationsMap, PngModuleWritesTheSameImage) {
     QLibrary module(QStringLiteral(QUORVANE_MAP_MODULE_DIR "/" QUORVANE_MAP_PNG_MODULE_NAME));
-    auto render =
-        reinterpret_cast<quorvane_render_map_png_fn>(module.resolve(QUORVANE_RENDER_MAP_PNG_SYMBOL));
+    auto render = reinterpret_cast<quorvane_render_map_png_fn>(
+        module.resolve(QUORVANE_RENDER_MAP_PNG_SYMBOL));
     ASSERT_NE(render, nullptr) << module.errorString().toStdString();
     const dx::MapScene scene = dx::build_map_scene(stations, kSize);
     const dx::MapPicture picture(scene);

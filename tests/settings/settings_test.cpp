@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "common/options.h"
-#include "support/temp_dir.h"
 #include "support/child_process.h"
+#include "support/temp_dir.h"
 
 namespace quorvane::settings {
 namespace {
@@ -290,8 +290,8 @@ TEST(Settings, AReadOnlyFileIsKeptAndTheReasonToldOnce) {
     Settings settings(dir.path());
     ASSERT_TRUE(settings.init_settings());
     std::vector<std::string> told;
-    const Subscription problems = settings.observe_save_problems(
-        [&](std::string_view why) { told.emplace_back(why); });
+    const Subscription problems =
+        settings.observe_save_problems([&](std::string_view why) { told.emplace_back(why); });
     const std::string path = settings.config_path();
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
 

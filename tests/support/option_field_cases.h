@@ -56,8 +56,8 @@ inline const std::vector<OptionFieldCase> kOptionFieldCases = {
      "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1XYZ-if00-port0",
      "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1XYZ-if00-port0", false, false, "serial"},
     {"kiss_device_empty", "TBKissDevice", "KissDevice", "", "", "", false, false, "serial"},
-    {"kiss_baud_unchecked", "TBKissBaud", "KissBaud", "1200 bd", "1200 bd", "1200 bd", false,
-     false, "serial"},
+    {"kiss_baud_unchecked", "TBKissBaud", "KissBaud", "1200 bd", "1200 bd", "1200 bd", false, false,
+     "serial"},
 };
 
 // The cases the station meets whatever front end: no window cuts the typing.

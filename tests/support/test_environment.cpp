@@ -17,10 +17,13 @@ void pin_environment() {
 std::optional<std::string> shared_data_file(const std::string& name) {
     const std::string path = std::string(QUORVANE_SHARED_DATA_DIR) + "/" + name;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return std::nullopt;
     return path;
 }
 
-std::string binary_dir() { return QUORVANE_BINARY_DIR; }
+std::string binary_dir() {
+    return QUORVANE_BINARY_DIR;
+}
 
 }  // namespace quorvane::test
