@@ -4,6 +4,7 @@
 
 #include "history/local_time.h"
 #include "history/reception.h"
+#include "history/reception_id.h"
 
 namespace quorvane::history {
 namespace {
@@ -53,8 +54,8 @@ std::int64_t export_csv(Database& db, const Window& window, const CsvSink& sink)
         load_dictionary(db, "SELECT id, locator FROM locators");
     Statement rows(db,
                    "SELECT time, callsign_id, locator_id, km, bearing, spotted FROM receptions "
-                   "WHERE time >= ?1 AND time < ?2 ORDER BY time, id");
-    rows.bind(1, window.from).bind(2, window.to);
+                   "WHERE id >= ?1 AND id < ?2 ORDER BY id");
+    rows.bind(1, first_id_at(window.from)).bind(2, first_id_at(window.to));
 
     std::string piece(kCsvHeader);
     std::int64_t count = 0;

@@ -112,6 +112,8 @@ void History::open() {
             use_normal_sync(db);
             if (found.layout == Layout::kVersion1)
                 migrate_from_version1(db);
+            else if (found.layout == Layout::kVersion2)
+                migrate_from_version2(db);
         }
         use_normal_sync(db);
         connection_->writer = std::make_unique<ReceptionWriter>(db);

@@ -1,6 +1,7 @@
 #include "history/prune.h"
 
 #include "history/local_time.h"
+#include "history/reception_id.h"
 #include "history/rollup_store.h"
 #include "history/time_split.h"
 
@@ -19,8 +20,8 @@ void delete_rollups_before(Database& db, std::int64_t end_of_day) {
 }  // namespace
 
 std::int64_t prune_receptions(Database& db, std::int64_t before) {
-    Statement remove(db, "DELETE FROM receptions WHERE time < ?1");
-    remove.bind(1, before).run();
+    Statement remove(db, "DELETE FROM receptions WHERE id < ?1");
+    remove.bind(1, first_id_at(before)).run();
     const std::int64_t removed = remove.changes();
     if (removed == 0)
         return 0;

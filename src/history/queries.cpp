@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "history/local_time.h"
+#include "history/reception_id.h"
 #include "history/rollup.h"
 #include "history/rollup_store.h"
 
@@ -169,18 +170,18 @@ std::vector<StationBest> query_best_per_station(Database& db, const Window& wind
 
 std::vector<StationSpot> query_recent_spots(Database& db, std::int64_t since) {
     // A reception within 400 km after the last spot took the station out of the DX table, so
-    // its next DX reception is spotted at once. (SQLite takes the bare column id from the row
-    // of max(time).)
+    // its next DX reception is spotted at once. Ids follow time (SQLite takes the bare column
+    // time from the row of max(id)).
     Statement spots(db,
                     "SELECT c.callsign, s.time FROM "
-                    "(SELECT callsign_id, max(time) AS time, id FROM receptions "
-                    " WHERE time >= ?1 AND spotted = 1 GROUP BY callsign_id) AS s "
+                    "(SELECT callsign_id, max(id) AS id, time FROM receptions "
+                    " WHERE id >= ?1 AND spotted = 1 GROUP BY callsign_id) AS s "
                     "JOIN callsigns AS c ON c.id = s.callsign_id "
                     "WHERE NOT EXISTS (SELECT 1 FROM receptions AS later "
-                    " WHERE later.time >= s.time AND later.callsign_id = s.callsign_id "
-                    " AND later.km <= ?2 AND (later.time > s.time OR later.id > s.id)) "
+                    " WHERE later.id > s.id AND later.callsign_id = s.callsign_id "
+                    " AND later.km <= ?2) "
                     "ORDER BY s.time, c.callsign");
-    spots.bind(1, since);
+    spots.bind(1, first_id_at(since));
     spots.bind(2, kDxAboveKm);
     std::vector<StationSpot> found;
     while (spots.step())

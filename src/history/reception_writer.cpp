@@ -1,20 +1,23 @@
 #include "history/reception_writer.h"
 
+#include <sqlite3.h>
+
 #include <array>
 
 #include "history/local_time.h"
+#include "history/reception_id.h"
 
 namespace quorvane::history {
 namespace {
 
-constexpr int kColumns = 6;
+constexpr int kColumns = 7;
 
 // One statement for `rows` receptions: SQLite's cost per statement run is paid once for them.
 std::string insert_sql(int rows) {
     std::string sql =
-        "INSERT INTO receptions(time, callsign_id, locator_id, km, bearing, spotted) VALUES";
+        "INSERT INTO receptions(id, time, callsign_id, locator_id, km, bearing, spotted) VALUES";
     for (int row = 0; row < rows; ++row)
-        sql += row == 0 ? "(?, ?, ?, ?, ?, ?)" : ", (?, ?, ?, ?, ?, ?)";
+        sql += row == 0 ? "(?, ?, ?, ?, ?, ?, ?)" : ", (?, ?, ?, ?, ?, ?, ?)";
     return sql;
 }
 
@@ -50,15 +53,63 @@ std::int64_t ReceptionWriter::Dictionary::number_of(std::string_view text) {
     return number;
 }
 
+ReceptionWriter::RowNumbers::RowNumbers(Database& db)
+    : last_in_range_(db,
+                     "SELECT id FROM receptions WHERE id >= ?1 AND id < ?2 "
+                     "ORDER BY id DESC LIMIT 1") {}
+
+std::optional<std::int64_t> ReceptionWriter::RowNumbers::last_in(std::int64_t from,
+                                                                 std::int64_t to) {
+    last_in_range_.bind(1, from).bind(2, to);
+    std::optional<std::int64_t> last;
+    if (last_in_range_.step())
+        last = last_in_range_.integer(0);
+    last_in_range_.reset();
+    return last;
+}
+
+std::int64_t ReceptionWriter::RowNumbers::next(std::int64_t second) {
+    const std::int64_t first = first_id_at(second);
+    std::int64_t id = first;
+    if (const auto known = last_of_second_.find(second); known != last_of_second_.end()) {
+        id = known->second + 1;
+    } else {
+        if (!newest_known_) {
+            newest_ = last_in(first_id_at(kEarliestSecond), first_id_at(kLatestSecond) + 1);
+            newest_known_ = true;
+        }
+        // A second after the newest row is empty; an earlier one (an older log replayed) may
+        // hold rows already.
+        if (newest_ && *newest_ >= first) {
+            if (const auto last = last_in(first, first + kIdsPerSecond))
+                id = *last + 1;
+        }
+    }
+    if (id >= first + kIdsPerSecond)
+        throw SqlFailure(SQLITE_FULL, 0, "too many receptions in one second");
+    last_of_second_[second] = id;
+    if (!newest_ || id > *newest_)
+        newest_ = id;
+    return id;
+}
+
+void ReceptionWriter::RowNumbers::forget() {
+    last_of_second_.clear();
+    newest_.reset();
+    newest_known_ = false;
+}
+
 ReceptionWriter::ReceptionWriter(Database& db)
     : db_(db),
       callsigns_(db, "callsigns", "callsign"),
       locators_(db, "locators", "locator"),
+      row_numbers_(db),
       insert_one_(db, insert_sql(1)),
       insert_many_(db, insert_sql(kRowsPerInsert)),
       rollups_(db) {}
 
 void ReceptionWriter::write(const std::vector<Reception>& batch) {
+    row_numbers_.forget();  // a new transaction: another program may have written since
     rollup_.clear();
     for (std::size_t at = 0; at < batch.size();) {
         const std::size_t rows = batch.size() - at >= kRowsPerInsert ? kRowsPerInsert : 1;
@@ -69,8 +120,6 @@ void ReceptionWriter::write(const std::vector<Reception>& batch) {
     rollup_.clear();
 }
 
-// The rows of one INSERT get consecutive row ids, the next after the largest in the table:
-// the last one's, counted back.
 void ReceptionWriter::insert_rows(const Reception* receptions, std::size_t rows) {
     Statement& insert = rows == 1 ? insert_one_ : insert_many_;
     std::array<RowFacts, kRowsPerInsert> facts;
@@ -78,25 +127,25 @@ void ReceptionWriter::insert_rows(const Reception* receptions, std::size_t rows)
         const Reception& reception = receptions[i];
         RowFacts& row = facts[i];
         row.time = seconds_count(reception.time);
+        row.id = row_numbers_.next(row.time);
         row.callsign_id = callsigns_.number_of(reception.callsign);
         row.km = reception.km;
         row.bearing = reception.bearing;
         const int first = static_cast<int>(i) * kColumns;
-        insert.bind(first + 1, row.time).bind(first + 2, row.callsign_id);
-        insert.bind(first + 3, locators_.number_of(reception.locator)).bind(first + 4, row.km);
-        insert.bind(first + 5, row.bearing).bind(first + 6, reception.spotted ? 1 : 0);
+        insert.bind(first + 1, row.id).bind(first + 2, row.time);
+        insert.bind(first + 3, row.callsign_id);
+        insert.bind(first + 4, locators_.number_of(reception.locator)).bind(first + 5, row.km);
+        insert.bind(first + 6, row.bearing).bind(first + 7, reception.spotted ? 1 : 0);
     }
     insert.run();
-    const std::int64_t last = db_.last_insert_id();
-    for (std::size_t i = 0; i < rows; ++i) {
-        facts[i].id = last - static_cast<std::int64_t>(rows - 1 - i);
+    for (std::size_t i = 0; i < rows; ++i)
         rollup_.add(facts[i]);
-    }
 }
 
 void ReceptionWriter::forget_numbers() {
     callsigns_.forget();
     locators_.forget();
+    row_numbers_.forget();
 }
 
 }  // namespace quorvane::history

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,6 +31,23 @@ class ReceptionWriter {
   private:
     void insert_rows(const Reception* receptions, std::size_t rows);
 
+    // Gives each reception its row number (see reception_id.h). What the file holds is read
+    // again in each transaction, so another program writing the same file is taken into account.
+    class RowNumbers {
+      public:
+        explicit RowNumbers(Database& db);
+        std::int64_t next(std::int64_t second);
+        void forget();
+
+      private:
+        std::optional<std::int64_t> last_in(std::int64_t from, std::int64_t to);
+
+        Statement last_in_range_;
+        std::optional<std::int64_t> newest_;  // the largest row number in the file
+        bool newest_known_ = false;
+        std::unordered_map<std::int64_t, std::int64_t> last_of_second_;
+    };
+
     // A dictionary table (callsigns, locators): each text stored once, by number.
     class Dictionary {
       public:
@@ -54,6 +72,7 @@ class ReceptionWriter {
     Database& db_;
     Dictionary callsigns_;
     Dictionary locators_;
+    RowNumbers row_numbers_;
     Statement insert_one_;
     Statement insert_many_;
     RollupStore rollups_;

@@ -1,4 +1,5 @@
 #include "history/rollup_store.h"
+#include "history/reception_id.h"
 
 #include <string>
 
@@ -47,7 +48,7 @@ constexpr std::string_view kInsertHourDx =
 
 constexpr std::string_view kScanRows =
     "SELECT id, time, callsign_id, km, bearing FROM receptions "
-    "WHERE time >= ?1 AND time < ?2 ORDER BY time, id";
+    "WHERE id >= ?1 AND id < ?2 ORDER BY id";
 
 // Rows summarised in memory before they are merged: bounds a rebuild's memory.
 constexpr std::size_t kRebuildChunk = 65536;
@@ -88,7 +89,7 @@ void RollupStore::merge_hour(std::int64_t hour, const Rollup::HourFacts& facts) 
 void scan_rows(Database& db, const Window& window,
                const std::function<void(const RowFacts&)>& visit) {
     Statement scan(db, kScanRows);
-    scan.bind(1, window.from).bind(2, window.to);
+    scan.bind(1, first_id_at(window.from)).bind(2, first_id_at(window.to));
     while (scan.step()) {
         visit(RowFacts{scan.integer(0), scan.integer(1), scan.integer(2),
                        static_cast<int>(scan.integer(3)), static_cast<int>(scan.integer(4))});

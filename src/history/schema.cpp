@@ -2,25 +2,22 @@
 
 #include <string>
 
+#include "history/reception_id.h"
 #include "history/rollup_store.h"
 
 namespace quorvane::history {
 namespace {
 
-// Version 2. Callsigns and locators are stored once each and referred to by number, which
-// keeps a reception near 40 bytes on disk. Times are local seconds (see local_time.h).
+// Version 3. Callsigns and locators are stored once each and referred to by number, which
+// keeps a reception near 40 bytes on disk. Times are local seconds (see local_time.h), and a
+// reception's id is its second times 2^20 plus its place in that second (see reception_id.h):
+// the table itself is in time order, so that time ranges need no index to keep up at each row.
 // Roll-ups, kept at every commit, summarise whole hours and days for the range queries:
 //   hour_sectors  the farthest reception of each hour and 10-degree sector of bearing;
 //   hours         the farthest reception of each hour, and how many DX callsigns it had;
 //   hour_dx       which callsigns were heard beyond 400 km in each hour (to count them once);
 //   day_stations  each callsign's receptions and farthest reception of each day.
-constexpr std::string_view kCreateVersion2 = R"sql(
-CREATE TABLE callsigns(
-    id INTEGER PRIMARY KEY,
-    callsign BLOB NOT NULL UNIQUE);
-CREATE TABLE locators(
-    id INTEGER PRIMARY KEY,
-    locator BLOB NOT NULL UNIQUE);
+constexpr std::string_view kCreateReceptions = R"sql(
 CREATE TABLE receptions(
     id INTEGER PRIMARY KEY,
     time INTEGER NOT NULL,
@@ -29,7 +26,16 @@ CREATE TABLE receptions(
     km INTEGER NOT NULL,
     bearing INTEGER NOT NULL,
     spotted INTEGER NOT NULL);
-CREATE INDEX receptions_by_time ON receptions(time);
+)sql";
+
+// Everything else: the dictionaries and the roll-ups.
+constexpr std::string_view kCreateLayout = R"sql(
+CREATE TABLE callsigns(
+    id INTEGER PRIMARY KEY,
+    callsign BLOB NOT NULL UNIQUE);
+CREATE TABLE locators(
+    id INTEGER PRIMARY KEY,
+    locator BLOB NOT NULL UNIQUE);
 CREATE TABLE hour_sectors(
     hour INTEGER NOT NULL,
     sector INTEGER NOT NULL,
@@ -66,17 +72,47 @@ constexpr std::string_view kMoveVersion1Rows = R"sql(
 ALTER TABLE receptions RENAME TO receptions_v1;
 )sql";
 
+// The SQL below numbers receptions as reception_id.h does: second * 1048576 + place.
+static_assert(kIdsPerSecond == 1048576);
+
 constexpr std::string_view kCopyVersion1Rows = R"sql(
 INSERT INTO callsigns(callsign) SELECT DISTINCT CAST(callsign AS BLOB) FROM receptions_v1;
 INSERT INTO locators(locator) SELECT DISTINCT CAST(locator AS BLOB) FROM receptions_v1;
-INSERT INTO receptions(time, callsign_id, locator_id, km, bearing, spotted)
-    SELECT CAST(strftime('%s', old.time) AS INTEGER) AS seconds, c.id, l.id, old.km,
-           old.bearing, 0
-    FROM receptions_v1 AS old
-    JOIN callsigns AS c ON c.callsign = CAST(old.callsign AS BLOB)
-    JOIN locators AS l ON l.locator = CAST(old.locator AS BLOB)
-    ORDER BY seconds, old.rowid;
+INSERT INTO receptions(id, time, callsign_id, locator_id, km, bearing, spotted)
+    SELECT seconds * 1048576 + ROW_NUMBER() OVER (PARTITION BY seconds ORDER BY row) - 1,
+           seconds, callsign_id, locator_id, km, bearing, 0
+    FROM (SELECT CAST(strftime('%s', old.time) AS INTEGER) AS seconds, old.rowid AS row,
+                 c.id AS callsign_id, l.id AS locator_id, old.km AS km, old.bearing AS bearing
+          FROM receptions_v1 AS old
+          JOIN callsigns AS c ON c.callsign = CAST(old.callsign AS BLOB)
+          JOIN locators AS l ON l.locator = CAST(old.locator AS BLOB))
+    ORDER BY 1;
 DROP TABLE receptions_v1;
+)sql";
+
+// Version 2 numbered receptions in the order they were stored and kept an index on time. The
+// new ids keep that order within each second, so the roll-ups' choices stay as they were.
+constexpr std::string_view kRenumberVersion2Rows = R"sql(
+CREATE TEMP TABLE renumbered(old_id INTEGER PRIMARY KEY, new_id INTEGER NOT NULL);
+INSERT INTO renumbered
+    SELECT id, time * 1048576 + ROW_NUMBER() OVER (PARTITION BY time ORDER BY id) - 1
+    FROM receptions;
+ALTER TABLE receptions RENAME TO receptions_v2;
+)sql";
+
+constexpr std::string_view kCopyVersion2Rows = R"sql(
+INSERT INTO receptions(id, time, callsign_id, locator_id, km, bearing, spotted)
+    SELECT n.new_id, r.time, r.callsign_id, r.locator_id, r.km, r.bearing, r.spotted
+    FROM receptions_v2 AS r JOIN renumbered AS n ON n.old_id = r.id
+    ORDER BY n.new_id;
+UPDATE hour_sectors SET reception_id =
+    (SELECT new_id FROM renumbered WHERE old_id = hour_sectors.reception_id);
+UPDATE hours SET reception_id =
+    (SELECT new_id FROM renumbered WHERE old_id = hours.reception_id);
+UPDATE day_stations SET reception_id =
+    (SELECT new_id FROM renumbered WHERE old_id = day_stations.reception_id);
+DROP TABLE receptions_v2;
+DROP TABLE renumbered;
 )sql";
 
 std::string stamp_version() {
@@ -105,6 +141,8 @@ LayoutFound inspect_layout(Database& db) {
     if (application == kApplicationId) {
         if (version > kSchemaVersion)
             return {Layout::kTooNew, version};
+        if (version == 2)
+            return {Layout::kVersion2, version};
         return {version == kSchemaVersion ? Layout::kCurrent : Layout::kForeign, version};
     }
     if (version == 0 && objects == 0)
@@ -116,7 +154,8 @@ LayoutFound inspect_layout(Database& db) {
 
 void create_layout(Database& db) {
     Transaction transaction(db);
-    db.execute(kCreateVersion2);
+    db.execute(kCreateLayout);
+    db.execute(kCreateReceptions);
     db.execute(stamp_version());
     transaction.commit();
 }
@@ -124,10 +163,20 @@ void create_layout(Database& db) {
 void migrate_from_version1(Database& db) {
     Transaction transaction(db);
     db.execute(kMoveVersion1Rows);
-    db.execute(kCreateVersion2);
+    db.execute(kCreateLayout);
+    db.execute(kCreateReceptions);
     db.execute(kCopyVersion1Rows);
     RollupStore rollups(db);
     rebuild_rollups(db, rollups, {kEarliestSecond, kLatestSecond});
+    db.execute(stamp_version());
+    transaction.commit();
+}
+
+void migrate_from_version2(Database& db) {
+    Transaction transaction(db);
+    db.execute(kRenumberVersion2Rows);
+    db.execute(kCreateReceptions);
+    db.execute(kCopyVersion2Rows);
     db.execute(stamp_version());
     transaction.commit();
 }

@@ -8,13 +8,14 @@
 namespace quorvane::history {
 
 // PRAGMA user_version of the layout this program writes.
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 // PRAGMA application_id: "QVRH", so that a database of another program is not taken for ours.
 inline constexpr std::int64_t kApplicationId = 0x51565248;
 
 enum class Layout {
     kEmpty,     // a new file: the current layout is to be made
     kVersion1,  // the first layout, to be migrated
+    kVersion2,  // receptions numbered in the order stored, with an index on time: migrated
     kCurrent,
     kTooNew,   // a later program's: never written
     kForeign,  // not a history
@@ -28,9 +29,10 @@ struct LayoutFound {
 // Reads what the file holds; writes nothing.
 LayoutFound inspect_layout(Database& db);
 
-// Makes the current layout in an empty file, or migrates a version 1 file to it; each in one
+// Makes the current layout in an empty file, or migrates an older file to it; each in one
 // transaction, so a failure leaves the file as it was.
 void create_layout(Database& db);
 void migrate_from_version1(Database& db);
+void migrate_from_version2(Database& db);
 
 }  // namespace quorvane::history

@@ -1,5 +1,5 @@
-// A file of the first layout (version 1) opened by this program: its receptions are taken over
-// into the current layout, with their summaries, and the file goes on from there.
+// Files of earlier layouts opened by this program: their receptions are taken over into the
+// current layout, with their summaries, and the file goes on from there.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -7,6 +7,7 @@
 
 #include "history/history.h"
 #include "history/history_fixture.h"
+#include "history/schema.h"
 
 namespace quorvane::history::test {
 namespace {
@@ -54,7 +55,7 @@ TEST_F(Migration, AFirstLayoutFileIsTakenOverWithEveryReception) {
               "2026-12-16T00:30:00,\"A,B\",JN03AA,400,359,0,0\r\n");
 
     OtherConnection other(path());
-    EXPECT_EQ(other.integer("PRAGMA user_version"), 2);
+    EXPECT_EQ(other.integer("PRAGMA user_version"), kSchemaVersion);
     EXPECT_EQ(other.integer("SELECT count(*) FROM sqlite_schema WHERE name = 'receptions_v1'"), 0);
     EXPECT_EQ(other.integer("SELECT count(*) FROM pragma_table_info('receptions') "
                             "WHERE name IN ('spotted', 'callsign_id')"),
@@ -96,6 +97,111 @@ TEST_F(Migration, TheTakenOverFileOpensAgainAsItIs) {
     EXPECT_TRUE(again.working());
     EXPECT_TRUE(problems.told.empty());
     EXPECT_EQ(again.best_per_station().rows.size(), 4u);
+}
+
+// As the second layout wrote it: receptions numbered in the order stored, an index on time,
+// and roll-ups that name receptions by that number. X1 and X2 were heard in the same second at
+// the same distance and sector: X1, stored first, is the farthest of both. L1 was stored last
+// but heard earlier.
+constexpr const char* kVersion2File = R"sql(
+PRAGMA application_id = 1364611656;
+PRAGMA user_version = 2;
+CREATE TABLE callsigns(id INTEGER PRIMARY KEY, callsign BLOB NOT NULL UNIQUE);
+CREATE TABLE locators(id INTEGER PRIMARY KEY, locator BLOB NOT NULL UNIQUE);
+CREATE TABLE receptions(
+    id INTEGER PRIMARY KEY, time INTEGER NOT NULL,
+    callsign_id INTEGER NOT NULL REFERENCES callsigns(id),
+    locator_id INTEGER NOT NULL REFERENCES locators(id),
+    km INTEGER NOT NULL, bearing INTEGER NOT NULL, spotted INTEGER NOT NULL);
+CREATE INDEX receptions_by_time ON receptions(time);
+CREATE TABLE hour_sectors(hour INTEGER NOT NULL, sector INTEGER NOT NULL, km INTEGER NOT NULL,
+    time INTEGER NOT NULL, reception_id INTEGER NOT NULL, PRIMARY KEY(hour, sector))
+    WITHOUT ROWID;
+CREATE TABLE hours(hour INTEGER PRIMARY KEY, km INTEGER NOT NULL, time INTEGER NOT NULL,
+    reception_id INTEGER NOT NULL, dx_stations INTEGER NOT NULL);
+CREATE TABLE hour_dx(hour INTEGER NOT NULL, callsign_id INTEGER NOT NULL,
+    PRIMARY KEY(hour, callsign_id)) WITHOUT ROWID;
+CREATE TABLE day_stations(day INTEGER NOT NULL, callsign_id INTEGER NOT NULL,
+    receptions INTEGER NOT NULL, km INTEGER NOT NULL, time INTEGER NOT NULL,
+    reception_id INTEGER NOT NULL, PRIMARY KEY(day, callsign_id)) WITHOUT ROWID;
+INSERT INTO callsigns VALUES(1, 'X1'), (2, 'X2'), (3, 'L1');
+INSERT INTO locators VALUES(1, 'JN03AA'), (2, 'JN12KQ');
+INSERT INTO receptions VALUES(1, 1797330000, 1, 1, 460, 95, 1), (2, 1797330000, 2, 1, 460, 96, 0),
+    (3, 1797329100, 3, 2, 120, 200, 0);
+INSERT INTO hour_sectors VALUES(499258, 9, 460, 1797330000, 1), (499258, 20, 120, 1797329100, 3);
+INSERT INTO hours VALUES(499258, 460, 1797330000, 1, 2);
+INSERT INTO hour_dx VALUES(499258, 1), (499258, 2);
+INSERT INTO day_stations VALUES(20802, 1, 1, 460, 1797330000, 1),
+    (20802, 2, 1, 460, 1797330000, 2), (20802, 3, 1, 120, 1797329100, 3);
+)sql";
+
+class SecondLayout : public HistoryFixture {
+  protected:
+    void SetUp() override {
+        OtherConnection maker(path());
+        ASSERT_TRUE(maker.execute(kVersion2File)) << maker.last_error();
+    }
+};
+
+TEST_F(SecondLayout, ItsReceptionsAndSummariesAreTakenOverInTheirOrder) {
+    History history(path(), problems.observer());
+    ASSERT_TRUE(history.working()) << problems.told[0].text;
+
+    std::ostringstream csv;
+    EXPECT_EQ(history.export_csv(csv).rows, 3);
+    EXPECT_EQ(csv.str(),
+              "time,callsign,locator,km,bearing,dx,spotted\r\n"
+              "2026-12-15T10:05:00,L1,JN12KQ,120,200,0,0\r\n"
+              "2026-12-15T10:20:00,X1,JN03AA,460,95,1,1\r\n"
+              "2026-12-15T10:20:00,X2,JN03AA,460,96,1,0\r\n");
+    // The summaries name the same receptions under their new numbers.
+    const auto coverage = history.coverage();
+    ASSERT_TRUE(coverage.ok()) << *coverage.failure;
+    ASSERT_TRUE(coverage.rows[9] && coverage.rows[20]);
+    EXPECT_EQ(coverage.rows[9]->callsign, "X1");
+    EXPECT_EQ(coverage.rows[20]->callsign, "L1");
+    const auto openings = history.openings();
+    ASSERT_EQ(openings.rows.size(), 1u);
+    EXPECT_EQ(openings.rows[0].farthest.callsign, "X1");
+    EXPECT_EQ(openings.rows[0].dx_stations, 2);
+    std::vector<std::string> farthest;
+    for (const auto& station : history.best_per_station().rows)
+        farthest.push_back(station.farthest.callsign + "/" + station.farthest.locator);
+    EXPECT_EQ(farthest, (std::vector<std::string>{"X1/JN03AA", "X2/JN03AA", "L1/JN12KQ"}));
+
+    OtherConnection other(path());
+    EXPECT_EQ(other.integer("PRAGMA user_version"), kSchemaVersion);
+    EXPECT_EQ(other.integer("SELECT count(*) FROM sqlite_schema WHERE name IN "
+                            "('receptions_by_time', 'receptions_v2', 'renumbered')"),
+              0);
+}
+
+TEST_F(SecondLayout, NewReceptionsJoinTheSecondsItAlreadyHeld) {
+    {
+        History history(path(), problems.observer());
+        history.add(heard("X3", 500, 95, 10, 20));  // the second of X1 and X2
+        history.add(heard("L2", 100, 200, 10, 5));  // the second of L1
+        ASSERT_TRUE(history.commit());
+    }
+    History again(path(), problems.observer());
+    again.add(heard("X4", 300, 95, 10, 20));
+    ASSERT_TRUE(again.commit()) << problems.told[0].text;
+    EXPECT_TRUE(problems.told.empty());
+    std::ostringstream csv;
+    EXPECT_EQ(again.export_csv(csv).rows, 6);
+    EXPECT_NE(csv.str().find("10:05:00,L1,JN12KQ,120,200,0,0\r\n"
+                             "2026-12-15T10:05:00,L2,"),
+              std::string::npos)
+        << csv.str();
+    EXPECT_NE(csv.str().find("10:20:00,X2,JN03AA,460,96,1,0\r\n"
+                             "2026-12-15T10:20:00,X3,"),
+              std::string::npos)
+        << csv.str();
+    EXPECT_NE(csv.str().find("10:20:00,X3,JN03AA,500,95,1,0\r\n"
+                             "2026-12-15T10:20:00,X4,"),
+              std::string::npos)
+        << csv.str();
+    EXPECT_EQ(again.coverage().rows[9]->callsign, "X3");
 }
 
 }  // namespace

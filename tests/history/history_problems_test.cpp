@@ -151,9 +151,12 @@ TEST_F(HistoryProblems, AWriteThatFailsPartWayIsToldOnceAndTheFileStopsGrowing) 
             return 2;
         for (int i = 0; i < 5000; ++i)
             history.add(heard("DL" + std::to_string(i), i % 900, i % 360, 10, i % 60));
+        // A write cut short by the limit reads as a full disk, one refused as an I/O error.
         if (history.commit() || told.told.size() != 1 ||
-            told.told[0].text != stopped("The reception history " + path() +
-                                         " cannot be written (disk I/O error).")) {
+            (told.told[0].text != stopped("The reception history " + path() +
+                                          " cannot be written (disk I/O error).") &&
+             told.told[0].text !=
+                 stopped("The disk that holds the reception history " + path() + " is full."))) {
             return 1;
         }
         const auto size = std::filesystem::file_size(path() + "-wal");
@@ -204,10 +207,10 @@ TEST_F(HistoryProblems, FilesThisProgramMustNotWriteAreToldAtOpeningAndLeftUntou
     };
     const Case cases[] = {
         {"newer layout",
-         with_sql("PRAGMA application_id = 1364611656; PRAGMA user_version = 3; "
+         with_sql("PRAGMA application_id = 1364611656; PRAGMA user_version = 4; "
                   "CREATE TABLE receptions(x);"),
          ProblemKind::kTooNew,
-         " was written by a newer version of Quorvane (layout 3; this version knows up to 2) "
+         " was written by a newer version of Quorvane (layout 4; this version knows up to 3) "
          "and is left untouched."},
         {"another program's database", with_sql("CREATE TABLE notes(text TEXT);"),
          ProblemKind::kNotAHistory, " is not a Quorvane reception history."},
