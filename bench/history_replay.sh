@@ -9,9 +9,10 @@
 # 1. A log dense in receptions: LINES stamped lines, each a position heard directly from one of
 #    2,000 stations (a fifth of them beyond 400 km), replayed with --history into a new file.
 #    Goal: at least 200,000 receptions per second.
-# 2. aprs-real.txt replayed with and without --history, once as it is (where the fixed cost of
-#    making the file and syncing it at the end weighs most), and repeated to LINES lines (the
-#    cost per reception). Goal: no more than 20 % slower with it.
+# 2. aprs-real.txt replayed with and without --history, once as it is (goal: no more than 20 %
+#    slower with it), and repeated to LINES lines, where the cost per reception weighs alone
+#    (no goal of its own: the clock of an unstamped replay is the wall clock, so all of its
+#    receptions fall within a second or two).
 # Each run gets a fresh data folder (and history file) and is pinned to one core; the figures
 # are the medians of RUNS runs.
 set -euo pipefail
@@ -105,7 +106,7 @@ printf '  %d receptions kept: %.0f receptions/s per CPU s (%.0f by wall; goal 20
     "$receptions" "$(echo "$receptions / $dense_cpu" | bc -l)" \
     "$(echo "$receptions / $dense_wall" | bc -l)" "$(echo "$size / $receptions" | bc -l)"
 
-# $1: the log; $2: its name in the report.
+# $1: the log; $2: its name in the report; $3: the goal's words, if it has one.
 compare() {
     local plain_wall plain_cpu kept_wall kept_cpu receptions
     runs_of "$1"
@@ -114,9 +115,9 @@ compare() {
     receptions=$(sed -n 's/^Kept in the reception history .*: \([0-9]*\) receptions$/\1/p' "$work/summary.txt")
     printf '%s (%d lines, %d receptions): without history %.3f s wall, %.3f s CPU; with it %.3f s wall, %.3f s CPU\n' \
         "$2" "$(wc -l < "$1")" "$receptions" "$plain_wall" "$plain_cpu" "$kept_wall" "$kept_cpu"
-    printf '  slower with history by %+.1f %% of CPU, %+.1f %% of wall time (goal at most +20 %%)\n' \
+    printf '  slower with history by %+.1f %% of CPU, %+.1f %% of wall time%s\n' \
         "$(echo "($kept_cpu / $plain_cpu - 1) * 100" | bc -l)" \
-        "$(echo "($kept_wall / $plain_wall - 1) * 100" | bc -l)"
+        "$(echo "($kept_wall / $plain_wall - 1) * 100" | bc -l)" "${3:+ ($3)}"
 }
-compare "$real_log" "aprs-real.txt"
+compare "$real_log" "aprs-real.txt" "goal at most +20 %"
 compare "$work/real-repeated.log" "aprs-real.txt repeated"

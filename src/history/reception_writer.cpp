@@ -68,7 +68,7 @@ std::optional<std::int64_t> ReceptionWriter::RowNumbers::last_in(std::int64_t fr
     return last;
 }
 
-std::int64_t ReceptionWriter::RowNumbers::next(std::int64_t second) {
+ReceptionWriter::RowNumbers::Next ReceptionWriter::RowNumbers::next(std::int64_t second) {
     const std::int64_t first = first_id_at(second);
     std::int64_t id = first;
     if (const auto known = last_of_second_.find(second); known != last_of_second_.end()) {
@@ -88,9 +88,10 @@ std::int64_t ReceptionWriter::RowNumbers::next(std::int64_t second) {
     if (id >= first + kIdsPerSecond)
         throw SqlFailure(SQLITE_FULL, 0, "too many receptions in one second");
     last_of_second_[second] = id;
+    const bool follows_newest = newest_ && id == *newest_ + 1;
     if (!newest_ || id > *newest_)
         newest_ = id;
-    return id;
+    return {id, follows_newest};
 }
 
 void ReceptionWriter::RowNumbers::forget() {
@@ -127,12 +128,17 @@ void ReceptionWriter::insert_rows(const Reception* receptions, std::size_t rows)
         const Reception& reception = receptions[i];
         RowFacts& row = facts[i];
         row.time = seconds_count(reception.time);
-        row.id = row_numbers_.next(row.time);
+        const RowNumbers::Next number = row_numbers_.next(row.time);
+        row.id = number.id;
         row.callsign_id = callsigns_.number_of(reception.callsign);
         row.km = reception.km;
         row.bearing = reception.bearing;
         const int first = static_cast<int>(i) * kColumns;
-        insert.bind(first + 1, row.id).bind(first + 2, row.time);
+        if (number.follows_newest)
+            insert.bind_null(first + 1);  // SQLite appends it without a search
+        else
+            insert.bind(first + 1, row.id);
+        insert.bind(first + 2, row.time);
         insert.bind(first + 3, row.callsign_id);
         insert.bind(first + 4, locators_.number_of(reception.locator)).bind(first + 5, row.km);
         insert.bind(first + 6, row.bearing).bind(first + 7, reception.spotted ? 1 : 0);

@@ -35,8 +35,14 @@ class ReceptionWriter {
     // again in each transaction, so another program writing the same file is taken into account.
     class RowNumbers {
       public:
+        struct Next {
+            std::int64_t id = 0;
+            // One above the largest in the file: the number SQLite gives a row that names
+            // none, without looking for the number first.
+            bool follows_newest = false;
+        };
         explicit RowNumbers(Database& db);
-        std::int64_t next(std::int64_t second);
+        Next next(std::int64_t second);
         void forget();
 
       private:

@@ -71,6 +71,13 @@ Statement& Statement::bind(int index, std::int64_t value) {
     return *this;
 }
 
+Statement& Statement::bind_null(int index) {
+    const int code = sqlite3_bind_null(statement_, index);
+    if (code != SQLITE_OK)
+        db_.fail(code);
+    return *this;
+}
+
 Statement& Statement::bind_bytes(int index, std::string_view bytes) {
     // A null pointer would bind NULL; an empty text is still a value.
     const char* data = bytes.data() != nullptr ? bytes.data() : "";

@@ -51,6 +51,7 @@ class Statement {
     // Parameters count from 1, as in SQL's ?1.
     Statement& bind(int index, std::int64_t value);
     Statement& bind_bytes(int index, std::string_view bytes);
+    Statement& bind_null(int index);
     // True while a row is there to read; false at the end.
     bool step();
     // Runs a statement that returns no rows, and makes it ready for the next bindings.

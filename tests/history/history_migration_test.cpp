@@ -7,6 +7,7 @@
 
 #include "history/history.h"
 #include "history/history_fixture.h"
+#include "history/reception_id.h"
 #include "history/schema.h"
 
 namespace quorvane::history::test {
@@ -202,6 +203,17 @@ TEST_F(SecondLayout, NewReceptionsJoinTheSecondsItAlreadyHeld) {
               std::string::npos)
         << csv.str();
     EXPECT_EQ(again.coverage().rows[9]->callsign, "X3");
+
+    // Each reception numbered by its second and its place in it, whoever numbered it.
+    OtherConnection other(path());
+    const auto id_of = [&](const char* callsign) {
+        return other.integer(std::string("SELECT r.id FROM receptions AS r JOIN callsigns AS c "
+                                         "ON c.id = r.callsign_id WHERE c.callsign = CAST('") +
+                             callsign + "' AS BLOB)");
+    };
+    EXPECT_EQ(id_of("L2"), 1797329100 * kIdsPerSecond + 1);
+    EXPECT_EQ(id_of("X3"), 1797330000 * kIdsPerSecond + 2);
+    EXPECT_EQ(id_of("X4"), 1797330000 * kIdsPerSecond + 3);
 }
 
 }  // namespace
