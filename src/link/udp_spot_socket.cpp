@@ -76,6 +76,21 @@ std::optional<SocketError> send_to(int descriptor, const QHostAddress& address, 
 
 }  // namespace
 
+// Receives a name lookup's answer. Qt 6.4 leaks the functor of a lookup that is aborted or
+// outlives its receiver; a slot named the old way leaves nothing behind.
+class SpotLookupReceiver : public QObject {
+    Q_OBJECT
+
+  public:
+    std::function<void(const QHostInfo&)> on_answer;
+
+  public slots:
+    void answered(const QHostInfo& info) {
+        if (on_answer)
+            on_answer(info);
+    }
+};
+
 struct UdpSpotSocket::Impl {
     struct Answer {
         std::optional<QHostAddress> address;  // empty: the name does not resolve
@@ -85,7 +100,7 @@ struct UdpSpotSocket::Impl {
     SpotDestination destination;
     std::optional<QHostAddress> literal;
     std::function<void(const SocketError&)> report;
-    QObject context;  // receives the lookup's answer; gone with the socket
+    SpotLookupReceiver receiver;  // gone with the socket, and its answer with it
     QUdpSocket socket;
     std::optional<Answer> answer;
     std::deque<std::string> waiting;
@@ -112,8 +127,9 @@ struct UdpSpotSocket::Impl {
     void look_up() {
         if (lookup_id >= 0)
             return;
-        lookup_id = QHostInfo::lookupHost(QString::fromStdString(destination.host), &context,
-                                          [this](const QHostInfo& info) { take_answer(info); });
+        receiver.on_answer = [this](const QHostInfo& info) { take_answer(info); };
+        lookup_id = QHostInfo::lookupHost(QString::fromStdString(destination.host), &receiver,
+                                          SLOT(answered(QHostInfo)));
     }
 
     void take_answer(const QHostInfo& info) {
@@ -171,3 +187,5 @@ std::optional<SocketError> UdpSpotSocket::send(std::string_view datagram) {
 }
 
 }  // namespace quorvane::link
+
+#include "udp_spot_socket.moc"
