@@ -16,6 +16,8 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include "link/host_lookup.h"
+
 namespace quorvane::link {
 namespace {
 
@@ -50,14 +52,14 @@ SocketAddress socket_address(const QHostAddress& address, std::uint16_t port) {
 }  // namespace
 
 struct TcpDialer::Impl {
-    QObject context;  // owns the notifier and the lookup's answer; gone with the dialer
+    QObject context;  // owns the notifier and the first try's timer; gone with the dialer
     Outcome outcome;
     QList<QHostAddress> addresses;
     qsizetype next = 0;
     std::uint16_t port = 0;
     int descriptor = -1;
     int last_error = 0;
-    int lookup_id = -1;
+    HostLookup lookup;
     QSocketNotifier* writable = nullptr;
     unsigned generation = 0;  // of the dial in progress: answers for an older one are dropped
 
@@ -65,9 +67,7 @@ struct TcpDialer::Impl {
 
     void cancel() {
         ++generation;
-        if (lookup_id >= 0)
-            QHostInfo::abortHostLookup(lookup_id);
-        lookup_id = -1;
+        lookup.abort();
         stop_waiting();
         if (descriptor >= 0)
             ::close(descriptor);
@@ -170,17 +170,13 @@ void TcpDialer::dial(const std::string& host, std::uint16_t port, Outcome outcom
         });
         return;
     }
-    impl->lookup_id =
-        QHostInfo::lookupHost(name, &impl->context, [impl, generation](const QHostInfo& info) {
-            if (generation != impl->generation)
-                return;
-            impl->lookup_id = -1;
-            if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
-                impl->fail(socket_error(winsock::kHostNotFound));
-                return;
-            }
-            impl->start(info.addresses());
-        });
+    impl->lookup.start(name, [impl](const QHostInfo& info) {
+        if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
+            impl->fail(socket_error(winsock::kHostNotFound));
+            return;
+        }
+        impl->start(info.addresses());
+    });
 }
 
 void TcpDialer::cancel() {

@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QUdpSocket>
 
+#include "link/host_lookup.h"
 #include "link/preferred_address.h"
 #include "link/qt_socket_error.h"
 
@@ -76,21 +77,6 @@ std::optional<SocketError> send_to(int descriptor, const QHostAddress& address, 
 
 }  // namespace
 
-// Receives a name lookup's answer. Qt 6.4 leaks the functor of a lookup that is aborted or
-// outlives its receiver; a slot named the old way leaves nothing behind.
-class SpotLookupReceiver : public QObject {
-    Q_OBJECT
-
-  public:
-    std::function<void(const QHostInfo&)> on_answer;
-
-  public slots:
-    void answered(const QHostInfo& info) {
-        if (on_answer)
-            on_answer(info);
-    }
-};
-
 struct UdpSpotSocket::Impl {
     struct Answer {
         std::optional<QHostAddress> address;  // empty: the name does not resolve
@@ -100,16 +86,10 @@ struct UdpSpotSocket::Impl {
     SpotDestination destination;
     std::optional<QHostAddress> literal;
     std::function<void(const SocketError&)> report;
-    SpotLookupReceiver receiver;  // gone with the socket, and its answer with it
+    HostLookup lookup;  // gone with the socket, and its answer with it
     QUdpSocket socket;
     std::optional<Answer> answer;
     std::deque<std::string> waiting;
-    int lookup_id = -1;
-
-    ~Impl() {
-        if (lookup_id >= 0)
-            QHostInfo::abortHostLookup(lookup_id);
-    }
 
     bool bind() {
         if (socket.state() == QAbstractSocket::BoundState)
@@ -125,15 +105,13 @@ struct UdpSpotSocket::Impl {
     }
 
     void look_up() {
-        if (lookup_id >= 0)
+        if (lookup.pending())
             return;
-        receiver.on_answer = [this](const QHostInfo& info) { take_answer(info); };
-        lookup_id = QHostInfo::lookupHost(QString::fromStdString(destination.host), &receiver,
-                                          SLOT(answered(QHostInfo)));
+        lookup.start(QString::fromStdString(destination.host),
+                     [this](const QHostInfo& info) { take_answer(info); });
     }
 
     void take_answer(const QHostInfo& info) {
-        lookup_id = -1;
         const std::optional<QHostAddress> address = answered_address(info);
         answer =
             Answer{address, QDeadlineTimer(address ? kAnswerLifetimeMs : kFailedAnswerLifetimeMs)};
@@ -187,5 +165,3 @@ std::optional<SocketError> UdpSpotSocket::send(std::string_view datagram) {
 }
 
 }  // namespace quorvane::link
-
-#include "udp_spot_socket.moc"
