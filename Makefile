@@ -21,10 +21,13 @@ release: deps
 run: release
 	$(BUILD_RELEASE)/bin/quorvane
 
+# Line tables are all that the sanitizers' reports need; full debug information made the test
+# build's objects half again as large and a fifth slower to compile.
 test: deps format-check
-	$(CMAKE_GENERATE) -S . -B $(BUILD_TEST) -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON
+	$(CMAKE_GENERATE) -S . -B $(BUILD_TEST) -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON \
+		-DCMAKE_CXX_FLAGS_DEBUG=-g1
 	cmake --build $(BUILD_TEST)
-	cd $(BUILD_TEST) && ctest --output-on-failure --no-tests=error -j2
+	cd $(BUILD_TEST) && ctest --output-on-failure --no-tests=error -j$$(( $$(nproc) > 2 ? $$(nproc) : 2 ))
 	$(MAKE) --no-print-directory fuzz-build
 	fuzz/run_fuzzers.sh $(BUILD_FUZZ) 10
 
