@@ -27,6 +27,9 @@
 namespace {
 
 constexpr int kPasses = 2;
+// The receiver hands the last lines on once the link has been quiet this long (link_timing.h):
+// a wait at the end of each pass, not time spent on the lines.
+constexpr double kQuietSeconds = 0.2;
 constexpr int kTimeoutMs = 600000;
 // The device logs in as the own station's IGate, with the passcode of N0CALL.
 constexpr const char* kLogin = "user N0CALL-10 pass 13023 vers bench 1.0\r\n";
@@ -178,10 +181,12 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::printf(
-            "pass %d (%s): %.0f lines/s (%.2f s), %.0f lines per second of the monitor's "
-            "processor time (%.2f s), config.ini written %ld times\n",
+            "pass %d (%s): %.0f lines/s (%.2f s; %.0f lines/s without the %.1f s quiet wait "
+            "before the last lines), %.0f lines per second of the monitor's processor time "
+            "(%.2f s), config.ini written %ld times\n",
             pass, pass == 1 ? "stations new" : "stations known", (lines + 1) / seconds, seconds,
-            (lines + 1) / cpu, cpu, writes.take());
+            (lines + 1) / (seconds - kQuietSeconds), kQuietSeconds, (lines + 1) / cpu, cpu,
+            writes.take());
     }
     monitor.terminate();
     monitor.waitForFinished(10000);
