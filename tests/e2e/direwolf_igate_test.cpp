@@ -17,28 +17,10 @@ namespace {
 const std::string kIgateCall = "N0CALL-10";
 const std::string kIgatePasscode = "13023";  // of N0CALL
 
-// What the receiver hears, in this order. The digipeater's own position comes first so that
-// Quorvane knows where it stands when the far station is heard through it.
-const std::vector<std::string> kHeard = {
-    // A near digipeater (13 km), heard directly: no spot.
-    "DB0NER>APRS,WIDE2-1:!4812.00N/01148.00E#Near digi",
-    // Hamburg, heard only through that digipeater: the digipeater is the station heard.
-    "DL1FAR>APRS,DB0NER*,WIDE2-1:!5333.00N/00959.00E-Hamburg via digi",
-    // Far stations heard directly: uncompressed (Paris), compressed (Rome), Mic-E (Copenhagen).
-    "F1ABC>APRS,WIDE1-1,WIDE2-1:!4851.00N/00221.00E-Paris",
-    "I2XYZ>APRS,WIDE2-1:!/9>&JQ[ja>  !Rome compressed",
-    "OZ1MIC>UUTP50,WIDE2-1:`(>0l1?>/Mic-E",
-    // Berlin, relayed by a station that answered to the WIDE1 alias: nobody known was heard.
-    "DL2WID>APRS,WIDE1*,WIDE2-1:!5231.00N/01324.00E-Berlin via alias",
-    // A status report of a far station already spotted: heard again, too soon for a new spot.
-    "F1ABC>APRS,WIDE2-1:>Status on 2 m",
-};
-
-const std::vector<std::string> kExpectedSpots = {
-    spot("F1ABC", "JN18EU"),
-    spot("I2XYZ", "JN61FV"),
-    spot("OZ1MIC", "JO65GQ"),
-};
+// The digipeater's own position comes first, so that Quorvane knows where it stands when
+// Hamburg is heard through it.
+const std::vector<std::string> kHeard = heard_with();
+const std::vector<std::string> kExpectedSpots = far_spots_with();
 
 struct IgateKind {
     const char* name;

@@ -21,34 +21,12 @@ namespace {
 // it is the one spotted, not the sender.
 const std::string kFarDigiLocator = "JN18DU";
 
-// What the receiver hears, in this order.
-const std::vector<std::string> kHeard = {
-    // A near digipeater (13 km), heard directly: no spot.
-    "DB0NER>APRS,WIDE2-1:!4812.00N/01148.00E#Near digi",
-    // Hamburg, heard only through that digipeater, which put its call in the path and set its
-    // has-been-repeated bit: the digipeater is the station heard.
-    "DL1FAR>APRS,DB0NER*,WIDE2-1:!5333.00N/00959.00E-Hamburg via digi",
-    // Far stations heard directly: uncompressed (Paris), compressed (Rome), Mic-E (Copenhagen).
-    "F1ABC>APRS,WIDE1-1,WIDE2-1:!4851.00N/00221.00E-Paris",
-    "I2XYZ>APRS,WIDE2-1:!/9>&JQ[ja>  !Rome compressed",
-    "OZ1MIC>UUTP50,WIDE2-1:`(>0l1?>/Mic-E",
-    // Berlin, relayed by a station that answered to the WIDE1 alias without its call: nobody
-    // known was heard.
-    "DL2WID>APRS,WIDE1*,WIDE2-1:!5231.00N/01324.00E-Berlin via alias",
-    // Madrid, heard through the far digipeater: the digipeater is spotted.
-    "EA4XYZ>APRS,F5DIG*,WIDE2-1:!4024.00N/00342.00W-Madrid via far digi",
-    // A status report of a far station already spotted: heard again, too soon for a new spot.
-    "F1ABC>APRS,WIDE2-1:>Status on 2 m",
-};
+// Also Madrid, heard through the far digipeater: the digipeater is spotted.
+const std::vector<std::string> kHeard =
+    heard_with({"EA4XYZ>APRS,F5DIG*,WIDE2-1:!4024.00N/00342.00W-Madrid via far digi"});
+const std::vector<std::string> kExpectedSpots = far_spots_with({spot("F5DIG", kFarDigiLocator)});
 // Heard after Dire Wolf's restart.
 const std::string kHeardAfterRestart = "G4ABC>APRS,WIDE2-1:!5130.00N/00008.00W-London";
-
-const std::vector<std::string> kExpectedSpots = {
-    spot("F1ABC", "JN18EU"),
-    spot("I2XYZ", "JN61FV"),
-    spot("OZ1MIC", "JO65GQ"),
-    spot("F5DIG", kFarDigiLocator),
-};
 const std::string kSpotAfterRestart = spot("G4ABC", "IO91WM");
 
 // The whole run, waits and stops included, ends within this time, whatever goes wrong.

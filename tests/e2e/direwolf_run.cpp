@@ -18,6 +18,27 @@ std::string spot(const std::string& call, const std::string& locator) {
     return "APRS|" + kOwnCall + "|" + kOwnLocator + "|144800|" + call + "|" + locator + "|1.6.5";
 }
 
+std::vector<std::string> heard_with(const std::vector<std::string>& more) {
+    std::vector<std::string> heard = {
+        "DB0NER>APRS,WIDE2-1:!4812.00N/01148.00E#Near digi",
+        "DL1FAR>APRS,DB0NER*,WIDE2-1:!5333.00N/00959.00E-Hamburg via digi",
+        "F1ABC>APRS,WIDE1-1,WIDE2-1:!4851.00N/00221.00E-Paris",
+        "I2XYZ>APRS,WIDE2-1:!/9>&JQ[ja>  !Rome compressed",
+        "OZ1MIC>UUTP50,WIDE2-1:`(>0l1?>/Mic-E",
+        "DL2WID>APRS,WIDE1*,WIDE2-1:!5231.00N/01324.00E-Berlin via alias",
+    };
+    heard.insert(heard.end(), more.begin(), more.end());
+    heard.push_back("F1ABC>APRS,WIDE2-1:>Status on 2 m");
+    return heard;
+}
+
+std::vector<std::string> far_spots_with(const std::vector<std::string>& more) {
+    std::vector<std::string> spots = {spot("F1ABC", "JN18EU"), spot("I2XYZ", "JN61FV"),
+                                      spot("OZ1MIC", "JO65GQ")};
+    spots.insert(spots.end(), more.begin(), more.end());
+    return spots;
+}
+
 std::size_t count_of(const std::string& text, const std::string& part) {
     std::size_t count = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))

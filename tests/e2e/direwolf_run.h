@@ -32,6 +32,16 @@ inline const std::string kStatusReception =
 // The spot datagram of `call` in `locator` as heard by the own station on 144.800 MHz.
 std::string spot(const std::string& call, const std::string& locator);
 
+// What a test plays, in this order: a near digipeater (13 km) heard directly, Hamburg heard
+// only through it (the digipeater is the station heard), far stations heard directly
+// (uncompressed Paris, compressed Rome, Mic-E Copenhagen), Berlin relayed by a station that
+// answered to the WIDE1 alias without its call (nobody known was heard), then `more`, and last
+// a status report of Paris, heard again too soon for a new spot (see kStatusReception).
+std::vector<std::string> heard_with(const std::vector<std::string>& more = {});
+
+// The spots of the far stations heard directly among those lines, in order.
+std::vector<std::string> far_spots_with(const std::vector<std::string>& more = {});
+
 // How often `part` stands in `text`.
 std::size_t count_of(const std::string& text, const std::string& part);
 
