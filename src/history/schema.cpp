@@ -9,7 +9,7 @@ namespace quorvane::history {
 namespace {
 
 // Version 3. Callsigns and locators are stored once each and referred to by number, which
-// keeps a reception near 40 bytes on disk. Times are local seconds (see local_time.h), and a
+// keeps a reception near 35 bytes on disk. Times are local seconds (see local_time.h), and a
 // reception's id is its second times 2^20 plus its place in that second (see reception_id.h):
 // the table itself is in time order, so that time ranges need no index to keep up at each row.
 // Roll-ups, kept at every commit, summarise whole hours and days for the range queries:
