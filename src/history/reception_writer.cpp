@@ -101,8 +101,7 @@ void ReceptionWriter::RowNumbers::forget() {
 }
 
 ReceptionWriter::ReceptionWriter(Database& db)
-    : db_(db),
-      callsigns_(db, "callsigns", "callsign"),
+    : callsigns_(db, "callsigns", "callsign"),
       locators_(db, "locators", "locator"),
       row_numbers_(db),
       insert_one_(db, insert_sql(1)),

@@ -75,7 +75,6 @@ class ReceptionWriter {
         std::unordered_map<std::string, std::int64_t, TextHash, std::equal_to<>> numbers_;
     };
 
-    Database& db_;
     Dictionary callsigns_;
     Dictionary locators_;
     RowNumbers row_numbers_;
