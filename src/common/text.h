@@ -1,10 +1,20 @@
 // Text rules shared by every layer: ASCII case, blanks, and numbers read from the start of a text.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace quorvane {
+
+// Hashes a string or a view alike, so that a map keyed by std::string is searched by a view
+// without making a string (with std::equal_to<>).
+struct TransparentStringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept {
+        return std::hash<std::string_view>{}(text);
+    }
+};
 
 // ASCII character classes, whatever the C locale says.
 inline char to_upper_ascii(char c) {

@@ -15,6 +15,7 @@
 #include "common/dx_distance.h"
 #include "common/observable.h"
 #include "common/options.h"
+#include "common/text.h"
 #include "dx/spot_sender.h"
 #include "log/pane.h"
 #include "log/trace.h"
@@ -31,13 +32,6 @@ struct Reception {
 };
 
 // Hashes callsigns so the table's index can be searched with a string_view.
-struct CallsignHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const noexcept {
-        return std::hash<std::string_view>{}(text);
-    }
-};
-
 class DxTracker {
   public:
     static constexpr int kMaxEntries = 32768;
@@ -105,7 +99,7 @@ class DxTracker {
     std::vector<std::string> callsigns_;
     std::vector<LocalDateTime> times_;
     // Live callsign -> its only index (a station is added only when it is not in the table).
-    std::unordered_map<std::string, int, CallsignHash, std::equal_to<>> index_of_;
+    std::unordered_map<std::string, int, TransparentStringHash, std::equal_to<>> index_of_;
     std::set<int> retired_;  // indices of retired entries, lowest first
     Captions captions_;
     Receptions receptions_;

@@ -11,6 +11,7 @@
 #include "common/datetime.h"
 #include "common/observable.h"
 #include "common/options.h"
+#include "common/text.h"
 #include "dx/dx_tracker.h"
 
 namespace quorvane::dx {
@@ -58,7 +59,7 @@ class HeardStations {
     void notify() const;
 
     std::vector<HeardStation> stations_;
-    std::unordered_map<std::string, std::size_t, CallsignHash, std::equal_to<>> index_of_;
+    std::unordered_map<std::string, std::size_t, TransparentStringHash, std::equal_to<>> index_of_;
     std::optional<std::size_t> best_;
     std::string own_locator_;
     Changes changes_;

@@ -108,6 +108,7 @@ void History::open() {
         use_write_ahead_log(db, new_file);
         if (new_file) {
             create_layout(db);
+            use_normal_sync(db);
         } else {
             use_normal_sync(db);
             if (found.layout == Layout::kVersion1)
@@ -115,7 +116,6 @@ void History::open() {
             else if (found.layout == Layout::kVersion2)
                 migrate_from_version2(db);
         }
-        use_normal_sync(db);
         connection_->writer = std::make_unique<ReceptionWriter>(db);
         working_ = true;
     } catch (const SqlFailure& failure) {

@@ -2,8 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <array>
-
 #include "history/local_time.h"
 #include "history/reception_id.h"
 
@@ -122,10 +120,9 @@ void ReceptionWriter::write(const std::vector<Reception>& batch) {
 
 void ReceptionWriter::insert_rows(const Reception* receptions, std::size_t rows) {
     Statement& insert = rows == 1 ? insert_one_ : insert_many_;
-    std::array<RowFacts, kRowsPerInsert> facts;
     for (std::size_t i = 0; i < rows; ++i) {
         const Reception& reception = receptions[i];
-        RowFacts& row = facts[i];
+        RowFacts row;
         row.time = seconds_count(reception.time);
         const RowNumbers::Next number = row_numbers_.next(row.time);
         row.id = number.id;
@@ -141,16 +138,14 @@ void ReceptionWriter::insert_rows(const Reception* receptions, std::size_t rows)
         insert.bind(first + 3, row.callsign_id);
         insert.bind(first + 4, locators_.number_of(reception.locator)).bind(first + 5, row.km);
         insert.bind(first + 6, row.bearing).bind(first + 7, reception.spotted ? 1 : 0);
+        rollup_.add(row);  // merged only once the whole batch is written
     }
     insert.run();
-    for (std::size_t i = 0; i < rows; ++i)
-        rollup_.add(facts[i]);
 }
 
 void ReceptionWriter::forget_numbers() {
     callsigns_.forget();
     locators_.forget();
-    row_numbers_.forget();
 }
 
 }  // namespace quorvane::history

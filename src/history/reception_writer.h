@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/text.h"
 #include "history/reception.h"
 #include "history/rollup_store.h"
 #include "history/sqlite_db.h"
@@ -66,13 +67,8 @@ class ReceptionWriter {
         Statement find_;
         Statement add_;
         // Looked up by string_view, without making a string of each callsign.
-        struct TextHash {
-            using is_transparent = void;
-            std::size_t operator()(std::string_view text) const noexcept {
-                return std::hash<std::string_view>{}(text);
-            }
-        };
-        std::unordered_map<std::string, std::int64_t, TextHash, std::equal_to<>> numbers_;
+        std::unordered_map<std::string, std::int64_t, TransparentStringHash, std::equal_to<>>
+            numbers_;
     };
 
     Dictionary callsigns_;

@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/text.h"
+
 namespace quorvane::settings {
 
 // The value as the profile reader hands it back: up to its first NUL, blanks trimmed, at most
@@ -42,15 +44,10 @@ class IniDocument {
         bool is_key = false;
     };
     // Hashes keys so that a string_view finds them without a copy.
-    struct KeyHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view key) const noexcept {
-            return std::hash<std::string_view>{}(key);
-        }
-    };
     // The first line of each key, by its upper-cased key (a view into that line, which never
     // moves).
-    using KeyIndex = std::unordered_map<std::string_view, Line*, KeyHash, std::equal_to<>>;
+    using KeyIndex =
+        std::unordered_map<std::string_view, Line*, TransparentStringHash, std::equal_to<>>;
     struct Section {
         std::optional<std::string> header;  // none for the lines before the first section
         std::vector<Line*> lines;           // in file order
