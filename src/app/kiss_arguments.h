@@ -12,9 +12,6 @@
 
 namespace quorvane::app {
 
-inline constexpr std::string_view kDefaultKissPort = "8001";
-inline constexpr std::string_view kDefaultKissBaud = "9600";
-
 struct KissAddress {
     std::string host;
     std::string port;  // kDefaultKissPort when the text names none

@@ -134,7 +134,6 @@ void Station::read_options() {
     }
     for (const OptionKey& k : kLaterOptionKeys)
         set_option_from_text(options_, k.key, settings_->read_option(k.key, k.missing_value));
-    keep_one_source();
     // Not a field of the window: where the spots go.
     spot_destination_ =
         choose_spot_destination(config_.spot_destination, settings_->read_option("SpotHost", ""));

@@ -8,6 +8,13 @@
 
 namespace quorvane {
 
+// Where a KISS TNC is when nothing says otherwise: Dire Wolf's KISS port on this host, or the
+// first USB serial adapter at the speed most TNCs start with.
+inline constexpr std::string_view kDefaultKissHost = "127.0.0.1";
+inline constexpr std::string_view kDefaultKissPort = "8001";
+inline constexpr std::string_view kDefaultKissDevice = "/dev/ttyUSB0";
+inline constexpr std::string_view kDefaultKissBaud = "9600";
+
 // The fields of the options frame. Every component reads them here at the moment of use.
 struct Options {
     std::string callsign;             // TBCallsign
@@ -22,12 +29,12 @@ struct Options {
     bool trace = false;               // CBTrace: write Trace.txt
     // The KISS TNC, the third source beside client and server mode. Defaults: the missing
     // values of their keys below.
-    bool kiss = false;                         // CBKiss: read a KISS TNC instead of APRS-IS text
-    bool kiss_serial = false;                  // CmbKissLink: on a serial device, else over TCP
-    std::string kiss_host = "127.0.0.1";       // TBKissHost
-    std::string kiss_port = "8001";            // TBKissPort: Dire Wolf's KISS port
-    std::string kiss_device = "/dev/ttyUSB0";  // TBKissDevice
-    std::string kiss_baud = "9600";            // TBKissBaud: bits per second
+    bool kiss = false;                            // CBKiss: read a KISS TNC instead of APRS-IS text
+    bool kiss_serial = false;                     // CmbKissLink: on a serial device, else over TCP
+    std::string kiss_host{kDefaultKissHost};      // TBKissHost
+    std::string kiss_port{kDefaultKissPort};      // TBKissPort
+    std::string kiss_device{kDefaultKissDevice};  // TBKissDevice
+    std::string kiss_baud{kDefaultKissBaud};      // TBKissBaud: bits per second
 };
 
 // The UDP port of the spot collector, unless a setting names another.
@@ -65,10 +72,10 @@ inline constexpr std::array<OptionKey, 7> kLaterOptionKeys{{
     {"ListenAddress", "", ""},  // server mode: the one address to listen on; empty: every one
     {"KissMode", "", "0"},      // "1": packets come from a KISS TNC (Server is then 0)
     {"KissSerial", "", "0"},    // "1": the TNC is on a serial device; "0": over TCP
-    {"KissHost", "", "127.0.0.1"},
-    {"KissPort", "", "8001"},
-    {"KissDevice", "", "/dev/ttyUSB0"},
-    {"KissBaud", "", "9600"},
+    {"KissHost", "", kDefaultKissHost},
+    {"KissPort", "", kDefaultKissPort},
+    {"KissDevice", "", kDefaultKissDevice},
+    {"KissBaud", "", kDefaultKissBaud},
 }};
 
 // The value read when `key` is missing ("?" for all but ConnString).

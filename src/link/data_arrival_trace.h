@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "log/trace.h"
+
 namespace quorvane::link {
 
 // "** Winsock DataArrival: bytesTotal= N, Winsock.State= S": each number behind its sign
@@ -15,6 +17,12 @@ inline std::string data_arrival_trace(long bytes_total, long state) {
     };
     return "** Winsock DataArrival: bytesTotal=" + with_sign_position(bytes_total) +
            ", Winsock.State=" + with_sign_position(state);
+}
+
+// Writes that line when the trace is on; the text is not made otherwise (it comes with every read).
+inline void trace_data_arrival(log::Trace& trace, long bytes_total, long state) {
+    if (trace.wanted())
+        trace.write_trace(data_arrival_trace(bytes_total, state));
 }
 
 }  // namespace quorvane::link

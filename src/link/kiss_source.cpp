@@ -17,7 +17,7 @@ KissSource::KissSource(std::unique_ptr<SocketEndpoint> endpoint, log::Trace& tra
 
 void KissSource::data_arrival(int bytes_total) {
     const int state = endpoint_->state();
-    trace_.write_trace(data_arrival_trace(bytes_total, state));
+    trace_data_arrival(trace_, bytes_total, state);
     if (state != SocketEndpoint::kConnected)
         return;
     deframer_.push(endpoint_->get_data());
@@ -26,9 +26,12 @@ void KissSource::data_arrival(int bytes_total) {
 void KissSource::take_frame(const KissFrame& frame) {
     const Ax25Result result = decode_monitor_line(frame.ax25, line_);
     if (result.status != Ax25Status::kDecoded) {
-        const char* verdict = result.status == Ax25Status::kSkipped ? "    > AX.25 frame skipped: "
-                                                                    : "    > AX.25 frame dropped: ";
-        trace_.write_trace(verdict + std::string(ax25_reason_name(result.reason)));
+        if (trace_.wanted()) {
+            const char* verdict = result.status == Ax25Status::kSkipped
+                                      ? "    > AX.25 frame skipped: "
+                                      : "    > AX.25 frame dropped: ";
+            trace_.write_trace(verdict + std::string(ax25_reason_name(result.reason)));
+        }
         return;
     }
     if (trace_.wanted())
@@ -38,6 +41,8 @@ void KissSource::take_frame(const KissFrame& frame) {
 }
 
 void KissSource::take_drop(KissDrop drop) {
+    if (!trace_.wanted())
+        return;
     const char* verdict =
         drop == KissDrop::kNotData ? "    > KISS frame skipped: " : "    > KISS frame dropped: ";
     trace_.write_trace(verdict + std::string(kiss_drop_name(drop)));

@@ -32,9 +32,6 @@ class KissSource {
     // A new connection is a new stream: a frame left open by the old one is forgotten.
     void begin_connection() { deframer_.reset(); }
 
-    // The bytes of an unfinished frame held between reads.
-    std::size_t held_bytes() const { return deframer_.held_bytes(); }
-
   private:
     void take_frame(const KissFrame& frame);
     void take_drop(KissDrop drop);

@@ -39,7 +39,7 @@ Receiver::Receiver(SocketEndpoint& link, log::Trace& trace, log::Pane& raw_pane,
 
 void Receiver::data_arrival(int bytes_total) {
     const int state = link_.state();
-    trace_.write_trace(data_arrival_trace(bytes_total, state));
+    trace_data_arrival(trace_, bytes_total, state);
     if (state != SocketEndpoint::kConnected)
         return;
     const std::string chunk = link_.get_data();

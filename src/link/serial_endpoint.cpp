@@ -1,10 +1,14 @@
 #include "link/serial_endpoint.h"
 
 #include <QObject>
+#include <QSerialPort>
 #include <QTimer>
 
 namespace quorvane::link {
+namespace {
 
+// Qt's serial port error as the numbered error the link reports (serial:: numbers, and 10060
+// for a time-out).
 SocketError socket_error_from_serial(QSerialPort::SerialPortError error) {
     using E = QSerialPort::SerialPortError;
     switch (error) {
@@ -25,6 +29,8 @@ SocketError socket_error_from_serial(QSerialPort::SerialPortError error) {
             return socket_error(serial::kDeviceFailed);
     }
 }
+
+}  // namespace
 
 struct SerialEndpoint::Impl {
     Events events;

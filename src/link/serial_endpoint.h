@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include <QSerialPort>
+#include <QtGlobal>
 
 #include "link/socket_endpoint.h"
 
@@ -51,9 +51,5 @@ class SerialEndpoint final : public SocketEndpoint {
   private:
     std::unique_ptr<Impl> impl_;
 };
-
-// Qt's serial port error as the numbered error the link reports (serial:: numbers, and 10060
-// for a time-out).
-SocketError socket_error_from_serial(QSerialPort::SerialPortError error);
 
 }  // namespace quorvane::link

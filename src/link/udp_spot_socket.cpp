@@ -12,7 +12,6 @@
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QNetworkProxy>
-#include <QObject>
 #include <QUdpSocket>
 
 #include "link/host_lookup.h"
