@@ -1,7 +1,6 @@
 #include "cli/history_command.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 
 #include <array>
 #include <cerrno>
@@ -206,10 +205,6 @@ std::string own_locator_of(const QCommandLineParser& parser, const Request& requ
     return settings.read_option("MyLocator", "");
 }
 
-std::string program_dir() {
-    return QCoreApplication::applicationDirPath().toLocal8Bit().toStdString();
-}
-
 int write_file(const std::string& path, const std::string& text) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)
@@ -237,8 +232,7 @@ int run_coverage(const history::History& store, const Request& request,
         outline.title += " from " + locator;
     const dx::HeardStations stations = dx::coverage_stations(coverage.rows);
     return map.finish_scene(
-        dx::build_map_scene(stations, kMapSizePx, map.range_km(), locator, &outline),
-        program_dir());
+        dx::build_map_scene(stations, kMapSizePx, map.range_km(), locator, &outline));
 }
 
 int run_openings(const history::History& store, const Request& request,
@@ -259,7 +253,7 @@ int run_openings(const history::History& store, const Request& request,
     if (!parser.isSet(kPng))
         return app::kExitOk;
     chart.request(local(parser.value(kPng)), MapFormat::kPng, 0);
-    return chart.finish_scene(std::move(scene), program_dir());
+    return chart.finish_scene(std::move(scene));
 }
 
 int run_best(const history::History& store, const Request& request) {

@@ -1,5 +1,6 @@
 #include "cli/map_output.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
@@ -68,20 +69,19 @@ void ReplayMap::request(std::string path, MapFormat format, int range_km) {
     range_km_ = range_km;
 }
 
-int ReplayMap::finish_replay(const dx::HeardStations& stations, std::string_view own_locator,
-                             const std::string& program_dir) {
+int ReplayMap::finish_replay(const dx::HeardStations& stations, std::string_view own_locator) {
     if (!wanted())
         return app::kExitOk;
-    return finish_scene(dx::build_map_scene(stations, kMapSizePx, range_km_, own_locator),
-                        program_dir);
+    return finish_scene(dx::build_map_scene(stations, kMapSizePx, range_km_, own_locator));
 }
 
-int ReplayMap::finish_scene(dx::MapScene scene, const std::string& program_dir) {
+int ReplayMap::finish_scene(dx::MapScene scene) {
     if (!wanted())
         return app::kExitOk;
     if (format_ == MapFormat::kSvg)
         return write_svg(scene);
-    module_path_ = find_map_png_module(program_dir);
+    module_path_ =
+        find_map_png_module(QCoreApplication::applicationDirPath().toLocal8Bit().toStdString());
     if (module_path_.empty()) {
         std::fprintf(stderr, "%.*s\n", static_cast<int>(kPngNeedsPackageText.size()),
                      kPngNeedsPackageText.data());

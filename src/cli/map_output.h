@@ -34,10 +34,9 @@ class ReplayMap {
     // At the end of the replay, while the QCoreApplication lives: writes an SVG at once; for a
     // PNG, finds the module and keeps the scene for draw_pending(). Returns an exit status.
     // `own_locator` names the centre when no station was heard.
-    int finish_replay(const dx::HeardStations& stations, std::string_view own_locator,
-                      const std::string& program_dir);
+    int finish_replay(const dx::HeardStations& stations, std::string_view own_locator);
     // The same for a scene already built (the history's coverage map), whatever its size.
-    int finish_scene(dx::MapScene scene, const std::string& program_dir);
+    int finish_scene(dx::MapScene scene);
     // Draws the PNG left by finish_replay(), if any. Returns an exit status.
     int draw_pending();
 

@@ -87,10 +87,6 @@ void drain_spot_socket() {
     }
 }
 
-std::string program_dir() {
-    return QCoreApplication::applicationDirPath().toLocal8Bit().toStdString();
-}
-
 // config.ini is saved under the data folder's lock, never beside a running window or monitor,
 // which may save at any moment. Their folder stays as they keep it.
 bool save_config(app::Station& station) {
@@ -218,7 +214,7 @@ int run_replay(app::StationConfig config, const ReplayRequest& request, ReplayMa
     print_summary(station, counts);
     if (signal_watch.caught() != 0)
         return end_by_signal(signal_watch.caught());
-    const int status = map.finish_replay(heard, station.options().locator, program_dir());
+    const int status = map.finish_replay(heard, station.options().locator);
     return saved && kept ? status : std::max(status, kExitNotSaved);
 }
 

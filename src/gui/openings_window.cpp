@@ -47,13 +47,17 @@ int OpeningsWindow::chart_size() const {
 }
 
 const dx::MapScene& OpeningsWindow::chart() {
-    if (stale_ || chart_.size != chart_size()) {
+    if (stale_) {
         const LocalDateTime now = source_.clock->now();
         const history::TimeRange read = period_range(period_of(*period_box_), now);
-        const auto hours = source_.recorder->store().openings(read);
+        auto hours = source_.recorder->store().openings(read);
         status_->setText(hours.ok() ? QString() : display_text(*hours.failure));
+        hours_ = std::move(hours.rows);
         // The time axis runs up to the hour of now, heard in or not.
-        chart_ = dx::build_openings_chart(hours.rows, chart_size(), {read.since, now});
+        range_ = {read.since, now};
+    }
+    if (stale_ || chart_.size != chart_size()) {
+        chart_ = dx::build_openings_chart(hours_, chart_size(), range_);
         stale_ = false;
     }
     return chart_;

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <vector>
+
 #include "dx/map_scene.h"
 #include "gui/history_period.h"
 #include "gui/history_source.h"
@@ -47,6 +49,9 @@ class OpeningsWindow : public QWidget {
     QComboBox* period_box_ = nullptr;
     QLabel* status_ = nullptr;
     QTimer refresh_;
+    // What was read at the last refresh: a resize draws it again without reading the file.
+    std::vector<history::HourOpening> hours_;
+    history::TimeRange range_;
     dx::MapScene chart_;
     bool stale_ = true;
 };
