@@ -1,10 +1,7 @@
 #include "link/kiss_target.h"
 
-#include <algorithm>
-#include <array>
+#include <limits>
 
-#include "common/rounding.h"
-#include "common/text.h"
 #include "link/port_text.h"
 #include "link/serial_endpoint.h"
 #include "link/tcp_endpoint.h"
@@ -21,13 +18,9 @@ std::unique_ptr<SocketEndpoint> make_kiss_endpoint(const KissTarget& target) {
 }
 
 BaudConversion baud_from_text(std::string_view text) {
-    if (!is_number_text(text))
-        return {0, socket_error(winsock::kTypeMismatch)};
-    const std::optional<std::int32_t> whole =
-        round_to_int32(read_leading_number_with_exponent(text));
-    if (!whole || *whole < 1)
-        return {0, socket_error(winsock::kInvalidPropertyValue)};
-    return {*whole, std::nullopt};
+    const WholeConversion whole =
+        whole_from_text(text, 1, std::numeric_limits<std::int32_t>::max());
+    return {whole.value, whole.error};
 }
 
 namespace {
@@ -69,14 +62,6 @@ std::string kiss_target_text(const Options& options) {
     if (options.kiss_serial)
         return options.kiss_device + " at " + options.kiss_baud + " baud";
     return options.kiss_host + " port " + options.kiss_port;
-}
-
-bool kiss_error_is_retried(const SocketError& error) {
-    static constexpr std::array kRetried{
-        winsock::kTimedOut,     winsock::kRefused,       serial::kDeviceNotFound,
-        serial::kDeviceRemoved, serial::kDeviceIoFailed,
-    };
-    return std::find(kRetried.begin(), kRetried.end(), error.number) != kRetried.end();
 }
 
 }  // namespace quorvane::link

@@ -55,8 +55,4 @@ KissTargetReading kiss_target_from(const Options& options);
 // "127.0.0.1 port 8001" or "/dev/ttyUSB0 at 9600 baud", from the fields as typed.
 std::string kiss_target_text(const Options& options);
 
-// The failures after which the TNC is tried again in a minute: it is not there yet, or went
-// away (Dire Wolf restarting, a USB TNC unplugged). Any other needs the user.
-bool kiss_error_is_retried(const SocketError& error);
-
 }  // namespace quorvane::link

@@ -2,6 +2,9 @@
 
 #include <QTimer>
 
+#include <algorithm>
+#include <array>
+
 #include "common/text.h"
 #include "common/version.h"
 #include "link/hex_dump.h"
@@ -52,8 +55,15 @@ std::string error_text(const SocketError& error, std::string_view between) {
     return std::to_string(error.number) + std::string(between) + error.description;
 }
 
+// The failures after which the link is tried again in a minute: the peer is not there yet, or
+// went away (a server restarting, Dire Wolf restarting, a USB TNC unplugged; the serial numbers
+// come only from a TNC's device). Any other needs the user.
 bool is_retried(const SocketError& error) {
-    return error.number == winsock::kTimedOut || error.number == winsock::kRefused;
+    static constexpr std::array kRetried{
+        winsock::kTimedOut,     winsock::kRefused,       serial::kDeviceNotFound,
+        serial::kDeviceRemoved, serial::kDeviceIoFailed,
+    };
+    return std::find(kRetried.begin(), kRetried.end(), error.number) != kRetried.end();
 }
 
 std::string greeting() {
@@ -261,7 +271,7 @@ struct Monitor::Impl {
     void on_error(const SocketError& error) {
         trace.write_trace("** Winsock error " + error_text(error, " - ") + " **");
         raw_pane.append_line("** Communications error " + error_text(error, ": "));
-        if (mode == LinkMode::kKiss ? kiss_error_is_retried(error) : is_retried(error)) {
+        if (is_retried(error)) {
             raw_pane.append_line("** Retrying connection in 1 minute");
             active_link().close();
             retry_after(timing.retry_ms);

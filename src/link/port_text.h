@@ -17,4 +17,13 @@ struct PortConversion {
 
 [[nodiscard]] PortConversion port_from_text(std::string_view text);
 
+// Any whole number from `lowest` to `highest` read the same way (a serial speed, say).
+struct WholeConversion {
+    std::int32_t value = 0;
+    std::optional<SocketError> error;
+};
+
+[[nodiscard]] WholeConversion whole_from_text(std::string_view text, std::int32_t lowest,
+                                              std::int32_t highest);
+
 }  // namespace quorvane::link
