@@ -42,14 +42,12 @@ QString other_source_given(const QCommandLineParser& parser, const QString& opti
 }  // namespace
 
 std::optional<KissAddress> parse_kiss_address(std::string_view text) {
-    text = trim_blanks(text);
-    // The same forms as a spot host, whose default port differs: look whether one was given.
-    const std::optional<SpotDestination> parsed = parse_spot_destination(text);
-    if (!parsed)
+    // The same forms as a spot host, with the KISS port as default.
+    std::optional<HostPort> split = split_host_port(text);
+    if (!split)
         return std::nullopt;
-    const bool port_given = text != parsed->host && text != "[" + parsed->host + "]";
-    return KissAddress{parsed->host,
-                       port_given ? std::to_string(parsed->port) : std::string(kDefaultKissPort)};
+    return KissAddress{std::move(split->host),
+                       split->port ? std::to_string(*split->port) : std::string(kDefaultKissPort)};
 }
 
 std::optional<KissDevice> parse_kiss_device(std::string_view text) {

@@ -18,9 +18,8 @@ std::optional<std::uint16_t> parse_port(std::string_view text) {
 
 }  // namespace
 
-std::optional<SpotDestination> parse_spot_destination(std::string_view text) {
+std::optional<HostPort> split_host_port(std::string_view text) {
     text = trim_blanks(text);
-    SpotDestination destination;
     std::string_view host = text;
     std::string_view port;
     if (text.starts_with('[')) {
@@ -47,13 +46,23 @@ std::optional<SpotDestination> parse_spot_destination(std::string_view text) {
     }
     if (host.empty())
         return std::nullopt;
-    destination.host = std::string(host);
+    HostPort split{std::string(host), std::nullopt};
     if (!port.empty()) {
-        const std::optional<std::uint16_t> number = parse_port(port);
-        if (!number)
+        split.port = parse_port(port);
+        if (!split.port)
             return std::nullopt;
-        destination.port = *number;
     }
+    return split;
+}
+
+std::optional<SpotDestination> parse_spot_destination(std::string_view text) {
+    std::optional<HostPort> split = split_host_port(text);
+    if (!split)
+        return std::nullopt;
+    SpotDestination destination;
+    destination.host = std::move(split->host);
+    if (split->port)
+        destination.port = *split->port;
     return destination;
 }
 

@@ -2,6 +2,7 @@
 // default.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,8 +11,17 @@
 
 namespace quorvane::app {
 
+// A host and the port the text names, if it names one.
+struct HostPort {
+    std::string host;
+    std::optional<std::uint16_t> port;
+};
+
 // "HOST", "HOST:PORT", "[V6ADDRESS]" or "[V6ADDRESS]:PORT"; nothing when the text is none of
 // these (an empty host, a port that is not 1 to 65535).
+std::optional<HostPort> split_host_port(std::string_view text);
+
+// The same, on kSpotPort when the text names no port.
 std::optional<SpotDestination> parse_spot_destination(std::string_view text);
 
 // The build's default collector (the QUORVANE_SPOT_HOST cache variable) on kSpotPort.
