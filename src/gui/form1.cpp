@@ -167,9 +167,9 @@ std::array<QWidget*, 4> Form1::client_mode_controls() const {
     return {address_label_, address_field_, conn_string_label_, conn_string_field_};
 }
 
-std::array<QWidget*, 7> Form1::locked_while_monitoring() const {
-    return {callsign_field_, locator_field_, qrg_field_,        server_box_,
-            address_field_,  port_field_,    conn_string_field_};
+// The address row follows the KISS box as well: refresh_kiss_controls() locks it.
+std::array<QWidget*, 4> Form1::locked_while_monitoring() const {
+    return {callsign_field_, locator_field_, qrg_field_, server_box_};
 }
 
 void Form1::refresh_best_dx(const std::string& caption) {

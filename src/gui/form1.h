@@ -78,7 +78,7 @@ class Form1 : public QWidget {
     // The address and connection string with their labels, hidden in server mode.
     std::array<QWidget*, 4> client_mode_controls() const;
     // The seven option fields that monitoring locks.
-    std::array<QWidget*, 7> locked_while_monitoring() const;
+    std::array<QWidget*, 4> locked_while_monitoring() const;
     void refresh_best_dx(const std::string& caption);
     void refresh_spot_counter(const std::string& caption);
     void return_from_tray();

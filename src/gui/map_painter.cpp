@@ -1,5 +1,7 @@
 #include "gui/map_painter.h"
 
+#include <algorithm>
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -106,6 +108,12 @@ QImage render_map_image(const dx::MapScene& scene) {
     paint_map(painter, scene);
     painter.end();
     return image;
+}
+
+QRectF square_below(const QSize& size, int top) {
+    const int side = std::max(1, std::min(size.width(), size.height() - top));
+    return {(size.width() - side) / 2.0, top + (size.height() - top - side) / 2.0,
+            static_cast<double>(side), static_cast<double>(side)};
 }
 
 }  // namespace quorvane::gui

@@ -3,6 +3,8 @@
 
 #include <QFont>
 #include <QImage>
+#include <QRectF>
+#include <QSize>
 
 #include "dx/map_scene.h"
 
@@ -18,5 +20,9 @@ void paint_map(QPainter& painter, const dx::MapScene& scene);
 
 // The scene in an image of its own size. Text needs a QGuiApplication.
 QImage render_map_image(const dx::MapScene& scene);
+
+// The largest square a window of `size` has below `top` (its bar), in the middle of that room:
+// where a map or a chart is drawn.
+QRectF square_below(const QSize& size, int top);
 
 }  // namespace quorvane::gui

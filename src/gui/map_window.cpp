@@ -4,6 +4,7 @@
 #include <QHelpEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QStringList>
 #include <QToolTip>
 #include <algorithm>
@@ -48,16 +49,16 @@ void MapWindow::build_history_bar() {
     status_ = new QLabel(bar_);
     status_->setObjectName(QStringLiteral("LCoverageStatus"));
     status_->setWordWrap(true);
-    openings_button_ = new QPushButton(QStringLiteral("Band openings"), bar_);
-    openings_button_->setObjectName(QStringLiteral("CBOpenings"));
-    openings_button_->setAutoDefault(false);
+    auto* openings_button = new QPushButton(QStringLiteral("Band openings"), bar_);
+    openings_button->setObjectName(QStringLiteral("CBOpenings"));
+    openings_button->setAutoDefault(false);
     layout->addWidget(label);
     layout->addWidget(period_box_);
     layout->addWidget(status_, 1);
-    layout->addWidget(openings_button_);
+    layout->addWidget(openings_button);
 
     connect(period_box_, &QComboBox::currentIndexChanged, this, &MapWindow::history_changed);
-    connect(openings_button_, &QPushButton::clicked, this, &MapWindow::open_openings);
+    connect(openings_button, &QPushButton::clicked, this, &MapWindow::open_openings);
     connect(history_.recorder, &app::HistoryRecorder::committed, this, &MapWindow::history_changed);
     refresh_.setInterval(kHistoryRefreshMs);
     connect(&refresh_, &QTimer::timeout, this, &MapWindow::history_changed);
@@ -96,7 +97,7 @@ const dx::CoverageOutline* MapWindow::coverage() {
 }
 
 const dx::MapScene& MapWindow::scene() {
-    const int size = std::max(1, std::min(width(), height() - bar_height()));
+    const int size = static_cast<int>(square_below(this->size(), bar_height()).width());
     if (stale_ || coverage_stale_ || drawn_locator_ != own_locator_ || scene_.size != size) {
         drawn_locator_ = own_locator_;
         scene_ = dx::build_map_scene(stations_, size, 0, drawn_locator_, coverage());
@@ -107,8 +108,7 @@ const dx::MapScene& MapWindow::scene() {
 
 // The square map sits in the middle of what the window has below its bar.
 QPointF MapWindow::map_origin() const {
-    const int size = std::max(1, std::min(width(), height() - bar_height()));
-    return QPointF((width() - size) / 2.0, bar_height() + (height() - bar_height() - size) / 2.0);
+    return square_below(size(), bar_height()).topLeft();
 }
 
 QString MapWindow::description_at(const QPoint& point) {

@@ -5,7 +5,6 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -74,7 +73,6 @@ class MapWindow : public QWidget {
     QWidget* bar_ = nullptr;
     QComboBox* period_box_ = nullptr;
     QLabel* status_ = nullptr;
-    QPushButton* openings_button_ = nullptr;
     OpeningsWindow* openings_window_ = nullptr;
     QTimer refresh_;
     std::optional<dx::CoverageOutline> coverage_;

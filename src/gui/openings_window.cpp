@@ -43,7 +43,7 @@ int OpeningsWindow::bar_height() const {
 }
 
 int OpeningsWindow::chart_size() const {
-    return std::max(1, std::min(width(), height() - bar_height()));
+    return static_cast<int>(square_below(size(), bar_height()).width());
 }
 
 const dx::MapScene& OpeningsWindow::chart() {
@@ -64,8 +64,7 @@ const dx::MapScene& OpeningsWindow::chart() {
 }
 
 QPointF OpeningsWindow::chart_origin() const {
-    const int size = chart_size();
-    return QPointF((width() - size) / 2.0, bar_height() + (height() - bar_height() - size) / 2.0);
+    return square_below(size(), bar_height()).topLeft();
 }
 
 void OpeningsWindow::paintEvent(QPaintEvent*) {
