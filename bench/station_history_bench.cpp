@@ -86,11 +86,10 @@ std::string prepared_folder(std::int64_t count, const LocalDateTime& end) {
         << "[OPTIONS]\r\nServer=0\r\nMyStationId=N0CALL\r\nMyLocator=JO62QM\r\n"
            "MyQRG=144.800\r\nTrace=0\r\nMonitorOnStarup=0\r\n";
     const std::vector<Heard> heard = stations();
-    history::History store(pattern + "/" + std::string(app::kHistoryFileName),
-                           [](const history::Problem& problem) {
-                               std::fprintf(stderr, "%s\n", problem.text.c_str());
-                               std::abort();
-                           });
+    history::History store(history::history_file_in(pattern), [](const history::Problem& problem) {
+        std::fprintf(stderr, "%s\n", problem.text.c_str());
+        std::abort();
+    });
     const auto last = to_local_seconds(end);
     const std::int64_t month = 30LL * 24 * 3600;
     for (std::int64_t i = 0; i < count; ++i) {

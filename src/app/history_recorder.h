@@ -17,9 +17,6 @@
 
 namespace quorvane::app {
 
-// The history's file name in the data folder.
-inline constexpr std::string_view kHistoryFileName = "history.sqlite";
-
 // Opens the history at `path` and keeps every reception of the tracker in it. What comes in is
 // written in one transaction at most once per commit interval (a single-shot timer started by
 // the first reception after a write), and whenever commit() is called: on a stop, a signal, at

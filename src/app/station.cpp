@@ -184,7 +184,7 @@ void Station::open_spot_socket() {
 std::string Station::history_path() const {
     if (!config_.keep_history)
         return {};
-    return config_.history_file.value_or(data_folder_ + "/" + std::string(kHistoryFileName));
+    return config_.history_file.value_or(history::history_file_in(data_folder_));
 }
 
 // Before monitoring starts: the spots of the last minutes are taken from the history first, so

@@ -12,7 +12,6 @@
 
 #include "app/command_line.h"
 #include "app/data_folder_lock.h"
-#include "app/history_recorder.h"
 #include "cli/history_dates.h"
 #include "cli/history_tables.h"
 #include "cli/map_options.h"
@@ -316,9 +315,8 @@ std::optional<Request> read_request(const QCommandLineParser& parser, const QStr
     request.data_folder =
         parser.isSet(kDataDir) ? local(parser.value(kDataDir)) : settings::default_data_folder();
     request.data_folders_history = !parser.isSet(kHistory);
-    request.path = request.data_folders_history
-                       ? request.data_folder + "/" + std::string(app::kHistoryFileName)
-                       : local(parser.value(kHistory));
+    request.path = request.data_folders_history ? history::history_file_in(request.data_folder)
+                                                : local(parser.value(kHistory));
     if (request.path.empty()) {
         error = QStringLiteral("--history needs a file name");
         return std::nullopt;

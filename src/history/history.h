@@ -19,6 +19,11 @@
 
 namespace quorvane::history {
 
+// The history's file in a data folder: history.sqlite.
+inline std::string history_file_in(const std::string& data_folder) {
+    return data_folder + "/history.sqlite";
+}
+
 // The history's waits, with the system's defaults; tests shorten them.
 struct HistoryTiming {
     int busy_wait_ms = 1000;  // for another program's lock, before it counts as locked
