@@ -4,9 +4,7 @@
 
 #include <cstddef>
 
-#include "aprs/locator_conversion.h"
 #include "common/text.h"
-#include "common/unknown.h"
 
 namespace quorvane::aprs {
 namespace {
@@ -105,8 +103,7 @@ PositionReading read_mic_e_position(std::string_view destination, std::string_vi
 }
 
 std::string decode_mic_e(std::string_view destination, std::string_view info) {
-    const PositionReading r = read_mic_e_position(destination, info);
-    return r.has_position() ? position_to_locator(r.latitude, r.longitude) : std::string(kUnknown);
+    return locator_of(read_mic_e_position(destination, info));
 }
 
 }  // namespace quorvane::aprs

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 
-#include "aprs/locator_conversion.h"
 #include "aprs/mic_e_decoder.h"
 #include "aprs/position_decoder.h"
 
@@ -48,8 +47,9 @@ PositionReading read_by_dti(char dti, std::string_view destination, std::string_
 
 PacketPosition decode_packet_position(std::string_view destination, std::string_view payload) {
     PacketPosition result;
+    // Every format's reading passes here, so the pole is refused for each of them alike.
     result.reading = payload.empty() ? refused(PositionRefusal::kDtiUnsupported)
-                                     : read_by_dti(payload[0], destination, payload);
+                                     : off_the_pole(read_by_dti(payload[0], destination, payload));
     result.dti_supported = result.reading.refusal != PositionRefusal::kDtiUnsupported;
     // A tracker without a GPS fix sends 0 N 0 E: learning it would spot the station thousands
     // of km away in the Gulf of Guinea.
@@ -57,9 +57,7 @@ PacketPosition decode_packet_position(std::string_view destination, std::string_
         result.reading.longitude == 0.0) {
         result.reading = refused(PositionRefusal::kNoFix);
     }
-    if (result.reading.has_position()) {
-        result.locator = position_to_locator(result.reading.latitude, result.reading.longitude);
-    }
+    result.locator = locator_of(result.reading);
     return result;
 }
 

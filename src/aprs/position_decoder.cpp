@@ -4,9 +4,7 @@
 
 #include <cstddef>
 
-#include "aprs/locator_conversion.h"
 #include "common/text.h"
-#include "common/unknown.h"
 
 namespace quorvane::aprs {
 namespace {
@@ -105,15 +103,14 @@ PositionReading read_position_field(std::string_view field) {
     if (field.empty())
         return refused(PositionRefusal::kFieldEmpty);
     if (is_symbol_table_id(field[0]))
-        return off_the_pole(read_compressed(field));
+        return read_compressed(field);
     if (is_ascii_digit(field[0]))
-        return off_the_pole(read_uncompressed(field));
+        return read_uncompressed(field);
     return refused(PositionRefusal::kLayoutUnknown);
 }
 
 std::string decode_position(std::string_view field) {
-    const PositionReading r = read_position_field(field);
-    return r.has_position() ? position_to_locator(r.latitude, r.longitude) : std::string(kUnknown);
+    return locator_of(read_position_field(field));
 }
 
 }  // namespace quorvane::aprs

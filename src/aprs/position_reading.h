@@ -1,6 +1,7 @@
 // A decoded latitude and longitude, or the named reason why a packet gave none.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace quorvane::aprs {
@@ -41,12 +42,16 @@ inline PositionReading refused(PositionRefusal why) {
 }
 
 // The reading, or the pole refused: latitude +90 would give the field letter "S", which is no
-// locator (longitude +180 wraps to "A" and stays).
+// locator (longitude +180 wraps to "A" and stays). The readers of the formats leave it to the
+// step that turns any reading into a locator.
 inline PositionReading off_the_pole(const PositionReading& reading) {
     if (reading.has_position() && reading.latitude >= 90.0)
         return refused(PositionRefusal::kNorthPole);
     return reading;
 }
+
+// The locator of a reading, or "?" when it has none (the pole included).
+std::string locator_of(const PositionReading& reading);
 
 // A short stable name for traces and test reports, such as "ambiguous".
 std::string_view refusal_name(PositionRefusal why);

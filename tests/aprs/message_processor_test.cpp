@@ -181,6 +181,9 @@ TEST_F(ProcessMessage, PositionWithTimestampAndMicEWithoutPathAreLearned) {
     // Mic-E carries its latitude in the destination: a path-less packet must keep it.
     EXPECT_EQ(process("SQ9RHZ-9>UP1Y62:`/>+l \x1c>/` SR9DX  Michal_(")[1], "      > Loc=JO90SH");
     EXPECT_NE(config().find("SQ9RHZ-9=JO90SH\r\n"), std::string::npos);
+    // A Mic-E report from the north pole gives no locator to learn, as other formats do.
+    EXPECT_EQ(process("K9POLE>900P00:`(#f\x1c\x1c>/]")[1], "      > Loc=?");
+    EXPECT_EQ(config().find("K9POLE="), std::string::npos);
 }
 
 TEST_F(ProcessMessage, NoStationHeardForAliasesAndInternet) {

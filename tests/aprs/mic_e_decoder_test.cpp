@@ -67,7 +67,9 @@ TEST(DecodeMicE, AdjustsDegreesAboveOneHundredAndSeventyNine) {
 
 TEST(DecodeMicE, PositionsMustLieOnTheGlobe) {
     const MicECase cases[] = {
-        {"900PPP", "(#f", "DS30WA", kRead},     // the north pole itself
+        // The north pole itself reads, but no locator holds it ("S" is no field letter).
+        {"900PPP", "(#f", "?", kRead},
+        {"900P00", "(#f", "?", kRead},
         {"332UVT", "kW\x7f", "AM03AK", kRead},  // 179 59.99 W
         {"910PPP", "(#f", "?", PositionRefusal::kOffTheGlobe},
         {"336UVT", "(#f", "?", PositionRefusal::kMinutesOutOfRange},  // latitude 33 65.64

@@ -68,6 +68,25 @@ TEST(DecodePacketPosition, NamesWhyAPacketGaveNoPosition) {
               PositionRefusal::kDestinationNotDigits);
 }
 
+// Whatever the format, a report from the pole gives no locator to learn.
+TEST(DecodePacketPosition, NorthPoleGivesNoPositionInAnyFormat) {
+    const PayloadCase cases[] = {
+        {"APRS", "!9000.00N/18000.00E-", "?", true},
+        {"APRS", "@092345z9000.00N/07201.75W-", "?", true},
+        {"APRS", "=/!!!!!!!!>", "?", true},
+        {"900P00", "`(#f\x1c\x1c>/]", "?", true},  // Mic-E: 90 00.00 N
+        {"900PPP", "'(#f\x1c\x1c>/]", "?", true},
+    };
+    for (const PayloadCase& c : cases) {
+        SCOPED_TRACE("destination \"" + c.destination + "\", payload \"" + c.payload + "\"");
+        const PacketPosition p = decode_packet_position(c.destination, c.payload);
+        EXPECT_EQ(p.locator, "?");
+        EXPECT_EQ(refusal_name(p.reading.refusal), refusal_name(PositionRefusal::kNorthPole));
+    }
+    // One step south of it is a position.
+    EXPECT_EQ(decode_packet_position("895P00", "`(#f").locator, "JR69BT");  // 89 50 N, 12 07 E
+}
+
 TEST(DecodePacketPosition, TrackerWithoutAFixGivesNoPosition) {
     // Real traffic: a tracker sends 0 N 0 E until its GPS has a fix.
     const PacketPosition no_fix =

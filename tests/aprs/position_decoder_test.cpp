@@ -59,8 +59,9 @@ TEST(DecodePosition, CompressedFieldsOfEveryTableAndOverlay) {
         {"j:RCUNE8]", "IM99TL", kRead},
         {"k:RCUNE8]", "?", PositionRefusal::kLayoutUnknown},  // no overlay beyond j
         {"!:RCUNE8]", "?", PositionRefusal::kLayoutUnknown},
-        // The north pole itself: the locator fields stop short of it ("S" is no field letter).
-        {"/!!!!!!!!", "?", PositionRefusal::kNorthPole},
+        // The north pole itself reads, but the locator fields stop short of it ("S" is no
+        // field letter).
+        {"/!!!!!!!!", "?", kRead},
         {"/!!!\"!!!!", "AR09AX", kRead},                            // one step south of it
         {"/:RC|NE8]", "?", PositionRefusal::kCompressedNotBase91},  // "|" is one past "{"
         {"/:RCUNE8 ", "?", PositionRefusal::kCompressedNotBase91},  // space below "!"
@@ -98,8 +99,8 @@ TEST(DecodePosition, UncompressedPositionsMustLieOnTheGlobe) {
         {"4959.99N/07259.99W", "FN39MX", kRead},
         {"4960.00N/07201.75W", "?", PositionRefusal::kMinutesOutOfRange},
         {"4903.50N/07299.99W", "?", PositionRefusal::kMinutesOutOfRange},
-        {"9000.00N/18000.00E", "?", PositionRefusal::kNorthPole},  // no locator holds the pole
-        {"8959.99N/18000.00E", "AR09AX", kRead},                   // the date line wraps to field A
+        {"9000.00N/18000.00E", "?", kRead},       // read, but no locator holds the pole
+        {"8959.99N/18000.00E", "AR09AX", kRead},  // the date line wraps to field A
         {"9000.00S/18000.00W", "AA00AA", kRead},
         {"9000.01N/07201.75W", "?", PositionRefusal::kOffTheGlobe},
         {"9100.00S/07201.75W", "?", PositionRefusal::kOffTheGlobe},
