@@ -24,11 +24,16 @@ constexpr int kLingerMs = 5000;
 // raw pane, standard output, the receive buffer) costs that much again.
 constexpr qint64 kReadChunk = 64 * 1024;
 
-std::string address_text(const QHostAddress& address) {
+// An IPv4 address written as IPv6 (::ffff:127.0.0.1) as the IPv4 address it is; any other as
+// it is. Qt cannot listen on the mapped form.
+QHostAddress plain_address(const QHostAddress& address) {
     bool is_v4 = false;
     const quint32 v4 = address.toIPv4Address(&is_v4);
-    const QString text = is_v4 ? QHostAddress(v4).toString() : address.toString();
-    return text.toStdString();
+    return is_v4 ? QHostAddress(v4) : address;
+}
+
+std::string address_text(const QHostAddress& address) {
+    return plain_address(address).toString().toStdString();
 }
 
 }  // namespace
@@ -192,7 +197,8 @@ struct TcpEndpoint::Impl {
 
     std::optional<SocketError> start_listening() {
         if (!local_address.empty()) {
-            const QHostAddress address(QString::fromStdString(local_address));
+            const QHostAddress address =
+                plain_address(QHostAddress(QString::fromStdString(local_address)));
             if (address.isNull())
                 return socket_error(winsock::kAddressNotAvailable);
             if (server.listen(address, local_port))

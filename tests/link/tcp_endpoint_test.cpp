@@ -186,5 +186,20 @@ TEST_F(EndpointFixture, ListensOnTheOneAddressItIsGiven) {
     EXPECT_EQ(link.state(), TcpEndpoint::kClosed);
 }
 
+// An IPv4 address in its IPv6 form is that IPv4 address: IPv4 peers reach it.
+TEST_F(EndpointFixture, ListensOnAnIpv4AddressWrittenAsIpv6) {
+    std::string peer;
+    link.set_events({.connection_request = [&](int) { peer = link.remote_host_ip(); }});
+    ASSERT_FALSE(link.set_local_address("::ffff:127.0.0.1"));
+    ASSERT_FALSE(link.set_local_port(0));
+    const auto error = link.listen();
+    ASSERT_FALSE(error) << error->number << " " << error->description;
+    EXPECT_EQ(link.state(), TcpEndpoint::kListening);
+    QTcpSocket device;
+    device.connectToHost(QHostAddress::LocalHost, link.listening_port());
+    ASSERT_TRUE(wait_for([&] { return !peer.empty(); }));
+    EXPECT_EQ(peer, "127.0.0.1");
+}
+
 }  // namespace
 }  // namespace quorvane::link
