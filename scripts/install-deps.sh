@@ -9,7 +9,7 @@ packages=(
     libsqlite3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    direwolf sox
+    direwolf sox iproute2
     xvfb xauth x11-utils
     desktop-file-utils appstream lintian dpkg-dev fakeroot file man-db
     locales

@@ -57,12 +57,15 @@ std::string error_text(const SocketError& error, std::string_view between) {
 
 // The failures after which the link is tried again in a minute: the peer is not there yet, or
 // went away (a server restarting, Dire Wolf restarting, a USB TNC unplugged; the serial numbers
-// come only from a TNC's device). Any other needs the user.
-bool is_retried(const SocketError& error) {
+// come only from a TNC's device). A TNC program that resets its connection has gone away too;
+// an APRS server's reset needs the user, as any other failure.
+bool is_retried(const SocketError& error, LinkMode mode) {
     static constexpr std::array kRetried{
         winsock::kTimedOut,     winsock::kRefused,       serial::kDeviceNotFound,
         serial::kDeviceRemoved, serial::kDeviceIoFailed,
     };
+    if (mode == LinkMode::kKiss && error.number == winsock::kConnectionReset)
+        return true;
     return std::find(kRetried.begin(), kRetried.end(), error.number) != kRetried.end();
 }
 
@@ -271,7 +274,14 @@ struct Monitor::Impl {
     void on_error(const SocketError& error) {
         trace.write_trace("** Winsock error " + error_text(error, " - ") + " **");
         raw_pane.append_line("** Communications error " + error_text(error, ": "));
-        if (is_retried(error)) {
+        // A device that resets its connection has gone, as one that closes it: one device
+        // crashing must not end the server for the next.
+        if (state == LinkState::kDeviceConnected && error.number == winsock::kConnectionReset) {
+            raw_pane.append_line("Disconnected. Waiting for reconnection.");
+            listen_after_device();
+            return;
+        }
+        if (is_retried(error, mode)) {
             raw_pane.append_line("** Retrying connection in 1 minute");
             active_link().close();
             retry_after(timing.retry_ms);

@@ -1,7 +1,13 @@
 #include "link/tcp_endpoint.h"
 
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <map>
 
 #include <QHostAddress>
@@ -11,6 +17,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include "common/file_descriptor.h"
 #include "link/qt_socket_error.h"
 #include "link/tcp_dialer.h"
 
@@ -36,11 +43,48 @@ std::string address_text(const QHostAddress& address) {
     return plain_address(address).toString().toStdString();
 }
 
+// After the end of a connection was read: true when it was a reset (the socket is closed at
+// once), false for the peer's orderly close (the socket waits for our side's close).
+bool was_reset(int watch) {
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    if (watch < 0 || ::getsockopt(watch, IPPROTO_TCP, TCP_INFO, &info, &length) != 0)
+        return false;
+    return info.tcpi_state == TCP_CLOSE;
+}
+
+// The system error a socket failed with, from the words Qt keeps of it when it files the failure
+// under NetworkError; nothing when the words are not the system's.
+std::optional<int> errno_described_as(const std::string& description) {
+    static constexpr int kConnectionFailures[] = {
+        ECONNABORTED, ECONNRESET, ETIMEDOUT, EHOSTUNREACH, ENETUNREACH, ENETDOWN, EPIPE,
+    };
+    for (const int number : kConnectionFailures) {
+        if (description == std::strerror(number))
+            return number;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool disconnect_is_error(QAbstractSocket::SocketError error) {
     return error != QAbstractSocket::RemoteHostClosedError &&
            error != QAbstractSocket::UnknownSocketError;
+}
+
+std::optional<SocketError> connection_end_error(QAbstractSocket::SocketError error,
+                                                const QString& description, int watch) {
+    if (error == QAbstractSocket::RemoteHostClosedError)
+        return was_reset(watch) ? std::optional(socket_error(winsock::kConnectionReset))
+                                : std::nullopt;
+    if (!disconnect_is_error(error))
+        return std::nullopt;
+    if (error == QAbstractSocket::NetworkError) {
+        if (const std::optional<int> number = errno_described_as(description.toStdString()))
+            return socket_error_from_errno(*number);
+    }
+    return socket_error_from_qt(error);
 }
 
 struct TcpEndpoint::Impl {
@@ -49,6 +93,9 @@ struct TcpEndpoint::Impl {
     QTcpServer server;
     TcpDialer dialer;
     QTcpSocket* socket = nullptr;
+    // A second descriptor of the socket's connection, which outlives Qt's own: it tells how the
+    // connection ended after Qt has closed it.
+    FileDescriptor watch;
     std::map<int, QTcpSocket*> pending;
     int next_request_id = 0;
     int state = kClosed;
@@ -122,6 +169,7 @@ struct TcpEndpoint::Impl {
     }
 
     void wire(QTcpSocket* s) {
+        watch_connection(s);
         s->setReadBufferSize(kReadChunk);
         QObject::connect(s, &QIODevice::readyRead, &context, [this, s] {
             if (is_current(s))
@@ -131,9 +179,11 @@ struct TcpEndpoint::Impl {
             if (!is_current(s) || state != kConnected)
                 return;
             // Qt says disconnected before its queued error: a failure other than the peer's
-            // close must still reach the handlers as an error, with its number.
-            if (disconnect_is_error(s->error())) {
-                fail_later(socket_error_from_qt(s->error()));
+            // close (a reset among them) must still reach the handlers as an error, with its
+            // number.
+            const std::optional<SocketError> error = end_error(s->error(), s->errorString());
+            if (error) {
+                fail_later(*error);
                 return;
             }
             state = kPeerClosing;
@@ -143,12 +193,26 @@ struct TcpEndpoint::Impl {
         // Queued, so that it never runs inside Qt's own handling of the socket.
         QObject::connect(
             s, &QAbstractSocket::errorOccurred, &context,
-            [this, s](QAbstractSocket::SocketError error) {
-                if (!is_current(s) || state != kConnected || !disconnect_is_error(error))
+            [this, s](QAbstractSocket::SocketError qt_error) {
+                if (!is_current(s) || state != kConnected)
                     return;
-                raise_error(socket_error_from_qt(error));
+                if (const auto error = end_error(qt_error, s->errorString()))
+                    raise_error(*error);
             },
             Qt::QueuedConnection);
+    }
+
+    void watch_connection(const QTcpSocket* s) {
+        watch =
+            FileDescriptor(::fcntl(static_cast<int>(s->socketDescriptor()), F_DUPFD_CLOEXEC, 0));
+    }
+
+    // How the current connection ended; the watch is let go of once it is told.
+    std::optional<SocketError> end_error(QAbstractSocket::SocketError error,
+                                         const QString& description) {
+        std::optional<SocketError> told = connection_end_error(error, description, watch.get());
+        watch = FileDescriptor();
+        return told;
     }
 
     void raise_data_arrival() {
@@ -182,6 +246,7 @@ struct TcpEndpoint::Impl {
     // Lets a closed connection flush what it was given, without raising any more events.
     void release(QTcpSocket* s) {
         QObject::disconnect(s, nullptr, &context, nullptr);
+        watch = FileDescriptor();  // else the connection would stay open after Qt closes it
         if (s->state() != QAbstractSocket::ConnectedState) {
             s->abort();
             s->deleteLater();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QAbstractSocket>
 
@@ -41,7 +42,14 @@ class TcpEndpoint final : public SocketEndpoint {
 };
 
 // What a live connection that Qt reports as disconnected with `error` raises: true for the Error
-// event, false for the Close event (the peer closed; Qt cannot tell a reset from a close).
+// event, false for the Close event (the peer closed, as far as Qt can tell).
 bool disconnect_is_error(QAbstractSocket::SocketError error);
+
+// The Error event's error for a live connection that Qt reports as ended with `error` and
+// `description`, or nothing for the Close event. Qt tells neither a reset from the peer's close
+// nor an abort from a network failure: `watch`, a second descriptor of the connection's socket
+// (or -1), and the system's words in `description` do.
+std::optional<SocketError> connection_end_error(QAbstractSocket::SocketError error,
+                                                const QString& description, int watch);
 
 }  // namespace quorvane::link

@@ -316,7 +316,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"device_not_found", serial::kDeviceNotFound, true},
                       ErrorCase{"device_removed", serial::kDeviceRemoved, true},
                       ErrorCase{"device_io", serial::kDeviceIoFailed, true},
-                      ErrorCase{"connection_reset", winsock::kConnectionReset, false},
+                      // A TNC program that was killed resets its connection.
+                      ErrorCase{"connection_reset", winsock::kConnectionReset, true},
                       ErrorCase{"host_not_found", winsock::kHostNotFound, false},
                       ErrorCase{"device_not_permitted", serial::kDeviceUnusable, false},
                       ErrorCase{"settings_refused", serial::kSettingsRefused, false},

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
+
+#include <cerrno>
 
 #include "link/hex_dump.h"
 #include "link/link_timing.h"
@@ -155,6 +158,39 @@ TEST(SocketError, ALiveConnectionEndsInCloseOnlyWhenThePeerClosed) {
     for (const E error : {E::NetworkError, E::SocketTimeoutError, E::SocketResourceError,
                           E::ConnectionRefusedError}) {
         EXPECT_TRUE(disconnect_is_error(error)) << error;
+    }
+}
+
+// Qt files an abort and other failures of a live connection under NetworkError and keeps the
+// system's words for them: the number follows the words. Without a second descriptor to look
+// at, the peer's close stays a close.
+TEST(SocketError, ALiveConnectionsEndIsNumberedByTheSystemsWords) {
+    using E = QAbstractSocket::SocketError;
+    const auto words = [](int number) { return QString::fromLocal8Bit(std::strerror(number)); };
+    const struct {
+        E qt;
+        QString description;
+        int number;  // 0: the Close event
+    } cases[] = {
+        {E::RemoteHostClosedError, QStringLiteral("The remote host closed the connection"), 0},
+        {E::UnknownSocketError, QStringLiteral("Unknown error"), 0},
+        {E::NetworkError, words(ECONNABORTED), 10053},
+        {E::NetworkError, words(ECONNRESET), 10054},
+        {E::NetworkError, words(ETIMEDOUT), 10060},
+        {E::NetworkError, words(EHOSTUNREACH), 10065},
+        {E::NetworkError, words(ENETUNREACH), 10051},
+        {E::NetworkError, QStringLiteral("Unable to read"), 10050},
+        {E::SocketResourceError, words(ENOBUFS), 10055},
+        {E::SocketTimeoutError, QStringLiteral("Socket operation timed out"), 10060},
+    };
+    for (const auto& c : cases) {
+        const std::optional<SocketError> e = connection_end_error(c.qt, c.description, -1);
+        if (c.number == 0) {
+            EXPECT_FALSE(e) << c.description.toStdString();
+        } else {
+            ASSERT_TRUE(e) << c.description.toStdString();
+            EXPECT_EQ(e->number, c.number) << c.description.toStdString();
+        }
     }
 }
 

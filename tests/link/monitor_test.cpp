@@ -398,6 +398,24 @@ TEST_F(MonitorFixture, UnresolvableHostShowsTheErrorThenStops) {
                      "Disconnected from server."}));
 }
 
+// An APRS server that resets the connection is no server going away to come back: the user is
+// told, and monitoring stops.
+TEST_F(MonitorFixture, ServerThatResetsTheConnectionShowsTheErrorThenStops) {
+    QTcpServer server;
+    QTcpSocket* connection = start_client_against(server, kLogin);
+    ASSERT_NE(connection, nullptr);
+    ASSERT_TRUE(wait_for([&] { return monitor->state() == LinkState::kConnected; }));
+    test::reset_connection(*connection);
+    ASSERT_TRUE(wait_for([&] { return !prompt.shown.empty(); }));
+    EXPECT_EQ(prompt.shown[0].text, "Winsock Error 10054 - Connection reset by peer");
+    EXPECT_FALSE(monitor->monitoring());
+    EXPECT_EQ(gave_up, 1);
+    EXPECT_TRUE(traced.contains("** Winsock error 10054 - Connection reset by peer **"));
+    EXPECT_FALSE(raw_has("Disconnected from server. Retry connection in 1 minute."));
+    run_for(timing.retry_ms * 2);
+    EXPECT_FALSE(server.hasPendingConnections()) << "connected again";
+}
+
 // --- server emulation ----------------------------------------------------------------------
 
 struct ServerFixture : MonitorFixture {
@@ -467,6 +485,26 @@ TEST_F(ServerFixture, OneDeviceAtATimeAndTheNextIsGreetedAfterTheFirstLeaves) {
     PeerText got{&next};
     ASSERT_TRUE(got.has("# Quorvane 1.6.5\r\n"));
     EXPECT_TRUE(monitor->monitoring());
+}
+
+// A device that crashed resets its connection: it has gone as one that closes, and the next
+// device is served.
+TEST_F(ServerFixture, DeviceThatResetsIsLetGoAndTheNextIsGreeted) {
+    QTcpSocket first;
+    connect_device(first);
+    test::reset_connection(first);
+    ASSERT_TRUE(wait_for([&] { return raw_has("Disconnected. Waiting for reconnection."); }));
+    EXPECT_TRUE(traced.contains("** Winsock error 10054 - Connection reset by peer **"));
+    EXPECT_TRUE(raw_has("** Communications error 10054: Connection reset by peer"));
+    EXPECT_TRUE(prompt.shown.empty());
+    ASSERT_TRUE(wait_for([&] { return monitor->listening_port() == port; }));
+
+    QTcpSocket next;
+    connect_device(next);
+    PeerText got{&next};
+    ASSERT_TRUE(got.has("# Quorvane 1.6.5\r\n"));
+    EXPECT_TRUE(monitor->monitoring());
+    EXPECT_EQ(gave_up, 0);
 }
 
 TEST_F(ServerFixture, UnverifiedDeviceIsNotParsedAndIsLetGoAtTheDeadline) {

@@ -186,6 +186,65 @@ TEST_F(EndpointFixture, ListensOnTheOneAddressItIsGiven) {
     EXPECT_EQ(link.state(), TcpEndpoint::kClosed);
 }
 
+// A peer that resets the connection (its system's answer when it crashed, or closed with data
+// unread) raises the Error event with 10054, not the Close event of an orderly close.
+TEST_F(EndpointFixture, APeersResetRaisesTheErrorWithItsNumber) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    connect_to("127.0.0.1", server.serverPort());
+    ASSERT_TRUE(wait_for([&] { return server.hasPendingConnections() && !events.empty(); }));
+    QTcpSocket* peer = server.nextPendingConnection();
+    test::reset_connection(*peer);
+    ASSERT_TRUE(wait_for([&] { return !errors.empty(); }));
+    EXPECT_EQ(errors[0].number, 10054);
+    EXPECT_EQ(errors[0].description, "Connection reset by peer");
+    EXPECT_EQ(events, std::vector<std::string>{"connect"});
+    EXPECT_EQ(link.state(), TcpEndpoint::kError);
+
+    // The same for a device that resets the server's connection.
+    TcpEndpoint server_link;
+    std::vector<SocketError> server_errors;
+    bool accepted = false;
+    bool closed = false;
+    server_link.set_events({
+        .close = [&] { closed = true; },
+        .connection_request =
+            [&](int id) {
+                server_link.close();
+                accepted = !server_link.accept(id);
+            },
+        .error = [&](const SocketError& e) { server_errors.push_back(e); },
+    });
+    ASSERT_FALSE(server_link.set_local_port(0));
+    ASSERT_FALSE(server_link.listen());
+    QTcpSocket device;
+    device.connectToHost(QHostAddress::LocalHost, server_link.listening_port());
+    ASSERT_TRUE(wait_for([&] { return accepted; }));
+    ASSERT_TRUE(wait_for([&] { return device.state() == QAbstractSocket::ConnectedState; }));
+    test::reset_connection(device);
+    ASSERT_TRUE(wait_for([&] { return !server_errors.empty(); }));
+    EXPECT_EQ(server_errors[0].number, 10054);
+    EXPECT_FALSE(closed);
+}
+
+// A connection the system aborts (here its administrator, with ss -K) raises 10053, not the
+// "Network is down" that Qt's own error code stands for.
+TEST_F(EndpointFixture, AnAbortedConnectionRaisesTheErrorWithItsNumber) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    connect_to("127.0.0.1", server.serverPort());
+    ASSERT_TRUE(wait_for([&] { return server.hasPendingConnections() && !events.empty(); }));
+    QTcpSocket* peer = server.nextPendingConnection();
+    ASSERT_NE(peer, nullptr);
+    if (!test::abort_connections_to(server.serverPort()))
+        GTEST_SKIP() << "connections cannot be aborted here (ss -K needs root and the kernel's "
+                        "socket destroy)";
+    ASSERT_TRUE(wait_for([&] { return !errors.empty(); }));
+    EXPECT_EQ(errors[0].number, 10053);
+    EXPECT_EQ(errors[0].description, "Connection aborted");
+    EXPECT_EQ(events, std::vector<std::string>{"connect"});
+}
+
 // An IPv4 address in its IPv6 form is that IPv4 address: IPv4 peers reach it.
 TEST_F(EndpointFixture, ListensOnAnIpv4AddressWrittenAsIpv6) {
     std::string peer;
