@@ -76,9 +76,9 @@ int run_replay_command(const QStringList& arguments, ReplayMap& map) {
     app::add_station_options(parser, groups);
     parser.addOption({kQuiet, QStringLiteral("Do not print the trace lines.")});
     parser.addOption({kSendSpots, QStringLiteral("Really send the spot datagrams.")});
-    add_map_options(parser,
-                    QStringLiteral("At the end, draw the map of the stations heard directly "
-                                   "into FILE (.svg, or .png with the quorvane package)."));
+    add_map_options(parser, QStringLiteral("At the end, draw the map of the stations heard "
+                                           "directly into FILE (.svg; or .png, %1).")
+                                .arg(QLatin1String(kPngModuleHelp)));
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The log to replay."));
     if (std::optional<int> status =
             app::parse_command_line(parser, arguments, QStringLiteral("replay [OPTION]... FILE")))

@@ -156,8 +156,9 @@ void add_common_options(QCommandLineParser& parser, bool range) {
 void add_command_options(QCommandLineParser& parser, const QString& command) {
     if (command == QLatin1String("coverage")) {
         add_map_options(parser, QStringLiteral("Draw the coverage outline and the farthest "
-                                               "station of each sector into FILE (.svg, or .png "
-                                               "with the quorvane package)."));
+                                               "station of each sector into FILE (.svg; or .png, "
+                                               "%1).")
+                                    .arg(QLatin1String(kPngModuleHelp)));
         parser.addOption({kLocator,
                           QStringLiteral("Own locator the map names (default: config.ini's)."),
                           QStringLiteral("LOCATOR")});
@@ -165,8 +166,8 @@ void add_command_options(QCommandLineParser& parser, const QString& command) {
         parser.addOption({kSvg, QStringLiteral("Draw the openings chart into FILE (SVG)."),
                           QStringLiteral("FILE")});
         parser.addOption({kPng,
-                          QStringLiteral("Draw the openings chart into FILE (PNG, with the "
-                                         "quorvane package)."),
+                          QStringLiteral("Draw the openings chart into FILE (PNG, %1).")
+                              .arg(QLatin1String(kPngModuleHelp)),
                           QStringLiteral("FILE")});
     } else if (command == QLatin1String("export")) {
         parser.addOption({kCsv, QStringLiteral("CSV (RFC 4180) with a header row: the only "

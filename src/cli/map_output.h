@@ -13,6 +13,11 @@ namespace quorvane::cli {
 inline constexpr int kMapSizePx = 800;
 inline constexpr std::string_view kPngNeedsPackageText =
     "PNG maps need the quorvane package; use a .svg file name";
+// Where a PNG comes from, for the help of the options that draw one: the module is found in an
+// install and in a build tree alike.
+inline constexpr char kPngModuleHelp[] =
+    "drawn by the window's map module, which comes with the quorvane package and with a build "
+    "of the window";
 
 enum class MapFormat { kSvg, kPng };
 

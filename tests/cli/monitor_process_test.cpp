@@ -217,12 +217,26 @@ TEST_F(MonitorProcess, SigtermWritesEveryReceptionHeardBeforeItIntoTheHistory) {
         << ::testing::PrintToString(heard);
 }
 
+// What a service manager is told not to restart for: a bad callsign, locator or frequency.
 TEST_F(MonitorProcess, RefusedStartEndsWithStatusTwo) {
-    start({"--server", "--port", "0", "--callsign", "AB"});
-    ASSERT_TRUE(process.waitForFinished(20000));
-    collect(process, out, err);
-    EXPECT_EQ(process.exitCode(), 2);
-    EXPECT_NE(err.find("You must enter a valid callsign"), std::string::npos) << err;
+    const struct {
+        QStringList options;
+        const char* told;
+    } cases[] = {
+        {{"--callsign", "AB"}, "You must enter a valid callsign"},
+        {{"--locator", "JN58"}, "You must enter a valid locator"},
+        {{"--qrg", "fast"}, "You must enter a valid frequency"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        out.clear();
+        err.clear();
+        start(QStringList{"--server", "--port", "0"} + c.options);
+        ASSERT_TRUE(process.waitForFinished(20000));
+        collect(process, out, err);
+        EXPECT_EQ(process.exitCode(), 2);
+        EXPECT_NE(err.find(c.told), std::string::npos) << err;
+    }
 }
 
 TEST_F(MonitorProcess, LinkGivenUpEndsWithStatusOneForTheServiceManager) {

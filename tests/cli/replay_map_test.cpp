@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcessEnvironment>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -76,6 +77,26 @@ TEST_F(ReplayMapTest, PngMapIsDrawnByTheModule) {
     EXPECT_EQ(png.substr(12, 4), "IHDR");
     EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x03\x20\0\0\x03\x20", 8));
 #endif
+}
+
+// The help says where a PNG comes from: the module is there in a build of the window too (as
+// the test above shows), not only with the package.
+TEST_F(ReplayMapTest, HelpTellsWhereThePngModuleComesFrom) {
+    for (const QStringList& arguments :
+         {QStringList{"replay", "--help"}, QStringList{"history", "coverage", "--help"},
+          QStringList{"history", "openings", "--help"}}) {
+        const Finished help = run_cli(arguments);
+        EXPECT_EQ(help.exit_code, 0) << help.err;
+        std::string text = help.out;
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        for (std::size_t at; (at = text.find("  ")) != std::string::npos;)
+            text.erase(at, 1);
+        EXPECT_NE(text.find("drawn by the window's map module, which comes with the quorvane "
+                            "package and with a build of the window"),
+                  std::string::npos)
+            << help.out;
+        EXPECT_EQ(text.find("with the quorvane package)"), std::string::npos) << help.out;
+    }
 }
 
 // A quorvane-cli installed without the window's package: nowhere a module.
