@@ -9,6 +9,11 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {}
 
 std::optional<std::string> IniFile::read(std::string_view section, std::string_view key) {
     refresh();
+    if (!kept_unsaved_.empty()) {
+        if (const auto kept = kept_unsaved_.find(slot_of(section, key));
+            kept != kept_unsaved_.end())
+            return std::string(profile_value(kept->second));
+    }
     const auto raw = document_.raw_value(section, key);
     if (!raw)
         return std::nullopt;
@@ -19,6 +24,8 @@ WriteResult IniFile::write(std::string_view section, std::string_view key, std::
                            Saving saving) {
     if (refusal_of(key, value))
         return WriteResult::kRefused;
+    if (!kept_unsaved_.empty())
+        kept_unsaved_.erase(slot_of(section, key));
     refresh();
     if (unreadable_) {
         last_failure_ = "the file cannot be read";
@@ -46,7 +53,7 @@ bool IniFile::flush() {
     refresh();                        // keeps what others saved meanwhile; ours goes on top
     if (unreadable_) {
         last_failure_ = "the file cannot be read";
-        forget_unsaved();
+        keep_unsaved();
         return false;
     }
     return save();
@@ -90,12 +97,16 @@ void IniFile::reapply_pending() {
         document_.set(write.section, write.key, write.value);
 }
 
-void IniFile::remember_pending(std::string_view section, std::string_view key,
-                               std::string_view value) {
+std::string IniFile::slot_of(std::string_view section, std::string_view key) {
     std::string slot = to_upper_ascii(section);
     slot.push_back('\n');
     slot.append(to_upper_ascii(key));
-    const auto [it, added] = pending_slot_.emplace(std::move(slot), pending_.size());
+    return slot;
+}
+
+void IniFile::remember_pending(std::string_view section, std::string_view key,
+                               std::string_view value) {
+    const auto [it, added] = pending_slot_.emplace(slot_of(section, key), pending_.size());
     if (added) {
         pending_.push_back({std::string(section), std::string(key), std::string(value)});
     } else {
@@ -107,7 +118,7 @@ bool IniFile::save() {
     const Replacement saved = replace_file_atomically(path_, document_.serialize());
     if (!saved.stamp) {
         last_failure_ = saved.failure;
-        forget_unsaved();
+        keep_unsaved();
         return false;
     }
     last_failure_.clear();
@@ -118,6 +129,12 @@ bool IniFile::save() {
     pending_.clear();
     pending_slot_.clear();
     return true;
+}
+
+void IniFile::keep_unsaved() {
+    for (const PendingWrite& write : pending_)
+        kept_unsaved_[slot_of(write.section, write.key)] = write.value;
+    forget_unsaved();
 }
 
 void IniFile::forget_unsaved() {

@@ -45,7 +45,9 @@ class IniFile {
     bool has_pending_changes() const { return !pending_.empty(); }
 
     // Saves the pending changes over whatever is on disk now. True when nothing is pending
-    // afterwards because it was saved; on failure the changes are dropped.
+    // afterwards because it was saved. On failure they are not saved later either (the file
+    // stays as it is), but reads still see them for as long as this object lives: what was
+    // learned goes on serving the run. A change saved at once that fails is dropped.
     [[nodiscard]] bool flush();
     // Why the last save failed ("the file is read-only", or the system's words); empty after a
     // save that succeeded.
@@ -65,7 +67,9 @@ class IniFile {
     void reapply_pending();
     void remember_pending(std::string_view section, std::string_view key, std::string_view value);
     bool save();
+    void keep_unsaved();
     void forget_unsaved();
+    static std::string slot_of(std::string_view section, std::string_view key);
 
     std::string path_;
     IniDocument document_;
@@ -79,6 +83,8 @@ class IniFile {
     bool deferred_ = false;
     std::vector<PendingWrite> pending_;
     std::unordered_map<std::string, std::size_t> pending_slot_;  // by section "\n" key, upper
+    // Pending changes a save refused, by slot: seen by reads, never saved.
+    std::unordered_map<std::string, std::string> kept_unsaved_;
     std::string last_failure_;
 };
 

@@ -43,6 +43,8 @@ class Settings {
     void set_deferred_saving(bool deferred);
     // Learned locators wait in memory for flush() or the next option saved, so that a busy
     // receiver does not rewrite config.ini for every new station; options are saved at once.
+    // Where the file refuses them (read-only, a full disk), it stays as it is, and they still
+    // answer look-ups for the rest of the run.
     void set_learning_deferred(bool deferred) { learning_deferred_ = deferred; }
     // Writes pending changes now; does nothing when there are none.
     void flush();

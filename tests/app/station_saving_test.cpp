@@ -60,5 +60,46 @@ TEST_F(StationSaving, AnOptionIsSavedAtOnceAndAFailedSaveIsTracedOnce) {
     EXPECT_TRUE(config_holds("MyStationId=N1CALL\r\n"));
 }
 
+// A frozen config.ini (chmod 444) stays as it is; what the station learned still places later
+// packets for the rest of the run, after the save failed and again after a stop.
+TEST_F(StationSaving, LearnedLocatorsOutliveAFailedSave) {
+    config.learned_save_ms = 100;
+    write_config(config_text({{"MyStationId", "N0CALL"},
+                              {"MyLocator", "JO62QM"},
+                              {"MyQRG", "144.800"},
+                              {"Trace", "1"},
+                              {"Server", "1"},
+                              {"IpPort", "0"}}));
+    app::Station& s = start();
+    ASSERT_EQ(::chmod(config_path.c_str(), 0444), 0);
+    const std::string frozen = read_file(config_path);
+    s.processor().process_message("K1ABC>APRS:!4903.50N/07201.75W-");
+    ASSERT_TRUE(wait_for(
+        [&] {
+            return read_file(trace_path)
+                       .find("** config.ini not saved: the file is read-only **") !=
+                   std::string::npos;
+        },
+        5000));
+    EXPECT_EQ(s.settings().lookup_station_locator("K1ABC"), "FN39XB");
+    s.monitor().toggle_monitoring();
+    s.monitor().toggle_monitoring();  // a stop saves (and fails) again
+    EXPECT_FALSE(s.monitor().monitoring());
+    EXPECT_EQ(s.settings().lookup_station_locator("K1ABC"), "FN39XB");
+    // A packet without a position is placed by it: the DX pane names the learned locator again.
+    auto placed = [&] {
+        std::size_t n = 0;
+        const std::string& pane = s.dx_pane().text();
+        for (auto at = pane.find("K1ABC in FN39XB"); at != std::string::npos;
+             at = pane.find("K1ABC in FN39XB", at + 1))
+            ++n;
+        return n;
+    };
+    ASSERT_EQ(placed(), 1u) << s.dx_pane().text();
+    s.processor().process_message("K1ABC>APRS:>status");
+    EXPECT_EQ(placed(), 2u) << s.dx_pane().text();
+    EXPECT_EQ(read_file(config_path), frozen);
+}
+
 }  // namespace
 }  // namespace quorvane::test
