@@ -4,6 +4,8 @@
 #include <QHostInfo>
 #include <QString>
 
+#include <filesystem>
+
 #include "app/data_folder_lock.h"
 #include "app/history_recorder.h"
 #include "app/spot_destination.h"
@@ -14,6 +16,7 @@
 #include "dx/locator.h"
 #include "link/preferred_address.h"
 #include "link/udp_spot_socket.h"
+#include "settings/data_folder.h"
 
 namespace quorvane::app {
 namespace {
@@ -24,6 +27,12 @@ std::string folder_not_created_text(const std::string& folder) {
     return "The data folder " + folder +
            " cannot be created. Quorvane goes on with the first-run options, and nothing will "
            "be saved.";
+}
+
+std::string folder_not_locked_text(const std::string& folder, const std::string& why) {
+    return "The data folder " + folder + " cannot be locked (" + why +
+           "): another Quorvane program could use it at the same time, and the two would send "
+           "the same spots.";
 }
 
 std::string cannot_open_page_text(const std::string& url) {
@@ -96,10 +105,32 @@ Station::~Station() = default;
 
 bool Station::claim_data_folder() {
     folder_lock_ = std::make_unique<DataFolderLock>(data_folder_);
-    if (folder_lock_->take() != DataFolderLock::Outcome::kHeldByAnother)
-        return true;
-    prompt_.error(folder_in_use_text(*folder_lock_));
-    return false;
+    switch (folder_lock_->take()) {
+        case DataFolderLock::Outcome::kHeldByAnother:
+            prompt_.error(folder_in_use_text(*folder_lock_));
+            return false;
+        case DataFolderLock::Outcome::kUnavailable:
+            // A folder that cannot be made is told by the start, which goes on without it.
+            if (settings::folder_exists(data_folder_))
+                prompt_.inform(folder_not_locked_text(data_folder_, folder_lock_->unavailable()));
+            return true;
+        case DataFolderLock::Outcome::kTaken:
+            if (!folder_lock_->not_writable().empty())
+                prompt_.inform(folder_not_writable_text(folder_lock_->not_writable()));
+            return true;
+    }
+    return true;
+}
+
+// What this run cannot keep in a folder it cannot write.
+std::string Station::folder_not_writable_text(const std::string& why) const {
+    const std::string history = history_path();
+    const bool history_here =
+        !history.empty() && std::filesystem::path(history).parent_path() == data_folder_;
+    return "The data folder " + data_folder_ + " cannot be written (" + why +
+           "). Nothing Quorvane learns or changes in this run is kept there: not config.ini " +
+           "(the options and the learned stations), not Trace.txt" +
+           (history_here ? ", not the reception history." : ".");
 }
 
 void Station::start() {

@@ -85,8 +85,9 @@ class Station : public QObject {
     Station& operator=(const Station&) = delete;
 
     // Takes the data folder for the whole run (the window, the monitor), before start(). False,
-    // after telling the user which program holds it, when another one does. True also where no
-    // lock can be made (a folder that cannot be written, where nothing is saved anyway).
+    // after telling the user which program holds it, when another one does. Else true, after
+    // telling what will not be kept when the folder cannot be written, or that it cannot be
+    // locked.
     bool claim_data_folder();
 
     // The startup sequence: counters, title, settings, fields, auto-start, spot socket, title
@@ -167,6 +168,7 @@ class Station : public QObject {
     void tell_fields_changed();
     void save_learned_now_and_then();
     void open_or_tell(const std::string& target, const std::string& cannot_open_text);
+    std::string folder_not_writable_text(const std::string& why) const;
 
     StationConfig config_;
     Prompt& prompt_;

@@ -63,4 +63,9 @@ bool create_folder_tree(const std::string& path) {
     return fs::is_directory(path, error);
 }
 
+bool folder_exists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
 }  // namespace quorvane::settings

@@ -9,4 +9,7 @@ namespace quorvane::settings {
 // passcode). True when `path` is a folder afterwards.
 bool create_folder_tree(const std::string& path);
 
+// True when `path` is a folder.
+bool folder_exists(const std::string& path);
+
 }  // namespace quorvane::settings

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "app/station_fixture.h"
+#include "support/child_process.h"
 
 namespace quorvane::test {
 namespace {
@@ -129,10 +130,85 @@ TEST_F(DataFolderClaim, LockOfAnotherHostIsNeverTakenOver) {
     auto station = station_with(prompt);
     EXPECT_FALSE(station->claim_data_folder());
     ASSERT_EQ(prompt.shown.size(), 1u);
+    // Should that program have ended there, the user is told how to clear its lock.
     EXPECT_EQ(prompt.shown[0].text,
               in_use_text(folder, QCoreApplication::applicationName().toStdString() +
-                                      ", process 4242 on host radiobox.example"));
+                                      ", process 4242 on host radiobox.example") +
+                  " If that program is no longer running, delete " + lock_path +
+                  " and start this one again.");
     EXPECT_EQ(read_file(lock_path), elsewhere);
+}
+
+// A lock file that no running program holds is taken over whatever it holds: cut short by a
+// full disk, emptied, or written by something else.
+TEST_F(DataFolderClaim, EmptyOrGarbledLockFileIsTakenOver) {
+    ASSERT_TRUE(std::filesystem::create_directories(folder));
+    for (const std::string& left :
+         {std::string(), std::string("\n"), std::string("garbage"),
+          std::string("12ab\nquorvane\nhost\n"), std::string("-5\nquorvane\nhost\n"),
+          std::string("\0\0\0\0", 4)}) {
+        SCOPED_TRACE(::testing::PrintToString(left));
+        ASSERT_TRUE(write_file(lock_path, left));
+        RecordingPrompt its_prompt;
+        auto station = station_with(its_prompt);
+        EXPECT_TRUE(station->claim_data_folder());
+        EXPECT_TRUE(its_prompt.shown.empty());
+        EXPECT_TRUE(read_file(lock_path).starts_with(
+            std::to_string(QCoreApplication::applicationPid()) + "\n"));
+    }
+}
+
+// A folder that cannot be written (another user's, a frozen setup) still keeps a second program
+// out, and the user is told what will not be kept. Modes do not stop root, so the child drops
+// to nobody where it runs as root.
+TEST_F(DataFolderClaim, ReadOnlyFolderIsLockedAndTheUserToldWhatIsNotKept) {
+    ASSERT_TRUE(std::filesystem::create_directories(folder));
+    ASSERT_TRUE(write_file(config_path, config_text()));
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(config_path.c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    constexpr int kCannotDropRoot = 10;
+    const int status = in_child([&] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            return kCannotDropRoot;
+        RecordingPrompt its_prompt;
+        auto station = station_with(its_prompt);
+        if (!station->claim_data_folder())
+            return 1;
+        if (its_prompt.shown.size() != 1 || its_prompt.shown[0].kind != "inform" ||
+            its_prompt.shown[0].text !=
+                "The data folder " + folder +
+                    " cannot be written (Permission denied). Nothing Quorvane learns or changes "
+                    "in this run is kept there: not config.ini (the options and the learned "
+                    "stations), not Trace.txt, not the reception history.") {
+            return 2;
+        }
+        if (std::filesystem::exists(lock_path))
+            return 3;
+        RecordingPrompt second_prompt;
+        auto second = station_with(second_prompt);
+        if (second->claim_data_folder() || second_prompt.shown.size() != 1)
+            return 4;
+        return second_prompt.shown[0].text == in_use_text(folder, "a program that cannot be told")
+                   ? 0
+                   : 5;
+    });
+    ::chmod(folder.c_str(), 0755);
+    if (status == kCannotDropRoot)
+        GTEST_SKIP() << "running as root and cannot become nobody";
+    EXPECT_EQ(status, 0);
+}
+
+// The lock on the folder holds whatever the rights: as root too, in a folder without write bits.
+TEST_F(DataFolderClaim, LockHoldsInAFolderWithoutWriteBits) {
+    using Outcome = app::DataFolderLock::Outcome;
+    ASSERT_TRUE(std::filesystem::create_directories(folder));
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    app::DataFolderLock first(folder);
+    EXPECT_EQ(first.take(), Outcome::kTaken);
+    app::DataFolderLock second(folder);
+    EXPECT_EQ(second.take(50), Outcome::kHeldByAnother);
+    ::chmod(folder.c_str(), 0755);
 }
 
 TEST_F(DataFolderClaim, MissingFolderIsMadeForTheOwnerOnly) {

@@ -2,6 +2,8 @@
 // monitor from starting and a replay from saving; a killed monitor's lock is taken over.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -128,6 +130,49 @@ TEST_F(FolderLockProcess, LockOfAKilledMonitorIsTakenOver) {
     ::kill(static_cast<pid_t>(next.processId()), SIGTERM);
     ASSERT_TRUE(next.waitForFinished(20000));
     EXPECT_EQ(next.exitCode(), 0);
+}
+
+// A data folder nobody may write into (another user's, a frozen setup): a monitor there still
+// keeps a second one out, whoever runs either, and tells what it will not keep. Where the tests
+// run as root, the first monitor runs as nobody, so that the folder's modes hold for it.
+TEST_F(FolderLockProcess, ReadOnlyFolderStillKeepsASecondMonitorOut) {
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((folder + "/config.ini").c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    holder.setChildProcessModifier([] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(125);
+    });
+    holder.start(cli_program(), {"monitor", "--data-dir", QString::fromStdString(folder),
+                                 "--server", "--port", "0"});
+    ASSERT_TRUE(holder.waitForStarted(10000));
+    std::string started, told;
+    ASSERT_TRUE(wait_for(
+        [&] {
+            collect(holder, started, told);
+            return started.find("raw: Starting server.") != std::string::npos;
+        },
+        20000))
+        << started << told;
+
+    const Finished second = second_monitor();
+    EXPECT_EQ(second.exit_code, 2) << second.err;
+    EXPECT_NE(second.err.find("Another Quorvane program is using the data folder " + folder),
+              std::string::npos)
+        << second.err;
+    EXPECT_EQ(second.out.find("raw: Starting server."), std::string::npos) << second.out;
+
+    EXPECT_FALSE(std::filesystem::exists(lock_path)) << "the folder took a file";
+    EXPECT_NE(told.find("The data folder " + folder +
+                        " cannot be written (Permission denied). Nothing Quorvane learns or "
+                        "changes in this run is kept there: not config.ini (the options and the "
+                        "learned stations), not Trace.txt, not the reception history."),
+              std::string::npos)
+        << told;
+    ::kill(static_cast<pid_t>(holder.processId()), SIGTERM);
+    ASSERT_TRUE(holder.waitForFinished(20000));
+    EXPECT_EQ(holder.exitCode(), 0);
+    ::chmod(folder.c_str(), 0755);
 }
 
 #ifdef QUORVANE_WINDOW_PROGRAM
