@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QHostInfo>
+#include <QSignalBlocker>
 #include <QString>
 
 #include <filesystem>
@@ -309,6 +310,21 @@ void Station::help_locator() {
         const std::string url = map_page_url();
         open_or_tell(url, cannot_open_page_text(url));
     }
+}
+
+void Station::stop_and_save() {
+    if (monitor_->monitoring())
+        monitor_->toggle_monitoring();
+    save_now();
+}
+
+void Station::save_now() {
+    if (history_) {
+        // Nothing is redrawn from it any more: the program is ending.
+        const QSignalBlocker quiet(history_.get());
+        history_->commit();
+    }
+    settings_->flush();
 }
 
 void Station::reset_dx() {

@@ -126,6 +126,13 @@ class Station : public QObject {
     void help_qrg();
     void help_locator();
 
+    // The end of a run that a signal or a lost display asks for: monitoring is stopped as the
+    // stop button does, then everything held is written.
+    void stop_and_save();
+    // Writes what is held in memory now: the history's queued receptions and the learned
+    // locators. Runs no event loop, so that it serves while the program is being ended.
+    void save_now();
+
     void reset_dx();     // CBResetDx
     void reset_spots();  // CBResetSpots
     void view_trace();   // LViewTrace: opens the data folder

@@ -1,13 +1,11 @@
 #include "cli/monitor_command.h"
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <QTimer>
 
 #include "app/command_line.h"
-#include "app/history_recorder.h"
+#include "app/signal_watch.h"
 #include "cli/pane_printer.h"
-#include "cli/signal_watch.h"
 #include "cli/stderr_prompt.h"
 
 namespace quorvane::cli {
@@ -34,7 +32,7 @@ std::vector<Subscription> print_station(app::Station& station, PanePrinter& prin
 
 int run_monitor(app::StationConfig config) {
     config.overrides.monitor_on_startup = true;  // toggle_monitoring runs during the startup
-    SignalWatch signal_watch;
+    app::SignalNotifier signal_notifier;
     StderrPrompt prompt;
     SystemClock clock;
     app::Station station(std::move(config), prompt, clock);
@@ -47,14 +45,9 @@ int run_monitor(app::StationConfig config) {
         printer.flush();
         QCoreApplication::exit(status);
     };
-    QSocketNotifier signal_notifier(signal_watch.read_fd(), QSocketNotifier::Read);
-    QObject::connect(&signal_notifier, &QSocketNotifier::activated, [&] {
-        signal_watch.read_all();
-        if (station.monitor().monitoring())
-            station.monitor().toggle_monitoring();
-        // Everything received before the signal is in the history before the program ends.
-        if (app::HistoryRecorder* history = station.history())
-            history->commit();
+    QObject::connect(&signal_notifier, &app::SignalNotifier::caught, [&] {
+        // Everything received before the signal is on disk before the program ends.
+        station.stop_and_save();
         finish(app::kExitOk);
     });
     QObject::connect(&station.monitor(), &link::Monitor::gave_up, &signal_notifier, [&] {

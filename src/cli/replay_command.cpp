@@ -13,9 +13,9 @@
 #include "app/command_line.h"
 #include "app/data_folder_lock.h"
 #include "app/history_recorder.h"
+#include "app/signal_watch.h"
 #include "cli/log_reader.h"
 #include "cli/map_output.h"
-#include "cli/signal_watch.h"
 #include "cli/stderr_prompt.h"
 #include "common/clock.h"
 
@@ -137,7 +137,7 @@ int end_by_signal(int signal_number) {
 }  // namespace
 
 int run_replay(app::StationConfig config, const ReplayRequest& request, ReplayMap& map) {
-    SignalWatch signal_watch;
+    app::SignalWatch signal_watch;
     config.send_spots = request.send_spots;
     config.resolve_spot_host_at_start = request.send_spots;
     config.overrides.monitor_on_startup = false;  // no network link in a replay

@@ -10,6 +10,7 @@
 #include "common/clock.h"
 #include "gui/application_setup.h"
 #include "gui/document_opener.h"
+#include "gui/ending_guard.h"
 #include "gui/form1.h"
 #include "gui/message_box_prompt.h"
 
@@ -67,5 +68,6 @@ int main(int argc, char** argv) {
     prompt.set_parent(&form);
     form.load();
     form.show();
+    const gui::EndingGuard guard(station);
     return QApplication::exec();
 }

@@ -1,11 +1,11 @@
-#include "cli/signal_watch.h"
+#include "app/signal_watch.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-namespace quorvane::cli {
+namespace quorvane::app {
 namespace {
 
 volatile std::sig_atomic_t g_caught = 0;
@@ -31,11 +31,13 @@ SignalWatch::SignalWatch() {
     action.sa_flags = 0;  // no SA_RESTART: a blocked read of standard input returns
     sigaction(SIGINT, &action, &old_int_);
     sigaction(SIGTERM, &action, &old_term_);
+    sigaction(SIGHUP, &action, &old_hup_);
 }
 
 SignalWatch::~SignalWatch() {
     sigaction(SIGINT, &old_int_, nullptr);
     sigaction(SIGTERM, &old_term_, nullptr);
+    sigaction(SIGHUP, &old_hup_, nullptr);
     for (int& fd : g_pipe) {
         if (fd >= 0)
             ::close(fd);
@@ -57,4 +59,12 @@ void SignalWatch::read_all() const {
     }
 }
 
-}  // namespace quorvane::cli
+SignalNotifier::SignalNotifier(QObject* parent)
+    : QObject(parent), notifier_(watch_.read_fd(), QSocketNotifier::Read) {
+    connect(&notifier_, &QSocketNotifier::activated, this, [this] {
+        watch_.read_all();
+        emit caught(watch_.caught());
+    });
+}
+
+}  // namespace quorvane::app
