@@ -431,6 +431,15 @@ struct ServerFixture : MonitorFixture {
         ASSERT_NE(port, 0);
     }
 
+    // After a device has gone: the next one is taken and greeted.
+    void expect_next_device_greeted() {
+        QTcpSocket next;
+        connect_device(next);
+        PeerText got{&next};
+        ASSERT_TRUE(got.has("# Quorvane 1.6.5\r\n"));
+        EXPECT_TRUE(monitor->monitoring());
+    }
+
     // Connects a device and waits for the link to take it.
     void connect_device(QTcpSocket& device) {
         const int before = traced.count("** Winsock ConnectionRequest event from 127.0.0.1 **");
@@ -480,11 +489,7 @@ TEST_F(ServerFixture, OneDeviceAtATimeAndTheNextIsGreetedAfterTheFirstLeaves) {
     EXPECT_TRUE(traced.contains("** Winsock Close event. **"));
     ASSERT_TRUE(wait_for([&] { return monitor->listening_port() == port; }));
 
-    QTcpSocket next;
-    connect_device(next);
-    PeerText got{&next};
-    ASSERT_TRUE(got.has("# Quorvane 1.6.5\r\n"));
-    EXPECT_TRUE(monitor->monitoring());
+    expect_next_device_greeted();
 }
 
 // A device that crashed resets its connection: it has gone as one that closes, and the next
@@ -499,11 +504,7 @@ TEST_F(ServerFixture, DeviceThatResetsIsLetGoAndTheNextIsGreeted) {
     EXPECT_TRUE(prompt.shown.empty());
     ASSERT_TRUE(wait_for([&] { return monitor->listening_port() == port; }));
 
-    QTcpSocket next;
-    connect_device(next);
-    PeerText got{&next};
-    ASSERT_TRUE(got.has("# Quorvane 1.6.5\r\n"));
-    EXPECT_TRUE(monitor->monitoring());
+    expect_next_device_greeted();
     EXPECT_EQ(gave_up, 0);
 }
 

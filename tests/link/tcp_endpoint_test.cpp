@@ -34,6 +34,17 @@ struct EndpointFixture : ::testing::Test {
         link.set_remote_port(port);
         ASSERT_FALSE(link.connect());
     }
+
+    // Connects the link to `server`, listening on 127.0.0.1 from now, and returns the server's
+    // side of the connection, or null.
+    QTcpSocket* connected_peer(QTcpServer& server) {
+        if (!server.listen(QHostAddress::LocalHost, 0))
+            return nullptr;
+        connect_to("127.0.0.1", server.serverPort());
+        if (!wait_for([&] { return server.hasPendingConnections() && !events.empty(); }))
+            return nullptr;
+        return server.nextPendingConnection();
+    }
 };
 
 TEST_F(EndpointFixture, ClientConnectsSendsReceivesAndSeesThePeerClose) {
@@ -68,10 +79,8 @@ TEST_F(EndpointFixture, ClientConnectsSendsReceivesAndSeesThePeerClose) {
 
 TEST_F(EndpointFixture, CloseIsImmediateRaisesNothingAndStillDeliversWhatWasSent) {
     QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-    connect_to("127.0.0.1", server.serverPort());
-    ASSERT_TRUE(wait_for([&] { return server.hasPendingConnections() && !events.empty(); }));
-    QTcpSocket* peer = server.nextPendingConnection();
+    QTcpSocket* peer = connected_peer(server);
+    ASSERT_NE(peer, nullptr);
     ASSERT_FALSE(link.send_data("last words\r\n"));
     link.close();
     EXPECT_EQ(link.state(), TcpEndpoint::kClosed);
@@ -190,10 +199,8 @@ TEST_F(EndpointFixture, ListensOnTheOneAddressItIsGiven) {
 // unread) raises the Error event with 10054, not the Close event of an orderly close.
 TEST_F(EndpointFixture, APeersResetRaisesTheErrorWithItsNumber) {
     QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-    connect_to("127.0.0.1", server.serverPort());
-    ASSERT_TRUE(wait_for([&] { return server.hasPendingConnections() && !events.empty(); }));
-    QTcpSocket* peer = server.nextPendingConnection();
+    QTcpSocket* peer = connected_peer(server);
+    ASSERT_NE(peer, nullptr);
     test::reset_connection(*peer);
     ASSERT_TRUE(wait_for([&] { return !errors.empty(); }));
     EXPECT_EQ(errors[0].number, 10054);
@@ -231,10 +238,7 @@ TEST_F(EndpointFixture, APeersResetRaisesTheErrorWithItsNumber) {
 // "Network is down" that Qt's own error code stands for.
 TEST_F(EndpointFixture, AnAbortedConnectionRaisesTheErrorWithItsNumber) {
     QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-    connect_to("127.0.0.1", server.serverPort());
-    ASSERT_TRUE(wait_for([&] { return server.hasPendingConnections() && !events.empty(); }));
-    QTcpSocket* peer = server.nextPendingConnection();
+    QTcpSocket* peer = connected_peer(server);
     ASSERT_NE(peer, nullptr);
     if (!test::abort_connections_to(server.serverPort()))
         GTEST_SKIP() << "connections cannot be aborted here (ss -K needs root and the kernel's "
