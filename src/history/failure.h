@@ -24,6 +24,12 @@ class SqlFailure : public std::runtime_error {
 
 ProblemKind kind_of(const SqlFailure& failure);
 
+// The errno of a write that failed with SQLite's `code` on the database file `path`, as far as
+// it can be told afterwards: SQLite reports a write past the file-size limit (ulimit -f) as a
+// plain I/O error, mostly without the system's EFBIG. EFBIG when the file, its -wal or its
+// -journal has reached the limit; else 0.
+int write_failure_errno(int code, const std::string& path);
+
 // The first sentence: what is wrong with the file at `path`. `detail` is SQLite's own words,
 // used where no plainer text fits.
 std::string cause_text(ProblemKind kind, std::string_view path, std::string_view detail);

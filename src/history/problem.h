@@ -11,6 +11,7 @@ enum class ProblemKind {
     kReadOnly,     // the file, its folder or its disk refuses writes
     kMoved,        // moved, replaced or deleted while open: writes would go astray
     kDiskFull,     // no room left
+    kSizeLimit,    // the file reached the largest size this program may write (ulimit -f)
     kDamaged,      // not a valid database, or its pages are corrupt
     kNotAHistory,  // a database of some other program
     kTooNew,       // a layout newer than this program knows: left untouched

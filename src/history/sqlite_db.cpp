@@ -49,8 +49,13 @@ std::int64_t Database::changes() const {
 
 void Database::fail(int code) const {
     const int extended = sqlite3_extended_errcode(db_);
-    throw SqlFailure(extended != SQLITE_OK ? extended : code, sqlite3_system_errno(db_),
-                     sqlite3_errmsg(db_));
+    const int result = extended != SQLITE_OK ? extended : code;
+    int system_errno = sqlite3_system_errno(db_);
+    if (system_errno == 0) {
+        const char* file = sqlite3_db_filename(db_, "main");
+        system_errno = write_failure_errno(result, file != nullptr ? file : "");
+    }
+    throw SqlFailure(result, system_errno, sqlite3_errmsg(db_));
 }
 
 Statement::Statement(Database& db, std::string_view sql) : db_(db) {

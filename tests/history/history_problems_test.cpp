@@ -139,33 +139,44 @@ TEST_F(HistoryProblems, AReadOnlyFileIsToldAtOpeningAndLeftAsItWas) {
     EXPECT_EQ(read_file(path()), before);
 }
 
-// A file size limit makes a write fail part way (root included).
-TEST_F(HistoryProblems, AWriteThatFailsPartWayIsToldOnceAndTheFileStopsGrowing) {
-    { History made(path(), problems.observer()); }
-    const int status = in_child([&] {
-        ProblemLog told;
-        History history(path(), told.observer());
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{64 * 1024, 64 * 1024};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            return 2;
-        for (int i = 0; i < 5000; ++i)
-            history.add(heard("DL" + std::to_string(i), i % 900, i % 360, 10, i % 60));
-        // A write cut short by the limit reads as a full disk, one refused as an I/O error.
-        if (history.commit() || told.told.size() != 1 ||
-            (told.told[0].text != stopped("The reception history " + path() +
-                                          " cannot be written (disk I/O error).") &&
-             told.told[0].text !=
-                 stopped("The disk that holds the reception history " + path() + " is full."))) {
-            return 1;
-        }
-        const auto size = std::filesystem::file_size(path() + "-wal");
-        for (int i = 0; i < 5000; ++i)
-            history.add(heard("DL" + std::to_string(i), i % 900, i % 360, 11, i % 60));
-        history.commit();
-        return told.told.size() == 1 && std::filesystem::file_size(path() + "-wal") == size ? 0 : 4;
-    });
-    EXPECT_EQ(status, 0) << "not told once, it grew on, or it crashed";
+// A file size limit makes a write fail part way (root included): within a large batch (SQLite
+// then passes on the system's EFBIG), or at the commit of a small one as a monitor makes them
+// (SQLite then says only "disk I/O error"). Either way the user is told of the limit.
+TEST_F(HistoryProblems, AFileSizeLimitIsToldAsSuchOnceAndTheFileStopsGrowing) {
+    for (const int batch : {5000, 20}) {
+        SCOPED_TRACE("receptions per commit: " + std::to_string(batch));
+        std::filesystem::remove(path());
+        { History made(path(), problems.observer()); }
+        const int status = in_child([&] {
+            ProblemLog told;
+            History history(path(), told.observer());
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{64 * 1024, 64 * 1024};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return 2;
+            int added = 0;
+            bool committed = true;
+            while (committed && added < 100'000) {
+                for (const int end = added + batch; added < end; ++added)
+                    history.add(heard("DL" + std::to_string(added), added % 900, added % 360, 10,
+                                      added % 60));
+                committed = history.commit();
+            }
+            if (committed || told.told.size() != 1 ||
+                told.told[0].kind != ProblemKind::kSizeLimit ||
+                told.told[0].text != stopped("The reception history " + path() +
+                                             " has reached the file-size limit (ulimit -f).")) {
+                return 1;
+            }
+            const auto size = std::filesystem::file_size(path() + "-wal");
+            for (int i = 0; i < 5000; ++i)
+                history.add(heard("DL" + std::to_string(i), i % 900, i % 360, 11, i % 60));
+            history.commit();
+            return told.told.size() == 1 && std::filesystem::file_size(path() + "-wal") == size ? 0
+                                                                                                : 4;
+        });
+        EXPECT_EQ(status, 0) << "not told once as the limit, it grew on, or it crashed";
+    }
 }
 
 // Another program wrote to the file (so this one reads it afresh), then its pages were
