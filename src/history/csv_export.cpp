@@ -9,6 +9,8 @@
 namespace quorvane::history {
 namespace {
 
+constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+
 // Text is handed on in pieces of about this size.
 constexpr std::size_t kPieceBytes = 64 * 1024;
 
@@ -34,17 +36,19 @@ const std::string& text_of(const std::vector<std::string>& texts, std::int64_t i
 }  // namespace
 
 void append_csv_field(std::string& line, std::string_view field) {
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
-        line.append(field);
-        return;
-    }
-    line.push_back('"');
+    const bool quoted = field.find_first_of(",\"\r\n") != std::string_view::npos;
+    if (quoted)
+        line.push_back('"');
+    // A spreadsheet calculates a cell that begins so; the apostrophe makes it text there.
+    if (!field.empty() && kFormulaStarts.find(field.front()) != std::string_view::npos)
+        line.push_back('\'');
     for (const char c : field) {
         if (c == '"')
             line.push_back('"');
         line.push_back(c);
     }
-    line.push_back('"');
+    if (quoted)
+        line.push_back('"');
 }
 
 std::int64_t export_csv(Database& db, const Window& window, const CsvSink& sink) {
