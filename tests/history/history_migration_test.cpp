@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "history/history.h"
 #include "history/history_fixture.h"
@@ -90,6 +91,34 @@ TEST_F(Migration, TheTakenOverReceptionsAreSummarisedAndNewOnesAddToThem) {
     EXPECT_EQ(stations.rows[2].farthest.callsign, "X1");
     EXPECT_EQ(stations.rows[2].farthest.km, 470);
     EXPECT_EQ(stations.rows[2].receptions, 3);
+}
+
+// A first-layout file may hold what no reception can have (it took whatever it was given):
+// such rows are taken over as they are, and left out of every answer.
+TEST_F(Migration, ImpossibleValuesOfAFirstLayoutFileAreLeftOutOfTheAnswers) {
+    {
+        OtherConnection other(path());
+        ASSERT_TRUE(
+            other.execute("INSERT INTO receptions VALUES('2026-12-15 10:30:00', 'Y1', 'JN03AA', "
+                          "600, 720, 1), ('2026-12-15 10:31:00', 'Y2', 'JN03AA', 700, 400, 1), "
+                          "('2026-12-15 10:32:00', 'Y3', 'JN03AA', -1, 90, 0);"))
+            << other.last_error();
+    }
+    History history(path(), problems.observer());
+    ASSERT_TRUE(history.working()) << problems.told[0].text;
+    const auto coverage = history.coverage();
+    ASSERT_TRUE(coverage.ok()) << *coverage.failure;
+    std::vector<std::string> farthest;
+    for (const auto& sector : coverage.rows) {
+        if (sector)
+            farthest.push_back(sector->callsign);
+    }
+    EXPECT_EQ(farthest, (std::vector<std::string>{"X2", "X1", "L1", "A,B"}));
+    EXPECT_EQ(history.openings().rows.at(0).farthest.callsign, "X2");
+    EXPECT_EQ(history.best_per_station().rows.size(), 4u);
+    std::ostringstream csv;
+    EXPECT_EQ(history.export_csv(csv).rows, 5);
+    EXPECT_EQ(csv.str().find("Y"), std::string::npos) << csv.str();
 }
 
 TEST_F(Migration, TheTakenOverFileOpensAgainAsItIs) {
