@@ -1,14 +1,15 @@
 // The reception history's queries on a damaged file: a small valid history (of the current
 // layout, or of the first or second, which opening it migrates), its cells changed by the fuzz
 // input, then every query the commands and the window make, over the whole history and over a
-// fuzz-chosen range, and the coverage map and openings chart drawn from the answers.
+// fuzz-chosen range, and the coverage map and openings chart drawn from the answers; first as
+// the history commands read it, then as the window does while it records.
 //
 // Input: one byte choosing the layout, then two bytes placing the range; then records of 12
 // bytes, each one UPDATE of one cell: table, column, row, kind of value, 8 bytes of value.
 //
-// Checked: nothing aborts or throws; every reception an answer names has a distance of
-// 0..32767 km and a bearing of 0..359; hours and days come in order; the export wrote a line
-// for each reception it counted.
+// Checked: nothing aborts or throws; reading leaves the file as it was; every reception an
+// answer names has a distance of 0..32767 km and a bearing of 0..359; hours and days come in
+// order; the export wrote a line for each reception it counted.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -308,6 +309,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             apply_record(db, original.tables, data + at_byte);
     }
     const history::TimeRange range = range_of(data[1], data[2]);
+    // As the history commands read it: the file stays as it was.
+    const std::string damaged = read_whole_file(path);
+    {
+        const history::History reader = history::History::for_reading(path);
+        run_queries(reader, {});
+        run_queries(reader, range);
+    }
+    require(read_whole_file(path) == damaged, "reading changed the file");
+    // As the window reads it while recording, after bringing an older layout up to date.
     history::History store(path, nullptr);
     run_queries(store, {});
     run_queries(store, range);

@@ -348,17 +348,19 @@ std::optional<Request> read_request(const QCommandLineParser& parser, const QStr
     return request;
 }
 
-int run_command(const QString& command, history::History& store, const Request& request,
-                const QCommandLineParser& parser, ReplayMap& map) {
+// The commands that only read: the history is opened for reading alone and never changed.
+int run_reading_command(const QString& command, const Request& request,
+                        const QCommandLineParser& parser, ReplayMap& map) {
+    const history::History store = history::History::for_reading(request.path);
+    if (!store.readable())
+        return fail(store.problem()->text);
     if (command == QLatin1String("coverage"))
         return run_coverage(store, request, parser, map);
     if (command == QLatin1String("openings"))
         return run_openings(store, request, parser, map);
     if (command == QLatin1String("best"))
         return run_best(store, request);
-    if (command == QLatin1String("export"))
-        return run_export(store, request, parser);
-    return run_prune(store, request);
+    return run_export(store, request, parser);
 }
 
 }  // namespace
@@ -389,10 +391,12 @@ int run_history_command(const QStringList& arguments, ReplayMap& map) {
 
     if (std::optional<std::string> missing = missing_history(*request))
         return fail(*missing);
+    if (name != QLatin1String("prune"))
+        return run_reading_command(name, *request, parser, map);
     history::History store(request->path, nullptr);
     if (!store.working() && store.problem())
         return fail(store.problem()->text);
-    return run_command(name, store, *request, parser, map);
+    return run_prune(store, *request);
 }
 
 }  // namespace quorvane::cli

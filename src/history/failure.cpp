@@ -53,6 +53,8 @@ std::string_view problem_kind_name(ProblemKind kind) {
             return "cannot open";
         case ProblemKind::kWriteFailed:
             return "write failed";
+        case ProblemKind::kReadFailed:
+            return "read failed";
     }
     return "unknown problem";
 }
@@ -120,12 +122,29 @@ std::string cause_text(ProblemKind kind, std::string_view path, std::string_view
             return file + " cannot be opened (" + std::string(detail) + ").";
         case ProblemKind::kWriteFailed:
             return file + " cannot be written (" + std::string(detail) + ").";
+        case ProblemKind::kReadFailed:
+            return file + " cannot be read (" + std::string(detail) + ").";
     }
     return file + " failed (" + std::string(detail) + ").";
 }
 
 Problem stop_problem(ProblemKind kind, std::string_view path, std::string_view detail) {
     return Problem{kind, cause_text(kind, path, detail) + std::string(kStopped)};
+}
+
+ProblemKind reading_kind_of(const SqlFailure& failure) {
+    switch (const ProblemKind kind = kind_of(failure)) {
+        case ProblemKind::kReadOnly:
+            return ProblemKind::kCannotOpen;
+        case ProblemKind::kWriteFailed:
+            return ProblemKind::kReadFailed;
+        default:
+            return kind;
+    }
+}
+
+Problem reading_problem(ProblemKind kind, std::string_view path, std::string_view detail) {
+    return Problem{kind, cause_text(kind, path, detail)};
 }
 
 std::string too_new_detail(int found_version, int known_version) {

@@ -37,6 +37,13 @@ std::string cause_text(ProblemKind kind, std::string_view path, std::string_view
 // The cause and what it means for the run: nothing more is recorded.
 Problem stop_problem(ProblemKind kind, std::string_view path, std::string_view detail);
 
+// What a failure means to a reader, which writes nothing: as kind_of(), but a refusal is one to
+// open the file and any other failure one of reading.
+ProblemKind reading_kind_of(const SqlFailure& failure);
+
+// The cause alone, for a reader.
+Problem reading_problem(ProblemKind kind, std::string_view path, std::string_view detail);
+
 // The detail of kTooNew: which layout the file has and which this program knows.
 std::string too_new_detail(int found_version, int known_version);
 

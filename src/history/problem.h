@@ -1,4 +1,5 @@
-// Why the history stopped recording, in words the window and the trace show as they are.
+// Why the history stopped recording, or cannot be read, in words the window, the trace and the
+// history commands show as they are.
 #pragma once
 
 #include <string>
@@ -17,6 +18,7 @@ enum class ProblemKind {
     kTooNew,       // a layout newer than this program knows: left untouched
     kCannotOpen,   // e.g. its folder is missing
     kWriteFailed,  // any other failure of a write
+    kReadFailed,   // any other failure of a read
 };
 
 struct Problem {

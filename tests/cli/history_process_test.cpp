@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/cli_process.h"
 #include "history/history.h"
+#include "history/sqlite_db.h"
+#include "support/immutable.h"
 #include "support/temp_dir.h"
 
 namespace quorvane::test {
@@ -196,6 +199,61 @@ TEST_F(HistoryCommands, MistakesAndMissingFilesAreRefused) {
     EXPECT_EQ(foreign.exit_code, 1);
     EXPECT_NE(foreign.err.find("is damaged"), std::string::npos) << foreign.err;
     EXPECT_EQ(read_file(dir.file("notes.txt")), "not a database at all, just some text\n");
+}
+
+// The reading commands open the history for reading alone: a history in a folder nobody may
+// write is read (root included: the folder is made immutable), an empty file gets no layout,
+// and a file of the first layout is read without being upgraded.
+TEST_F(HistoryCommands, ReadingCommandsLeaveTheHistoryAsItWas) {
+    ASSERT_TRUE(write_file(dir.file("empty.sqlite"), ""));
+    {
+        history::Database first(dir.file("first.sqlite"), true);
+        first.execute(
+            "CREATE TABLE receptions(time TEXT NOT NULL, callsign TEXT NOT NULL, locator TEXT "
+            "NOT NULL, km INTEGER NOT NULL, bearing INTEGER NOT NULL, dx INTEGER NOT NULL);"
+            "INSERT INTO receptions VALUES('2026-12-15 10:20:00', 'X1', 'JN03AA', 450, 95, 1);"
+            "PRAGMA user_version = 1;");
+    }
+    Immutable frozen(folder);
+    const struct {
+        std::string name;
+        QStringList file;  // how the history is named
+        std::string path;
+        std::string best;  // a piece of what `best` prints
+    } cases[] = {
+        {"a folder nobody may write",
+         {"--data-dir", QString::fromStdString(folder)},
+         path,
+         "EA4XYZ    1870  IN80DJ"},
+        {"an empty file",
+         {"--history", QString::fromStdString(dir.file("empty.sqlite"))},
+         dir.file("empty.sqlite"),
+         "Best DX per day\nDay "},
+        {"the first layout",
+         {"--history", QString::fromStdString(dir.file("first.sqlite"))},
+         dir.file("first.sqlite"),
+         "X1        450  JN03AA"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.path == path && !frozen.on()) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": chattr +i is not available here\n";
+            continue;
+        }
+        const std::string before = read_file(c.path);
+        for (const char* command : {"coverage", "openings", "best", "export"}) {
+            SCOPED_TRACE(command);
+            const Finished done = run_cli(QStringList{"history", command} + c.file);
+            EXPECT_EQ(done.exit_code, 0) << done.err;
+            EXPECT_EQ(done.err, "");
+            if (std::string(command) == "best") {
+                EXPECT_NE(done.out.find(c.best), std::string::npos) << done.out;
+            }
+        }
+        EXPECT_EQ(read_file(c.path), before);
+        for (const char* companion : {"-wal", "-shm", "-journal"})
+            EXPECT_FALSE(std::filesystem::exists(c.path + companion)) << companion;
+    }
 }
 
 TEST_F(HistoryCommands, HelpNamesEveryCommandAndItsOptions) {

@@ -79,5 +79,34 @@ TEST(HistoryFailure, EachProblemSaysWhatIsWrongAndThatNothingMoreIsRecorded) {
     }
 }
 
+// A reader writes nothing: a refusal is one to open the file, any other failure one of reading,
+// and nothing is said of recording.
+TEST(HistoryFailure, ForAReaderFailuresSpeakOfReadingOnly) {
+    const std::string path = "/media/backup/history.sqlite";
+    struct Case {
+        int code;
+        int system_errno;
+        ProblemKind kind;
+        std::string text;
+    };
+    const Case cases[] = {
+        {SQLITE_CANTOPEN, EACCES, ProblemKind::kCannotOpen,
+         "The reception history " + path + " cannot be opened (unable to open database file)."},
+        {SQLITE_IOERR_READ, 0, ProblemKind::kReadFailed,
+         "The reception history " + path + " cannot be read (disk I/O error)."},
+        {SQLITE_CORRUPT, 0, ProblemKind::kDamaged,
+         "The reception history " + path + " is damaged."},
+        {SQLITE_BUSY, 0, ProblemKind::kLocked,
+         "The reception history " + path + " is locked by another program."},
+    };
+    for (const Case& c : cases) {
+        const SqlFailure failure(c.code, c.system_errno, sqlite3_errstr(c.code));
+        const ProblemKind kind = reading_kind_of(failure);
+        EXPECT_EQ(kind, c.kind) << c.code;
+        const Problem problem = reading_problem(kind, path, failure.what());
+        EXPECT_EQ(problem.text, c.text);
+    }
+}
+
 }  // namespace
 }  // namespace quorvane::history
