@@ -27,6 +27,7 @@
 #include "fuzz_support.h"
 #include "history/history.h"
 #include "history/local_time.h"
+#include "history/old_layouts.h"
 #include "history/sqlite_db.h"
 #include "history/time_split.h"
 
@@ -60,50 +61,6 @@ const std::vector<Reception> kReceptions{
     heard("A1", "JN03AA", 350, 95, at(16, 9, 10), false),
     heard("C3", "IN80DK", 1200, 0, at(16, 12, 45), false),
 };
-
-// The first layout: one wide row per reception, time as text.
-constexpr std::string_view kVersion1 = R"sql(
-CREATE TABLE receptions(time TEXT NOT NULL, callsign TEXT NOT NULL, locator TEXT NOT NULL,
-    km INTEGER NOT NULL, bearing INTEGER NOT NULL, dx INTEGER NOT NULL);
-CREATE INDEX receptions_time ON receptions(time);
-INSERT INTO receptions VALUES('2026-12-15 10:20:00', 'A1', 'JN03AA', 900, 95, 1),
-    ('2026-12-15 10:05:00', 'A1', 'JN03AB', 460, 96, 1),
-    ('2026-12-15 11:00:00', 'C3', 'IN80DK', 800, 5, 1),
-    ('2026-12-15 11:30:00', 'N4', 'JN59AB', 120, 45, 0),
-    ('2026-12-16 09:00:00', 'B2', 'IO91AA', 300, 200, 0);
-PRAGMA user_version = 1;
-)sql";
-
-// The second layout: receptions numbered in the order stored, roll-ups naming them so.
-constexpr std::string_view kVersion2 = R"sql(
-PRAGMA application_id = 1364611656;
-PRAGMA user_version = 2;
-CREATE TABLE callsigns(id INTEGER PRIMARY KEY, callsign BLOB NOT NULL UNIQUE);
-CREATE TABLE locators(id INTEGER PRIMARY KEY, locator BLOB NOT NULL UNIQUE);
-CREATE TABLE receptions(id INTEGER PRIMARY KEY, time INTEGER NOT NULL,
-    callsign_id INTEGER NOT NULL, locator_id INTEGER NOT NULL,
-    km INTEGER NOT NULL, bearing INTEGER NOT NULL, spotted INTEGER NOT NULL);
-CREATE INDEX receptions_by_time ON receptions(time);
-CREATE TABLE hour_sectors(hour INTEGER NOT NULL, sector INTEGER NOT NULL, km INTEGER NOT NULL,
-    time INTEGER NOT NULL, reception_id INTEGER NOT NULL, PRIMARY KEY(hour, sector))
-    WITHOUT ROWID;
-CREATE TABLE hours(hour INTEGER PRIMARY KEY, km INTEGER NOT NULL, time INTEGER NOT NULL,
-    reception_id INTEGER NOT NULL, dx_stations INTEGER NOT NULL);
-CREATE TABLE hour_dx(hour INTEGER NOT NULL, callsign_id INTEGER NOT NULL,
-    PRIMARY KEY(hour, callsign_id)) WITHOUT ROWID;
-CREATE TABLE day_stations(day INTEGER NOT NULL, callsign_id INTEGER NOT NULL,
-    receptions INTEGER NOT NULL, km INTEGER NOT NULL, time INTEGER NOT NULL,
-    reception_id INTEGER NOT NULL, PRIMARY KEY(day, callsign_id)) WITHOUT ROWID;
-INSERT INTO callsigns VALUES(1, 'X1'), (2, 'X2'), (3, 'L1');
-INSERT INTO locators VALUES(1, 'JN03AA'), (2, 'JN12KQ');
-INSERT INTO receptions VALUES(1, 1797330000, 1, 1, 460, 95, 1), (2, 1797330000, 2, 1, 460, 96, 0),
-    (3, 1797329100, 3, 2, 120, 200, 0);
-INSERT INTO hour_sectors VALUES(499258, 9, 460, 1797330000, 1), (499258, 20, 120, 1797329100, 3);
-INSERT INTO hours VALUES(499258, 460, 1797330000, 1, 2);
-INSERT INTO hour_dx VALUES(499258, 1), (499258, 2);
-INSERT INTO day_stations VALUES(20802, 1, 1, 460, 1797330000, 1),
-    (20802, 2, 1, 460, 1797330000, 2), (20802, 3, 1, 120, 1797329100, 3);
-)sql";
 
 // A table as the UPDATEs see it: its columns, and what names one of its rows.
 struct Table {
@@ -158,7 +115,7 @@ Template make_template(int layout) {
         require(made.commit(), "the template history was not written");
     } else {
         Database made(path, true);
-        made.execute(layout == 1 ? kVersion1 : kVersion2);
+        made.execute(layout == 1 ? history::test::kVersion1File : history::test::kVersion2File);
     }
     Template result;
     {

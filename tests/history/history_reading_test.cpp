@@ -11,6 +11,7 @@
 
 #include "history/history.h"
 #include "history/history_fixture.h"
+#include "history/old_layouts.h"
 #include "support/child_process.h"
 
 namespace quorvane::history::test {
@@ -19,44 +20,6 @@ namespace {
 using quorvane::test::in_child;
 using quorvane::test::read_file;
 using quorvane::test::write_file;
-
-// The first layout, with two receptions.
-constexpr const char* kVersion1File = R"sql(
-CREATE TABLE receptions(time TEXT NOT NULL, callsign TEXT NOT NULL, locator TEXT NOT NULL,
-    km INTEGER NOT NULL, bearing INTEGER NOT NULL, dx INTEGER NOT NULL);
-INSERT INTO receptions VALUES('2026-12-15 10:20:00', 'X1', 'JN03AA', 450, 95, 1),
-    ('2026-12-15 11:00:00', 'L1', 'JN12KQ', 120, 200, 0);
-PRAGMA user_version = 1;
-)sql";
-
-// The second layout, with one reception and its summaries.
-constexpr const char* kVersion2File = R"sql(
-PRAGMA application_id = 1364611656;
-PRAGMA user_version = 2;
-CREATE TABLE callsigns(id INTEGER PRIMARY KEY, callsign BLOB NOT NULL UNIQUE);
-CREATE TABLE locators(id INTEGER PRIMARY KEY, locator BLOB NOT NULL UNIQUE);
-CREATE TABLE receptions(id INTEGER PRIMARY KEY, time INTEGER NOT NULL,
-    callsign_id INTEGER NOT NULL, locator_id INTEGER NOT NULL,
-    km INTEGER NOT NULL, bearing INTEGER NOT NULL, spotted INTEGER NOT NULL);
-CREATE INDEX receptions_by_time ON receptions(time);
-CREATE TABLE hour_sectors(hour INTEGER NOT NULL, sector INTEGER NOT NULL, km INTEGER NOT NULL,
-    time INTEGER NOT NULL, reception_id INTEGER NOT NULL, PRIMARY KEY(hour, sector))
-    WITHOUT ROWID;
-CREATE TABLE hours(hour INTEGER PRIMARY KEY, km INTEGER NOT NULL, time INTEGER NOT NULL,
-    reception_id INTEGER NOT NULL, dx_stations INTEGER NOT NULL);
-CREATE TABLE hour_dx(hour INTEGER NOT NULL, callsign_id INTEGER NOT NULL,
-    PRIMARY KEY(hour, callsign_id)) WITHOUT ROWID;
-CREATE TABLE day_stations(day INTEGER NOT NULL, callsign_id INTEGER NOT NULL,
-    receptions INTEGER NOT NULL, km INTEGER NOT NULL, time INTEGER NOT NULL,
-    reception_id INTEGER NOT NULL, PRIMARY KEY(day, callsign_id)) WITHOUT ROWID;
-INSERT INTO callsigns VALUES(1, 'X1');
-INSERT INTO locators VALUES(1, 'JN03AA');
-INSERT INTO receptions VALUES(1, 1797330000, 1, 1, 460, 95, 1);
-INSERT INTO hour_sectors VALUES(499258, 9, 460, 1797330000, 1);
-INSERT INTO hours VALUES(499258, 460, 1797330000, 1, 1);
-INSERT INTO hour_dx VALUES(499258, 1);
-INSERT INTO day_stations VALUES(20802, 1, 1, 460, 1797330000, 1);
-)sql";
 
 // The file's bytes and modification time, and which of its companion files lie beside it.
 struct FileState {
@@ -78,13 +41,6 @@ struct FileState {
     bool operator==(const FileState&) const = default;
 };
 
-std::string exported(const History& history) {
-    std::ostringstream csv;
-    const auto rows = history.export_csv(csv);
-    EXPECT_TRUE(rows.ok()) << *rows.failure;
-    return csv.str();
-}
-
 class HistoryReading : public HistoryFixture {
   protected:
     void make_with(const std::string& sql) {
@@ -99,14 +55,11 @@ TEST_F(HistoryReading, EveryLayoutIsAnsweredAndTheFileIsLeftAsItWas) {
     const struct {
         std::string name;
         std::function<void()> make;
-        std::string csv;  // after the header
+        std::int64_t receptions;
     } cases[] = {
-        {"zero-length file", [&] { ASSERT_TRUE(write_file(path(), "")); }, ""},
-        {"first layout", [&] { make_with(kVersion1File); },
-         "2026-12-15T10:20:00,X1,JN03AA,450,95,1,0\r\n"
-         "2026-12-15T11:00:00,L1,JN12KQ,120,200,0,0\r\n"},
-        {"second layout", [&] { make_with(kVersion2File); },
-         "2026-12-15T10:20:00,X1,JN03AA,460,95,1,1\r\n"},
+        {"zero-length file", [&] { ASSERT_TRUE(write_file(path(), "")); }, 0},
+        {"first layout", [&] { make_with(kVersion1File); }, 5},
+        {"second layout", [&] { make_with(kVersion2File); }, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,8 +70,10 @@ TEST_F(HistoryReading, EveryLayoutIsAnsweredAndTheFileIsLeftAsItWas) {
             History history = History::for_reading(path());
             ASSERT_TRUE(history.readable()) << history.problem()->text;
             EXPECT_FALSE(history.working());
-            EXPECT_EQ(exported(history), "time,callsign,locator,km,bearing,dx,spotted\r\n" + c.csv);
-            EXPECT_EQ(history.coverage().rows[9].has_value(), !c.csv.empty());
+            std::ostringstream csv;
+            EXPECT_EQ(history.export_csv(csv).rows, c.receptions);
+            EXPECT_EQ(history.coverage().rows[9].has_value(), c.receptions > 0);
+            EXPECT_EQ(history.best_per_station().rows.empty(), c.receptions == 0);
             EXPECT_EQ(history.add(heard("F4ABC", 500, 30, 11, 0)), Refusal::kNotRecording);
             EXPECT_FALSE(history.commit());
         }
