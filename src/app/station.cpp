@@ -66,12 +66,15 @@ std::string resolved_now(const std::string& host) {
 
 }  // namespace
 
+std::string data_folder_of(const StationConfig& config) {
+    return config.data_folder.empty() ? settings::default_data_folder() : config.data_folder;
+}
+
 Station::Station(StationConfig config, Prompt& prompt, const Clock& clock)
     : config_(std::move(config)),
       prompt_(prompt),
       clock_(clock),
-      data_folder_(config_.data_folder.empty() ? settings::default_data_folder()
-                                               : config_.data_folder),
+      data_folder_(data_folder_of(config_)),
       spot_destination_(config_.spot_destination.value_or(default_spot_destination())) {
     settings_ = std::make_unique<settings::Settings>(data_folder_);
     trace_ = std::make_unique<log::Trace>(clock_, options_, data_folder_);

@@ -61,6 +61,9 @@ struct StationConfig {
     int history_commit_ms = 1000;  // the longest a reception waits to be written
 };
 
+// The data folder a configuration names, or the per-user one.
+std::string data_folder_of(const StationConfig& config);
+
 // The texts the option fields and the startup show.
 inline constexpr std::string_view kWrongFrequencyText =
     "Wrong frequency format. Enter it as MHz dot kHz, like 144.800 or 144.390";

@@ -12,6 +12,7 @@
 #include "history/local_time.h"
 #include "history/prune.h"
 #include "history/queries.h"
+#include "history/read_only_open.h"
 #include "history/reception_writer.h"
 #include "history/schema.h"
 #include "history/sqlite_db.h"
@@ -74,6 +75,7 @@ class History::Connection {
     Connection(const std::string& path, int busy_wait_ms) : db(path, false) {
         db.set_busy_wait(busy_wait_ms);
     }
+    explicit Connection(Database&& opened) : db(std::move(opened)) {}
 
     Database db;
     std::unique_ptr<ReceptionWriter> writer;  // once the layout is current
@@ -82,6 +84,15 @@ class History::Connection {
 History::History(std::string path, ProblemObserver observer, HistoryTiming timing)
     : path_(std::move(path)), observer_(std::move(observer)), timing_(timing) {
     open();
+}
+
+History::History(std::string path, HistoryTiming timing, ForReading)
+    : path_(std::move(path)), timing_(timing) {
+    open_for_reading();
+}
+
+History History::for_reading(std::string path, HistoryTiming timing) {
+    return History(std::move(path), timing, ForReading{});
 }
 
 History::~History() {
@@ -111,18 +122,26 @@ void History::open() {
             use_normal_sync(db);
         } else {
             use_normal_sync(db);
-            if (found.layout == Layout::kVersion1)
-                migrate_from_version1(db);
-            else if (found.layout == Layout::kVersion2)
-                migrate_from_version2(db);
+            migrate_to_current(db, found.layout);
         }
         connection_->writer = std::make_unique<ReceptionWriter>(db);
         working_ = true;
+        readable_ = true;
     } catch (const SqlFailure& failure) {
         if (connection_ && !connection_->writer)
             connection_.reset();  // the layout is not known to be current: no queries either
         stop(stop_problem(opening_kind(failure, path_), path_, failure.what()));
     }
+}
+
+void History::open_for_reading() {
+    ReadOnlyOpening opened = history::open_for_reading(path_, timing_.busy_wait_ms);
+    if (opened.problem) {
+        stop(*opened.problem);
+        return;
+    }
+    connection_ = std::make_unique<Connection>(std::move(*opened.db));
+    readable_ = true;
 }
 
 void History::stop(const Problem& problem) {
@@ -192,12 +211,12 @@ std::string History::unreadable_text() const {
 
 template <typename Rows, typename Query>
 Answer<Rows> History::ask(const Query& query) const {
-    if (!connection_ || !connection_->writer)
+    if (!readable_)
         return {{}, unreadable_text()};
     try {
         return {query(connection_->db), std::nullopt};
     } catch (const SqlFailure& failure) {
-        return {{}, cause_text(kind_of(failure), path_, failure.what())};
+        return {{}, cause_text(reading_kind_of(failure), path_, failure.what())};
     }
 }
 

@@ -45,6 +45,10 @@ class History {
     // is absent, and bringing an older layout up to date. A problem is told to `observer`
     // before the constructor returns. A layout newer than this program's is never written.
     History(std::string path, ProblemObserver observer, HistoryTiming timing = {});
+    // Opens `path` for the queries alone: the file is never written, nor made, nor upgraded
+    // (see read_only_open.h), and its folder may be one the user cannot write. A problem is
+    // kept in problem(), in words that speak of reading only; nothing is recorded.
+    static History for_reading(std::string path, HistoryTiming timing = {});
     // Commits what is still queued; a problem then is not told.
     ~History();
     History(const History&) = delete;
@@ -57,8 +61,10 @@ class History {
     // Writes the queue in one transaction: true when it is on disk (or was empty).
     bool commit();
 
-    // False once a problem stopped the store (or it never opened).
+    // False once a problem stopped the store (or it never opened, or opened for reading).
     bool working() const { return working_; }
+    // True when the queries can be answered.
+    bool readable() const { return readable_; }
     const std::optional<Problem>& problem() const { return problem_; }
     std::size_t queued() const { return queue_.size(); }
     const std::string& path() const { return path_; }
@@ -87,8 +93,11 @@ class History {
 
   private:
     class Connection;
+    struct ForReading {};
 
+    History(std::string path, HistoryTiming timing, ForReading);
     void open();
+    void open_for_reading();
     bool writable();
     void settle_moved_file();
     void stop(const Problem& problem);
@@ -104,6 +113,7 @@ class History {
     std::optional<Problem> problem_;
     std::pair<std::uint64_t, std::uint64_t> file_identity_{};  // device and inode when opened
     bool working_ = false;
+    bool readable_ = false;  // the layout is current
 };
 
 }  // namespace quorvane::history

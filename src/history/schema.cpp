@@ -181,4 +181,11 @@ void migrate_from_version2(Database& db) {
     transaction.commit();
 }
 
+void migrate_to_current(Database& db, Layout layout) {
+    if (layout == Layout::kVersion1)
+        migrate_from_version1(db);
+    else if (layout == Layout::kVersion2)
+        migrate_from_version2(db);
+}
+
 }  // namespace quorvane::history

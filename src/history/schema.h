@@ -34,5 +34,7 @@ LayoutFound inspect_layout(Database& db);
 void create_layout(Database& db);
 void migrate_from_version1(Database& db);
 void migrate_from_version2(Database& db);
+// The migration an older `layout` needs; nothing for any other.
+void migrate_to_current(Database& db, Layout layout);
 
 }  // namespace quorvane::history

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/cli_process.h"
 #include "history/history.h"
+#include "history/sqlite_db.h"
+#include "support/immutable.h"
 #include "support/temp_dir.h"
 
 namespace quorvane::test {
@@ -196,6 +199,143 @@ TEST_F(HistoryCommands, MistakesAndMissingFilesAreRefused) {
     EXPECT_EQ(foreign.exit_code, 1);
     EXPECT_NE(foreign.err.find("is damaged"), std::string::npos) << foreign.err;
     EXPECT_EQ(read_file(dir.file("notes.txt")), "not a database at all, just some text\n");
+}
+
+// The reading commands open the history for reading alone: a history in a folder nobody may
+// write is read (root included: the folder is made immutable), an empty file gets no layout,
+// and a file of the first layout is read without being upgraded.
+TEST_F(HistoryCommands, ReadingCommandsLeaveTheHistoryAsItWas) {
+    ASSERT_TRUE(write_file(dir.file("empty.sqlite"), ""));
+    {
+        history::Database first(dir.file("first.sqlite"), true);
+        first.execute(
+            "CREATE TABLE receptions(time TEXT NOT NULL, callsign TEXT NOT NULL, locator TEXT "
+            "NOT NULL, km INTEGER NOT NULL, bearing INTEGER NOT NULL, dx INTEGER NOT NULL);"
+            "INSERT INTO receptions VALUES('2026-12-15 10:20:00', 'X1', 'JN03AA', 450, 95, 1);"
+            "PRAGMA user_version = 1;");
+    }
+    Immutable frozen(folder);
+    const struct {
+        std::string name;
+        QStringList file;  // how the history is named
+        std::string path;
+        std::string best;  // a piece of what `best` prints
+    } cases[] = {
+        {"a folder nobody may write",
+         {"--data-dir", QString::fromStdString(folder)},
+         path,
+         "EA4XYZ    1870  IN80DJ"},
+        {"an empty file",
+         {"--history", QString::fromStdString(dir.file("empty.sqlite"))},
+         dir.file("empty.sqlite"),
+         "Best DX per day\nDay "},
+        {"the first layout",
+         {"--history", QString::fromStdString(dir.file("first.sqlite"))},
+         dir.file("first.sqlite"),
+         "X1        450  JN03AA"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.path == path && !frozen.on()) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": chattr +i is not available here\n";
+            continue;
+        }
+        const std::string before = read_file(c.path);
+        for (const char* command : {"coverage", "openings", "best", "export"}) {
+            SCOPED_TRACE(command);
+            const Finished done = run_cli(QStringList{"history", command} + c.file);
+            EXPECT_EQ(done.exit_code, 0) << done.err;
+            EXPECT_EQ(done.err, "");
+            if (std::string(command) == "best") {
+                EXPECT_NE(done.out.find(c.best), std::string::npos) << done.out;
+            }
+        }
+        EXPECT_EQ(read_file(c.path), before);
+        for (const char* companion : {"-wal", "-shm", "-journal"})
+            EXPECT_FALSE(std::filesystem::exists(c.path + companion)) << companion;
+    }
+}
+
+// A typing mistake must not destroy what the program keeps: an output that is the history
+// (or its -wal or -shm, there or not yet), config.ini or the lock is refused before anything is
+// written, however the path names it.
+TEST_F(HistoryCommands, OutputsThatAreTheProgramsOwnFilesAreRefused) {
+    const std::string other = dir.file("other.sqlite");
+    std::filesystem::copy_file(path, other);
+    std::filesystem::create_symlink(path, dir.file("link.svg"));
+    std::filesystem::create_hard_link(folder + "/config.ini", dir.file("hard.svg"));
+    const QString data = QString::fromStdString(folder);
+    const auto q = [](const std::string& text) { return QString::fromStdString(text); };
+    const struct {
+        QStringList arguments;
+        std::string kept;  // what the message names
+    } cases[] = {
+        {{"export", "--data-dir", data, "-o", q(path)}, "the reception history " + path},
+        {{"export", "--data-dir", data, "--output", q(folder + "/../data/./history.sqlite")},
+         "the reception history " + path},
+        {{"openings", "--data-dir", data, "--svg", q(path)}, "the reception history " + path},
+        {{"openings", "--data-dir", data, "--png", q(path + "-wal")},
+         "the reception history's log " + path + "-wal"},
+        {{"export", "--data-dir", data, "-o", q(path + "-shm")},
+         "the reception history's shared memory " + path + "-shm"},
+        {{"export", "--data-dir", data, "-o", q(folder + "/config.ini")},
+         "config.ini " + folder + "/config.ini"},
+        {{"export", "--data-dir", data, "-o", q(folder + "/quorvane.lock")},
+         "the data folder's lock " + folder + "/quorvane.lock"},
+        {{"coverage", "--data-dir", data, "--map", q(dir.file("link.svg"))},
+         "the reception history " + path},
+        {{"coverage", "--data-dir", data, "--map", q(dir.file("hard.svg"))},
+         "config.ini " + folder + "/config.ini"},
+        {{"export", "--data-dir", data, "--history", q(other), "-o", q(other)},
+         "the reception history " + other},
+        {{"export", "--data-dir", data, "--history", q(other), "-o", q(path)},
+         "the reception history " + path},
+    };
+    const std::string history_before = read_file(path);
+    const std::string config_before = read_file(folder + "/config.ini");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Finished done = run_cli(QStringList{"history"} + c.arguments);
+        EXPECT_EQ(done.exit_code, 2);
+        EXPECT_NE(done.err.find(" would overwrite " + c.kept + "; name another file"),
+                  std::string::npos)
+            << done.err;
+        EXPECT_TRUE(done.out.empty()) << done.out;
+        EXPECT_EQ(read_file(path), history_before);
+        EXPECT_EQ(read_file(folder + "/config.ini"), config_before);
+        EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+        EXPECT_FALSE(std::filesystem::exists(folder + "/quorvane.lock"));
+    }
+    // Beside them, any other file is written as usual.
+    const Finished beside =
+        run_cli({"history", "export", "--data-dir", data, "-o", q(folder + "/all.csv")});
+    EXPECT_EQ(beside.exit_code, 0) << beside.err;
+    EXPECT_TRUE(read_file(folder + "/all.csv").starts_with("time,callsign"));
+}
+
+// An export cut short (here by a file-size limit of 64 or 128 KiB, which the history's own
+// 32 KiB -shm file stays within) leaves the file it was to replace whole.
+TEST_F(HistoryCommands, AnExportThatFailsLeavesTheOldFileWhole) {
+    {
+        history::History store(path, nullptr);
+        for (int i = 0; i < 4000; ++i) {
+            ASSERT_FALSE(
+                store.add(heard(17 + i / 1440, i / 60 % 24, i % 60, "DL1MANY", "JN59AB", 120, 45)));
+        }
+    }
+    const std::string out = dir.file("all.csv");
+    ASSERT_TRUE(write_file(out, "the export of last week\n"));
+    const Finished done = run_program(
+        "/bin/sh", {"-c", "ulimit -f 128 && exec \"$0\" history export --data-dir \"$1\" -o \"$2\"",
+                    cli_program(), QString::fromStdString(folder), QString::fromStdString(out)});
+    EXPECT_EQ(done.exit_code, 1) << done.err;
+    EXPECT_NE(done.err.find("cannot write " + out + ": File too large"), std::string::npos)
+        << done.err;
+    EXPECT_EQ(read_file(out), "the export of last week\n");
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        ++files;
+    EXPECT_EQ(files, 2u) << "a temporary file was left behind";  // data/ and all.csv
 }
 
 TEST_F(HistoryCommands, HelpNamesEveryCommandAndItsOptions) {

@@ -24,6 +24,7 @@
 
 #include "fault_station.h"
 #include "link/ax25_builder.h"
+#include "support/immutable.h"
 #include "support/temp_dir.h"
 
 namespace quorvane::test {
@@ -69,32 +70,6 @@ int descriptor_copy(qint64 pid, int descriptor) {
     errno = saved;
     return copy;
 }
-
-// chattr +i: a file or folder that nobody, root included, may change.
-bool set_immutable(const std::string& path, bool on) {
-    const std::string command =
-        std::string("chattr ") + (on ? "+i" : "-i") + " '" + path + "' 2>/dev/null";
-    return std::system(command.c_str()) == 0;
-}
-
-// Removes the immutable flag at the end even when a check failed on the way.
-class Immutable {
-  public:
-    explicit Immutable(std::string path) : path_(std::move(path)) {
-        on_ = set_immutable(path_, true);
-    }
-    ~Immutable() { release(); }
-    bool on() const { return on_; }
-    void release() {
-        if (on_)
-            set_immutable(path_, false);
-        on_ = false;
-    }
-
-  private:
-    std::string path_;
-    bool on_ = false;
-};
 
 struct Faults : ::testing::Test {
     FaultStation station;

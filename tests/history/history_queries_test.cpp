@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "history/csv_export.h"
 #include "history/history.h"
 #include "history/history_fixture.h"
 #include "history/local_time.h"
@@ -169,6 +170,37 @@ TEST_F(HistoryQueries, CsvQuotesWhatNeedsItAndEndsLinesWithCrLf) {
     std::ostringstream none;
     EXPECT_EQ(history.export_csv(none, {at(16, 0), std::nullopt}).rows, 0);
     EXPECT_EQ(none.str(), "time,callsign,locator,km,bearing,dx,spotted\r\n");
+}
+
+// A received text that a spreadsheet would take for a formula begins with an apostrophe, which
+// makes it plain text there; only the first character counts.
+TEST_F(HistoryQueries, CsvTextThatASpreadsheetWouldCalculateIsMadeInert) {
+    const struct {
+        std::string callsign, locator;
+        std::string fields;  // as exported
+    } cases[] = {
+        {"-A1-B1", "JN03AA", "'-A1-B1,JN03AA"},
+        {"=HYPERLINK(\"x\")", "+1", "\"'=HYPERLINK(\"\"x\"\")\",'+1"},
+        {"@SUM(A1)", "JN03AA", "'@SUM(A1),JN03AA"},
+        {"\tT1", "\rJN", "'\tT1,\"'\rJN\""},
+        {"=A,B", "JN03AA", "\"'=A,B\",JN03AA"},
+        {"DL1-A", "JN=03", "DL1-A,JN=03"},
+    };
+    std::vector<Reception> batch;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        Reception reception = heard(cases[i].callsign, 100, 90, 10, static_cast<int>(i));
+        reception.locator = cases[i].locator;
+        batch.push_back(reception);
+    }
+    record({batch});
+    std::ostringstream out;
+    ASSERT_TRUE(history.export_csv(out).ok());
+    std::string expected(kCsvHeader);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        expected +=
+            "2026-12-15T10:0" + std::to_string(i) + ":00," + cases[i].fields + ",100,90,0,0\r\n";
+    }
+    EXPECT_EQ(out.str(), expected);
 }
 
 TEST_F(HistoryQueries, CsvIsHandedOnInPiecesNotAsOneText) {
