@@ -6,17 +6,36 @@ FUZZ_SECONDS ?= 60
 SOAK_LINES ?= 1000000
 SOAK_RECONNECTS ?= 100
 CMAKE_GENERATE := cmake -G Ninja -Wno-dev
+# The Debian architecture that `make package` builds for: this machine's, or arm64 or armhf
+# built with the cross compilers (cmake/toolchain-ARCH.cmake).
+HOST_ARCH := $(shell dpkg --print-architecture)
+ARCH ?= $(HOST_ARCH)
+ifeq ($(ARCH),$(HOST_ARCH))
+BUILD_PACKAGE := $(BUILD_RELEASE)
+PACKAGE_BUILD := release
+else
+BUILD_PACKAGE := build/release-$(ARCH)
+PACKAGE_BUILD := cross-release
+endif
 # The C and C++ files that .clang-format governs.
 FORMATTED := $(shell find src tests bench fuzz -name '*.h' -o -name '*.cpp' -o -name '*.c')
 
-.PHONY: deps run release test bench format format-check package fuzz fuzz-build soak
+.PHONY: deps run release cross-release test bench format format-check package cross-check fuzz \
+	fuzz-build soak
 
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh $(ARCH)
 
 release: deps
 	$(CMAKE_GENERATE) -S . -B $(BUILD_RELEASE) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD_RELEASE)
+
+# The programs for ARCH (arm64, armhf): no tests or benchmarks, which would not run here.
+cross-release: deps
+	@test -f cmake/toolchain-$(ARCH).cmake || { echo "No cross build for ARCH=$(ARCH)" >&2; exit 2; }
+	$(CMAKE_GENERATE) -S . -B $(BUILD_PACKAGE) -DCMAKE_BUILD_TYPE=Release \
+		--toolchain cmake/toolchain-$(ARCH).cmake -DQUORVANE_BUILD_TESTS=OFF -DQUORVANE_BUILD_BENCH=OFF
+	cmake --build $(BUILD_PACKAGE)
 
 run: release
 	$(BUILD_RELEASE)/bin/quorvane
@@ -59,8 +78,9 @@ format-check: deps
 	@clang-format --dry-run --Werror $(FORMATTED) || \
 		{ echo "Files above are not formatted: run 'make format'." >&2; exit 1; }
 
-# Debian packages quorvane and quorvane-cli from the release build, copied to the repository root.
-package: release
-	cd $(BUILD_RELEASE) && cpack -G DEB
-	cp $(BUILD_RELEASE)/quorvane*.deb .
-	@ls -1 quorvane*.deb
+# Debian packages quorvane and quorvane-cli for ARCH from its release build, copied to the
+# repository root.
+package: $(PACKAGE_BUILD)
+	cd $(BUILD_PACKAGE) && cpack -G DEB
+	cp $(BUILD_PACKAGE)/quorvane*_$(ARCH).deb .
+	@ls -1 quorvane*_$(ARCH).deb
