@@ -17,6 +17,10 @@ else
 BUILD_PACKAGE := build/release-$(ARCH)
 PACKAGE_BUILD := cross-release
 endif
+# Debian's qemu-user program that runs ARCH's code here.
+EMULATOR_arm64 := qemu-aarch64
+EMULATOR_armhf := qemu-arm
+EMULATOR := $(EMULATOR_$(ARCH))
 # The C and C++ files that .clang-format governs.
 FORMATTED := $(shell find src tests bench fuzz -name '*.h' -o -name '*.cpp' -o -name '*.c')
 
@@ -77,6 +81,25 @@ format: deps
 format-check: deps
 	@clang-format --dry-run --Werror $(FORMATTED) || \
 		{ echo "Files above are not formatted: run 'make format'." >&2; exit 1; }
+
+# ARCH's packages, and their quorvane-cli under user-mode emulation against this machine's release
+# build of the same commit: the same replays and history answers byte for byte, and the same
+# spots of what a real Dire Wolf hands over KISS.
+cross-check: package
+	@test -n "$(EMULATOR)" || { echo "make cross-check ARCH=arm64 (or armhf)" >&2; exit 2; }
+	tests/cross/check_packages.sh $(ARCH) quorvane_*_$(ARCH).deb quorvane-cli_*_$(ARCH).deb
+	$(CMAKE_GENERATE) -S . -B $(BUILD_RELEASE) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD_RELEASE) --target quorvane-cli direwolf_kiss_test
+	rm -rf $(BUILD_PACKAGE)/unpacked
+	dpkg-deb -x quorvane-cli_*_$(ARCH).deb $(BUILD_PACKAGE)/unpacked
+	printf '#!/bin/sh\nexec %s -L / %s "$$@"\n' $(EMULATOR) \
+		$(abspath $(BUILD_PACKAGE))/unpacked/usr/bin/quorvane-cli > $(BUILD_PACKAGE)/quorvane-cli-emulated
+	chmod +x $(BUILD_PACKAGE)/quorvane-cli-emulated
+	tests/cross/check_identity.sh $(BUILD_RELEASE)/bin/quorvane-cli \
+		$(BUILD_PACKAGE)/unpacked/usr/bin/quorvane-cli $(EMULATOR) -L /
+	cd $(BUILD_RELEASE) && ctest --output-on-failure --no-tests=error -R DireWolfKiss
+	cd $(BUILD_RELEASE) && QUORVANE_TEST_CLI=$(abspath $(BUILD_PACKAGE))/quorvane-cli-emulated \
+		ctest --output-on-failure --no-tests=error -R DireWolfKiss
 
 # Debian packages quorvane and quorvane-cli for ARCH from its release build, copied to the
 # repository root.
