@@ -108,7 +108,9 @@ verdict() {
 }
 printf 'quiet:            %.0f lines/s (goal 1000000: %s)\n' "$quiet" "$(verdict "$quiet" 1000000)"
 printf 'trace /dev/null:  %.0f lines/s (goal 500000: %s)\n' "$traced" "$(verdict "$traced" 500000)"
-if [[ -f $work/rate-decode_aprs ]]; then
+if ((${#emulator[@]} > 0)); then
+    echo "decode_aprs ran natively: no ratio to an emulated replay"
+elif [[ -f $work/rate-decode_aprs ]]; then
     dw=$(cat "$work/rate-decode_aprs")
     printf 'against decode_aprs: quiet %.1fx, traced %.1fx\n' "$(echo "$quiet / $dw" | bc -l)" \
         "$(echo "$traced / $dw" | bc -l)"
