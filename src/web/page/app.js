@@ -142,7 +142,16 @@
     });
   }
 
+  // A narrower window wraps more lines: the panes keep showing their newest.
+  function keepPanesAtTheirEnd() {
+    for (const name of Object.keys(panes)) {
+      const view = element('pane-' + name);
+      view.scrollTop = view.scrollHeight;
+    }
+  }
+
   document.addEventListener('DOMContentLoaded', () => {
+    window.addEventListener('resize', keepPanesAtTheirEnd);
     element('period').addEventListener('change', (event) => {
       period = event.target.value;
       refreshDrawings();
