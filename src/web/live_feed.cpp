@@ -11,6 +11,23 @@ namespace {
 
 constexpr std::array<const char*, 3> kPaneNames{"raw", "dx", "spots"};
 
+// The newest lines of a pane's text, no more than a pane holds before it is emptied: from the
+// first line break within its last log::Pane::kCap bytes. True when anything was cut.
+bool keep_newest(std::string& text) {
+    if (text.size() <= log::Pane::kCap)
+        return false;
+    const std::size_t from = text.size() - log::Pane::kCap;
+    const std::size_t line = text.find("\r\n", from);
+    text.erase(0, line == std::string::npos ? from : line);
+    return true;
+}
+
+std::string newest_of(std::string_view pane_text) {
+    std::string text(pane_text);
+    keep_newest(text);
+    return text;
+}
+
 }  // namespace
 
 QByteArray stream_event(const char* name, const QJsonObject& data) {
@@ -21,6 +38,9 @@ QByteArray stream_event(const char* name, const QJsonObject& data) {
 
 LiveFeed::LiveFeed(app::Station& station, Sink sink, QObject* parent)
     : QObject(parent), station_(station), sink_(std::move(sink)) {
+    batch_.setSingleShot(true);
+    batch_.setInterval(kBatchMs);
+    connect(&batch_, &QTimer::timeout, this, &LiveFeed::flush);
     std::array<log::Pane*, 3> panes{&station_.raw_pane(), &station_.dx_pane(),
                                     &station_.spots_pane()};
     for (int i = 0; i < 3; ++i) {
@@ -43,6 +63,9 @@ void LiveFeed::pane_changed(int pane, bool cleared, std::string_view added) {
     }
     pending.changed = true;
     pending.added += added;
+    // What the page would push out of its pane before showing is not sent.
+    if (keep_newest(pending.added))
+        pending.cleared = true;
     schedule_flush();
 }
 
@@ -57,14 +80,12 @@ void LiveFeed::add_event(const char* name, const QJsonObject& data) {
 }
 
 void LiveFeed::schedule_flush() {
-    if (flush_scheduled_)
-        return;
-    flush_scheduled_ = true;
-    QTimer::singleShot(0, this, &LiveFeed::flush);
+    if (!batch_.isActive())
+        batch_.start();
 }
 
 void LiveFeed::flush() {
-    flush_scheduled_ = false;
+    batch_.stop();
     QByteArray events;
     for (std::size_t i = 0; i < panes_.size(); ++i) {
         PendingPane& pending = panes_[i];
@@ -124,20 +145,21 @@ QJsonObject LiveFeed::link_json() const {
 }
 
 QJsonObject LiveFeed::snapshot() {
-    if (flush_scheduled_)
+    if (batch_.isActive())
         flush();
     const Options& options = station_.options();
-    return {{"version",
-             QString::fromUtf8(kAppVersion.data(), static_cast<qsizetype>(kAppVersion.size()))},
-            {"callsign", json_text(options.callsign)},
-            {"locator", json_text(options.locator)},
-            {"qrg", json_text(options.qrg)},
-            {"link", link_json()},
-            {"best", json_text(station_.dx().best_dx_caption())},
-            {"spots", json_text(station_.spots().caption())},
-            {"panes", QJsonObject{{"raw", json_pane_text(station_.raw_pane().text())},
-                                  {"dx", json_pane_text(station_.dx_pane().text())},
-                                  {"spots", json_pane_text(station_.spots_pane().text())}}}};
+    return {
+        {"version",
+         QString::fromUtf8(kAppVersion.data(), static_cast<qsizetype>(kAppVersion.size()))},
+        {"callsign", json_text(options.callsign)},
+        {"locator", json_text(options.locator)},
+        {"qrg", json_text(options.qrg)},
+        {"link", link_json()},
+        {"best", json_text(station_.dx().best_dx_caption())},
+        {"spots", json_text(station_.spots().caption())},
+        {"panes", QJsonObject{{"raw", json_pane_text(newest_of(station_.raw_pane().text()))},
+                              {"dx", json_pane_text(newest_of(station_.dx_pane().text()))},
+                              {"spots", json_pane_text(newest_of(station_.spots_pane().text()))}}}};
 }
 
 }  // namespace quorvane::web

@@ -1,11 +1,13 @@
 // What the page shows live: the station, its link and since when, the best DX line, the spot
-// counter and the three panes, as server-sent events. Changes made in one handler leave
-// together when it is over (a pane may still add to its last line), so within milliseconds.
+// counter and the three panes, as server-sent events. Changes leave together a quarter of a second
+// after the first of them (a pane may still add to its last line within its handler), and of a
+// pane no more than it holds: in a flood the page gets its newest text, not every chunk.
 #pragma once
 
 #include <QByteArray>
 #include <QJsonObject>
 #include <QObject>
+#include <QTimer>
 
 #include <array>
 #include <functional>
@@ -25,6 +27,8 @@ class LiveFeed : public QObject {
 
   public:
     using Sink = std::function<void(const QByteArray& events)>;
+
+    static constexpr int kBatchMs = 250;
 
     // Follows `station` from now on and hands each batch of events to `sink`. The station must
     // outlive the feed.
@@ -55,7 +59,7 @@ class LiveFeed : public QObject {
     Sink sink_;
     std::array<PendingPane, 3> panes_;
     bool captions_changed_ = false;
-    bool flush_scheduled_ = false;
+    QTimer batch_;
     QByteArray extra_events_;
     std::string link_sent_;   // the link's words when the last link event left
     std::string link_since_;  // when they last changed

@@ -126,6 +126,31 @@ TEST_F(DashboardTest, AStreamGetsEachChangeAsItHappens) {
     EXPECT_NE(captions.back()["best"].toString().indexOf("EA4ABC"), -1);
 }
 
+// A flood of lines costs each client at most what a pane holds, and ends with the newest line.
+TEST_F(DashboardTest, AFloodSendsThePaneAsItStandsNotEveryLine) {
+    auto stream = get("/events");
+    std::string received;
+    ASSERT_TRUE(wait_for([&] {
+        received += stream->readAll().toStdString();
+        return received.find("event: state\n") != std::string::npos;
+    }));
+    received.clear();
+    const std::string filler(100, 'x');
+    for (int i = 0; i < 2000; ++i)
+        station->raw_pane().append_line(std::to_string(i) + filler);
+    ASSERT_TRUE(wait_for([&] {
+        received += stream->readAll().toStdString();
+        return received.find("1999" + filler) != std::string::npos;
+    })) << received.size();
+    const std::vector<QJsonObject> panes = events(received, "pane");
+    ASSERT_EQ(panes.size(), 1u);
+    EXPECT_TRUE(panes.front()["cleared"].toBool());
+    const std::string text = panes.front()["text"].toString().toStdString();
+    EXPECT_LE(text.size(), log::Pane::kCap);
+    EXPECT_EQ(text.substr(0, 1), "\n");  // whole lines only
+    EXPECT_EQ(text.substr(text.size() - 4 - filler.size()), "1999" + filler);
+}
+
 TEST_F(DashboardTest, ServesThePagesOwnFilesAndNothingElse) {
     struct Case {
         const char* target;
