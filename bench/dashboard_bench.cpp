@@ -6,6 +6,7 @@
 //   dashboard_bench [--soak-seconds S] [--rate LINES_PER_S] [QUORVANE_CLI [CAPTURE]]
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QNetworkDatagram>
 #include <QTemporaryDir>
 #include <QUdpSocket>
 
@@ -27,6 +28,12 @@ constexpr int kLatencySamples = 200;
 constexpr int kLatencySpacingMs = 300;  // longer than the link's 200 ms quiet wait
 constexpr int kPageLoads = 50;
 constexpr int kWaitMs = 30000;
+
+// Spots are not what is measured here: they are taken and dropped.
+void drop_spots(QUdpSocket& spots) {
+    while (spots.hasPendingDatagrams())
+        spots.receiveDatagram();
+}
 
 double percentile(std::vector<double> values, double share) {
     if (values.empty())
@@ -54,7 +61,7 @@ struct Run {
             clients.push_back(std::make_unique<StreamClient>(monitor->http_port()));
         return wait_for(
             [&] {
-                spots.readAll();
+                drop_spots(spots);
                 for (const auto& client : clients) {
                     if (!client->saw("event: state"))
                         return false;
@@ -83,7 +90,7 @@ void measure_latency(const std::string& cli) {
         double raw = -1;
         const bool seen = wait_for(
             [&] {
-                run.spots.readAll();
+                drop_spots(run.spots);
                 if (raw < 0 && watched.saw(QByteArray::fromStdString(call + ">APRS")))
                     raw = clock.nsecsElapsed() / 1e6;
                 return watched.saw(QByteArray::fromStdString(" - " + call + " in "));
@@ -191,7 +198,7 @@ long soak_peak_memory(const std::string& cli, const std::string& capture, bool d
             burst += lines[next++ % lines.size()];
         run.monitor->device().write(burst.data(), static_cast<qint64>(burst.size()));
         wait_for([] { return false; }, 20);
-        run.spots.readAll();
+        drop_spots(run.spots);
     }
     wait_for([] { return false; }, 1000);
     const long peak = peak_memory_kb(run.monitor->pid());
