@@ -55,7 +55,7 @@ std::int64_t export_csv(Database& db, const Window& window, const CsvSink& sink)
     Statement rows(db,
                    "SELECT time, callsign_id, locator_id, km, bearing, spotted FROM receptions "
                    "WHERE id >= ?1 AND id < ?2 ORDER BY id");
-    rows.bind(1, first_id_at(window.from)).bind(2, first_id_at(window.to));
+    rows.bind(1, first_row_from(db, window.from)).bind(2, first_row_from(db, window.to));
 
     std::string piece(kCsvHeader);
     std::int64_t count = 0;

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,6 +11,7 @@
 
 #include "common/text.h"
 #include "history/reception.h"
+#include "history/reception_places.h"
 #include "history/rollup_store.h"
 #include "history/sqlite_db.h"
 
@@ -30,30 +30,16 @@ class ReceptionWriter {
     void forget_numbers();
 
   private:
-    void insert_rows(const Reception* receptions, std::size_t rows);
-
-    // Gives each reception its row number (see reception_id.h). What the file holds is read
-    // again in each transaction, so another program writing the same file is taken into account.
-    class RowNumbers {
-      public:
-        struct Next {
-            std::int64_t id = 0;
-            // One above the largest in the file: the number SQLite gives a row that names
-            // none, without looking for the number first.
-            bool follows_newest = false;
-        };
-        explicit RowNumbers(Database& db);
-        Next next(std::int64_t second);
-        void forget();
-
-      private:
-        std::optional<std::int64_t> last_in(std::int64_t from, std::int64_t to);
-
-        Statement last_in_range_;
-        std::optional<std::int64_t> newest_;  // the largest row number in the file
-        bool newest_known_ = false;
-        std::unordered_map<std::int64_t, std::int64_t> last_of_second_;
+    // A placed reception waiting for its INSERT.
+    struct Row {
+        RowFacts facts;
+        std::int64_t locator_id = 0;
+        bool spotted = false;
+        bool follows_newest = false;
     };
+
+    void insert_pending();
+    void bind_row(Statement& insert, int row, const Row& pending);
 
     // A dictionary table (callsigns, locators): each text stored once, by number.
     class Dictionary {
@@ -73,11 +59,12 @@ class ReceptionWriter {
 
     Dictionary callsigns_;
     Dictionary locators_;
-    RowNumbers row_numbers_;
+    ReceptionPlaces places_;
     Statement insert_one_;
     Statement insert_many_;
     RollupStore rollups_;
     Rollup rollup_;
+    std::vector<Row> pending_;
 };
 
 }  // namespace quorvane::history
