@@ -45,6 +45,7 @@ class HistoryRecorder : public QObject {
     const history::History& store() const { return store_; }
     history::History& store() { return store_; }
     const dx::HistoryFeed& feed() const { return feed_; }
+    dx::HistoryFeed& feed() { return feed_; }
 
   signals:
     // Receptions reached the file: what is drawn from it may have changed.

@@ -65,9 +65,10 @@ void print_summary(app::Station& station, const ReplayCounts& counts) {
                  static_cast<int>(station.spots().spot_count()),
                  station.dx().best_dx_km() > 0 ? best.c_str() : "Best DX: none");
     if (const app::HistoryRecorder* history = station.history(); history && history->recording()) {
-        std::fprintf(stderr, "Kept in the reception history %s: %llu receptions\n",
-                     history->path().c_str(),
-                     static_cast<unsigned long long>(history->feed().added()));
+        std::fprintf(
+            stderr, "Kept in the reception history %s: %llu new receptions, %llu already kept\n",
+            history->path().c_str(), static_cast<unsigned long long>(history->store().written()),
+            static_cast<unsigned long long>(history->store().already_held()));
     }
 }
 
@@ -198,11 +199,15 @@ int run_replay(app::StationConfig config, const ReplayRequest& request, ReplayMa
     }
     reader.set_before_read([] { std::fflush(stdout); });
     reader.set_stop_fd(signal_watch.read_fd());
+    dx::HistoryFeed* history_feed = station.history() ? &station.history()->feed() : nullptr;
     std::string_view line;
     while (signal_watch.caught() == 0 && reader.next(line)) {
         ++counts.lines;
         const StampedLine stamped = split_stamp(line);
         clock.set(stamped.stamp ? *stamped.stamp : wall.now());
+        // A line without a stamp is timed by its reading: it is never the same as one kept.
+        if (history_feed)
+            history_feed->set_keep_repeats(!stamped.stamp);
         station.processor().process_message(stamped.packet);
     }
 

@@ -18,7 +18,7 @@ HistoryFeed::HistoryFeed(history::History& store, DxTracker& tracker, const Opti
 void HistoryFeed::take(const Reception& reception) {
     const std::optional<history::Refusal> refusal = store_.add(
         history::Reception{reception.time, reception.callsign, reception.locator, reception.km,
-                           bearing_to(reception.locator), reception.spotted});
+                           bearing_to(reception.locator), reception.spotted, !keep_repeats_});
     if (!refusal) {
         ++added_;
         return;

@@ -27,6 +27,9 @@ class HistoryFeed {
                 log::Trace& trace);
 
     std::uint64_t added() const { return added_; }
+    // From now on each reception is kept even when the history holds one of the same second,
+    // callsign and locator (an unstamped replay: its times are when it read the lines), or not.
+    void set_keep_repeats(bool keep) { keep_repeats_ = keep; }
     // Receptions refused, by reason.
     const std::map<history::Refusal, std::uint64_t>& refused() const { return refused_; }
 
@@ -43,6 +46,7 @@ class HistoryFeed {
     std::string bearings_from_;  // the own locator the kept bearings are measured from
     std::unordered_map<std::string, int> bearings_;
     std::uint64_t added_ = 0;
+    bool keep_repeats_ = false;
     std::map<history::Refusal, std::uint64_t> refused_;
     Subscription receptions_;
 };

@@ -153,8 +153,10 @@ bool History::commit() {
         return true;
     try {
         Transaction transaction(connection_->db);
-        connection_->writer->write(queue_);
+        const ReceptionWriter::Written written = connection_->writer->write(queue_);
         transaction.commit();
+        written_ += written.added;
+        already_held_ += written.already_held;
     } catch (const SqlFailure& failure) {
         connection_->writer->forget_numbers();
         stop(stop_problem(kind_of(failure), path_, failure.what()));

@@ -62,6 +62,10 @@ class History {
     const std::optional<Problem>& problem() const { return problem_; }
     std::size_t queued() const { return queue_.size(); }
     const std::string& path() const { return path_; }
+    // Receptions written since the history opened, and those not written because it held them
+    // already (the same second, callsign and locator).
+    std::uint64_t written() const { return written_; }
+    std::uint64_t already_held() const { return already_held_; }
 
     // The farthest reception of each 10-degree sector of bearing.
     Answer<Coverage> coverage(const TimeRange& range = {}) const;
@@ -104,6 +108,8 @@ class History {
     std::optional<Problem> problem_;
     std::pair<std::uint64_t, std::uint64_t> file_identity_{};  // device and inode when opened
     bool working_ = false;
+    std::uint64_t written_ = 0;
+    std::uint64_t already_held_ = 0;
 };
 
 }  // namespace quorvane::history

@@ -17,6 +17,9 @@ struct Reception {
     int km = 0;            // from the own locator at the time
     int bearing = 0;       // from the own locator, whole degrees 0..359
     bool spotted = false;  // a spot was sent for this reception
+    // Not kept when the history holds one of the same second, callsign and locator already. An
+    // unstamped replay's times are only when its lines were read: its receptions are all kept.
+    bool unique = true;
 
     bool dx() const { return km > kDxAboveKm; }
     bool operator==(const Reception&) const = default;

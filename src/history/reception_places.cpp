@@ -17,6 +17,8 @@ constexpr std::string_view kFirstLater =
     "SELECT id FROM receptions WHERE id >= ?1 AND time > ?2 ORDER BY id LIMIT 1";
 constexpr std::string_view kLastBefore =
     "SELECT id FROM receptions WHERE id < ?1 ORDER BY id DESC LIMIT 1";
+constexpr std::string_view kKeysOfSecond =
+    "SELECT callsign_id, locator_id FROM receptions WHERE id >= ?1 AND id < ?2 AND time = ?3";
 
 std::optional<std::int64_t> first_id(Statement& statement) {
     std::optional<std::int64_t> id;
@@ -29,11 +31,19 @@ std::optional<std::int64_t> first_id(Statement& statement) {
 }  // namespace
 
 ReceptionPlaces::ReceptionPlaces(Database& db)
-    : newest_row_(db, kNewestRow), first_later_(db, kFirstLater), last_before_(db, kLastBefore) {}
+    : newest_row_(db, kNewestRow),
+      first_later_(db, kFirstLater),
+      last_before_(db, kLastBefore),
+      keys_of_second_(db, kKeysOfSecond) {}
 
-ReceptionPlaces::Place ReceptionPlaces::place(std::int64_t second) {
+std::optional<ReceptionPlaces::Place> ReceptionPlaces::place(std::int64_t second, const Key& key,
+                                                             bool unique) {
     const Seconds::iterator at = second_at(second);
     Second& state = at->second;
+    if (unique && !state.file_keys_loaded)
+        load_file_keys(second, state);
+    if (!state.held.insert(key).second && unique)
+        return std::nullopt;
     if (state.limit && state.next >= *state.limit) {
         throw SqlFailure(SQLITE_ERROR, 0,
                          "more than " + std::to_string(kIdsPerSecond) +
@@ -69,6 +79,7 @@ ReceptionPlaces::Seconds::iterator ReceptionPlaces::second_at(std::int64_t secon
 ReceptionPlaces::Second ReceptionPlaces::opened(std::int64_t second, Seconds::iterator after) {
     Second state;
     const std::int64_t first = first_id_at(second);
+    state.file_keys_loaded = !newest_in_file_second_ || *newest_in_file_second_ < second;
     if (!newest_id_ || newest_second_ <= second) {
         // Nothing of a later second is kept: it goes on after the newest row.
         state.next = newest_id_ ? std::max(first, *newest_id_ + 1) : first;
@@ -106,6 +117,16 @@ void ReceptionPlaces::load_newest() {
         newest_in_file_second_ = newest_second_;
     }
     newest_row_.reset();
+}
+
+void ReceptionPlaces::load_file_keys(std::int64_t second, Second& state) {
+    keys_of_second_.bind(1, first_id_at(second));
+    keys_of_second_.bind(2, state.limit.value_or(std::numeric_limits<std::int64_t>::max()));
+    keys_of_second_.bind(3, second);
+    while (keys_of_second_.step())
+        state.held.insert({keys_of_second_.integer(0), keys_of_second_.integer(1)});
+    keys_of_second_.reset();
+    state.file_keys_loaded = true;
 }
 
 // Earlier seconds now end before `id`; later ones go on after it.

@@ -56,28 +56,36 @@ ReceptionWriter::ReceptionWriter(Database& db)
       insert_many_(db, insert_sql(kRowsPerInsert)),
       rollups_(db) {}
 
-void ReceptionWriter::write(const std::vector<Reception>& batch) {
+ReceptionWriter::Written ReceptionWriter::write(const std::vector<Reception>& batch) {
     places_.forget();  // a new transaction: another program may have written since
     rollup_.clear();
     pending_.clear();
+    Written written;
     for (const Reception& reception : batch) {
         Row row;
         row.facts.time = seconds_count(reception.time);
-        const ReceptionPlaces::Place place = places_.place(row.facts.time);
-        row.facts.id = place.id;
         row.facts.callsign_id = callsigns_.number_of(reception.callsign);
         row.locator_id = locators_.number_of(reception.locator);
+        const std::optional<ReceptionPlaces::Place> place = places_.place(
+            row.facts.time, {row.facts.callsign_id, row.locator_id}, reception.unique);
+        if (!place) {
+            ++written.already_held;
+            continue;
+        }
+        row.facts.id = place->id;
         row.facts.km = reception.km;
         row.facts.bearing = reception.bearing;
         row.spotted = reception.spotted;
-        row.follows_newest = place.follows_newest;
+        row.follows_newest = place->follows_newest;
         pending_.push_back(row);
         if (pending_.size() == kRowsPerInsert)
             insert_pending();
+        ++written.added;
     }
     insert_pending();
     rollups_.merge(rollup_);
     rollup_.clear();
+    return written;
 }
 
 // A full statement's worth in one run; fewer one by one.

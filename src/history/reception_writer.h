@@ -24,7 +24,13 @@ class ReceptionWriter {
 
     explicit ReceptionWriter(Database& db);
 
-    void write(const std::vector<Reception>& batch);
+    // What a batch came to.
+    struct Written {
+        std::size_t added = 0;
+        std::size_t already_held = 0;  // the same second, callsign and locator was kept before
+    };
+
+    Written write(const std::vector<Reception>& batch);
 
     // After a rollback: numbers given out in it may not exist.
     void forget_numbers();

@@ -95,6 +95,7 @@ TEST_F(StationHistory, NothingReachesTheFileBeforeTheCommitAndEverythingAfter) {
     EXPECT_TRUE(kept[1].ends_with(",0,0")) << kept[1];
 
     // The next burst waits for its own commit.
+    clock.set({2026, 12, 15, 10, 0, 1});
     hear(kPotsdam);
     EXPECT_EQ(rows(history_path), 3u);
     ASSERT_TRUE(wait_for([&] { return rows(history_path) == 4; }, 10000));

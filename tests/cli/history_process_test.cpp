@@ -3,6 +3,7 @@
 // with the log's own times.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -234,7 +235,8 @@ TEST(ReplayHistory, ReplayKeepsTheLogsReceptionsWithTheLogsTimesOnlyWhenAsked) {
     const Finished done = run_cli(
         {"replay", "--quiet", "--data-dir", data, "--history", QString::fromStdString(kept), log});
     ASSERT_EQ(done.exit_code, 0) << done.err;
-    EXPECT_NE(done.err.find("Kept in the reception history " + kept + ": 4 receptions\n"),
+    EXPECT_NE(done.err.find("Kept in the reception history " + kept +
+                            ": 4 new receptions, 0 already kept\n"),
               std::string::npos)
         << done.err;
     const Finished csv = run_cli({"history", "export", "--history", QString::fromStdString(kept)});
@@ -254,6 +256,53 @@ TEST(ReplayHistory, ReplayKeepsTheLogsReceptionsWithTheLogsTimesOnlyWhenAsked) {
     EXPECT_EQ(refused.exit_code, 2);
     EXPECT_NE(refused.err.find("cannot be opened"), std::string::npos) << refused.err;
     EXPECT_EQ(refused.err.find("Lines read"), std::string::npos) << refused.err;
+}
+
+// A stamped log imported again, or after it grew, adds only what the history does not hold yet
+// (the same second, callsign and locator); an unstamped log's times are when it was read, so
+// every line it reads is kept, as often as it is replayed.
+TEST(ReplayHistory, AStampedLogReplayedAgainAddsOnlyWhatIsNewAnUnstampedOneAddsEveryLine) {
+    TempDir dir;
+    ASSERT_TRUE(write_file(dir.file("config.ini"), kOwnConfig));
+    const std::string stamped =
+        "2026-12-15T10:00:00\tDL1AAA>APRS,WIDE1-1:!4903.50N/07201.75W-Test\n"
+        "2026-12-15T10:00:00\tDL3CCC>APRS,WIDE1-1:!4903.50N/07201.75W-Test\n"
+        "2026-12-15T10:00:00.500\tDL1AAA>APRS,WIDE1-1:>status\n";
+    const std::string grown = "2026-12-15T10:00:01\tDL1AAA>APRS,WIDE1-1:>status\n";
+    const std::string unstamped =
+        "DL1AAA>APRS,WIDE1-1:!4903.50N/07201.75W-Test\n"
+        "DL1AAA>APRS,WIDE1-1:!4903.50N/07201.75W-Test\n";
+    const QString data = QString::fromStdString(dir.path());
+    const std::string kept = dir.file("kept.sqlite");
+    struct Step {
+        std::string log;
+        std::string summary;
+        std::size_t rows;
+    };
+    const Step steps[] = {
+        {stamped, "2 new receptions, 1 already kept", 2},
+        {stamped, "0 new receptions, 3 already kept", 2},
+        {stamped + grown, "1 new receptions, 3 already kept", 3},
+        {unstamped, "2 new receptions, 0 already kept", 5},
+        {unstamped, "2 new receptions, 0 already kept", 7},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.summary);
+        ASSERT_TRUE(write_file(dir.file("night.log"), step.log));
+        const Finished done =
+            run_cli({"replay", "--quiet", "--data-dir", data, "--history",
+                     QString::fromStdString(kept), QString::fromStdString(dir.file("night.log"))});
+        ASSERT_EQ(done.exit_code, 0) << done.err;
+        EXPECT_NE(
+            done.err.find("Kept in the reception history " + kept + ": " + step.summary + "\n"),
+            std::string::npos)
+            << done.err;
+        const Finished csv =
+            run_cli({"history", "export", "--history", QString::fromStdString(kept)});
+        EXPECT_EQ(static_cast<std::size_t>(std::count(csv.out.begin(), csv.out.end(), '\n')),
+                  step.rows + 1)
+            << csv.out;
+    }
 }
 
 }  // namespace

@@ -238,8 +238,12 @@ TEST_F(HistoryQueries, RecentSpotsLeaveOutStationsHeardNearAfterTheirLastSpot) {
         reception.spotted = true;
         return reception;
     };
+    auto moved = [](Reception reception) {  // heard from elsewhere in the same second
+        reception.locator = "JN03AB";
+        return reception;
+    };
     record({{spotted(heard("X1", 450, 90, 10, 0)), heard("X1", 300, 90, 10, 2),
-             spotted(heard("X2", 500, 90, 10, 5)), heard("X2", 400, 90, 10, 5),
+             spotted(heard("X2", 500, 90, 10, 5)), moved(heard("X2", 400, 90, 10, 5)),
              heard("X3", 300, 90, 10, 0), spotted(heard("X3", 600, 90, 10, 6)),
              spotted(heard("X4", 450, 90, 10, 1)), heard("X4", 300, 90, 10, 3),
              spotted(heard("X4", 470, 90, 10, 8)), heard("X4", 401, 90, 10, 9)}});

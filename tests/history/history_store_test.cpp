@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -115,7 +118,7 @@ TEST_F(HistoryFixture, TheFileAndItsLogFilesAreReadableByTheUserOnly) {
 TEST_F(HistoryFixture, AFullQueueIsWrittenByAddItself) {
     History history(path(), problems.observer());
     for (std::size_t i = 0; i + 1 < History::kQueueCapacity; ++i)
-        history.add(heard("EA3XYZ", 450, 30, 10, static_cast<int>(i % 60)));
+        history.add(heard("DL" + std::to_string(i), 450, 30, 10, static_cast<int>(i % 60)));
     EXPECT_EQ(rows_on_disk(), 0);
     history.add(heard("EA3XYZ", 450, 30, 11, 0));
     EXPECT_EQ(history.queued(), 0u);
@@ -204,6 +207,62 @@ TEST_F(HistoryFixture, EveryReceptionOfALargeBatchKeepsItsOwnPlaceInTheSummaries
 
 namespace quorvane::history::test {
 namespace {
+
+// A reception held already is not stored again: the same second (milliseconds aside), callsign
+// and locator, whatever else it says; one that differs in any of the three is, and so is one
+// kept as read (an unstamped replay's). Within one commit and across a reopening alike.
+TEST_F(HistoryFixture, AReceptionHeldAlreadyIsNotStoredAgainAndOneThatDiffersIs) {
+    const Reception first = heard("EA3XYZ", 450, 30, 10, 0, 5);
+    auto changed = [&first](const std::function<void(Reception&)>& change) {
+        Reception reception = first;
+        change(reception);
+        return reception;
+    };
+    struct Case {
+        std::string name;
+        Reception again;
+        bool held;
+    };
+    const Case cases[] = {
+        {"the same again", first, true},
+        {"another distance, bearing and spot flag", changed([](Reception& r) {
+             r.km = 460;
+             r.bearing = 31;
+             r.spotted = true;
+         }),
+         true},
+        {"later in the same second", changed([](Reception& r) { r.time.millisecond = 900; }), true},
+        {"the next second", changed([](Reception& r) { r.time.second = 6; }), false},
+        {"another callsign", changed([](Reception& r) { r.callsign = "EA3XYZ-1"; }), false},
+        {"another locator", changed([](Reception& r) { r.locator = "JN03AB"; }), false},
+        {"kept as read", changed([](Reception& r) { r.unique = false; }), false},
+    };
+    for (const bool reopened : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name + (reopened ? ", after reopening" : ", in one commit"));
+            std::filesystem::remove(path());
+            std::filesystem::remove(path() + "-wal");
+            auto history = std::make_unique<History>(path(), problems.observer());
+            history->add(first);
+            if (reopened) {
+                ASSERT_TRUE(history->commit());
+                history = std::make_unique<History>(path(), problems.observer());
+            }
+            history->add(c.again);
+            ASSERT_TRUE(history->commit());
+            EXPECT_EQ(history->already_held(), c.held ? 1u : 0u);
+            EXPECT_EQ(history->written(), (reopened ? 0u : 1u) + (c.held ? 0u : 1u));
+            EXPECT_EQ(rows_on_disk(), c.held ? 1 : 2);
+            const auto stations = history->best_per_station();
+            ASSERT_TRUE(stations.ok()) << *stations.failure;
+            std::int64_t counted = 0;
+            for (const StationBest& station : stations.rows)
+                counted += station.receptions;
+            EXPECT_EQ(counted, c.held ? 1 : 2);
+        }
+    }
+    EXPECT_TRUE(problems.told.empty());
+}
 
 // A second's places end at 2^20 receptions (a row another program put at its last place stands
 // for them here). What comes after goes on in the next second's places, in time order, and is
