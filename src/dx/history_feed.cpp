@@ -52,17 +52,15 @@ std::size_t restore_recent_spots(DxTracker& tracker, const history::History& sto
     const auto minute = std::chrono::floor<std::chrono::minutes>(to_local_seconds(now));
     const LocalDateTime since = from_local_seconds(
         std::chrono::local_seconds(minute - std::chrono::minutes(kSpotMemoryMinutes)));
-    const history::Answer<std::vector<history::StationSpot>> spots = store.recent_spots(since);
-    std::size_t taken = 0;
-    for (const history::StationSpot& spot : spots.rows) {
-        // A spot stamped later than now (a clock set back) would hold the station off for
-        // longer than 15 minutes: it is passed over.
-        if (spot.last_spot > now)
-            continue;
+    // A spot stamped later than now (a clock set back) would hold the station off for longer
+    // than 15 minutes: it is passed over. Past the tracker's size, only the latest would stay.
+    const LocalDateTime after_now =
+        from_local_seconds(to_local_seconds(now) + std::chrono::seconds(1));
+    const history::Answer<std::vector<history::StationSpot>> spots =
+        store.recent_spots({since, after_now}, DxTracker::kMaxEntries);
+    for (const history::StationSpot& spot : spots.rows)
         tracker.remember_spot(spot.callsign, spot.last_spot);
-        ++taken;
-    }
-    return taken;
+    return spots.rows.size();
 }
 
 }  // namespace quorvane::dx

@@ -9,6 +9,7 @@
 
 #include "history/csv_export.h"
 #include "history/failure.h"
+#include "history/last_spots.h"
 #include "history/local_time.h"
 #include "history/prune.h"
 #include "history/queries.h"
@@ -115,6 +116,8 @@ void History::open() {
                 migrate_from_version1(db);
             else if (found.layout == Layout::kVersion2)
                 migrate_from_version2(db);
+            else if (found.layout == Layout::kVersion3)
+                migrate_from_version3(db);
         }
         connection_->writer = std::make_unique<ReceptionWriter>(db);
         working_ = true;
@@ -235,9 +238,10 @@ Answer<std::int64_t> History::export_csv(std::ostream& out, const TimeRange& ran
         range);
 }
 
-Answer<std::vector<StationSpot>> History::recent_spots(const LocalDateTime& since) const {
+Answer<std::vector<StationSpot>> History::recent_spots(const TimeRange& range,
+                                                       std::size_t most) const {
     return ask<std::vector<StationSpot>>(
-        [&](Database& db) { return query_recent_spots(db, seconds_count(since)); });
+        [&](Database& db) { return query_recent_spots(db, window_of(range), most); });
 }
 
 Answer<std::int64_t> History::prune_before(const LocalDateTime& before) {

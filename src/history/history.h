@@ -80,10 +80,10 @@ class History {
     // receptions.
     Answer<std::int64_t> export_csv(const CsvSink& sink, const TimeRange& range = {}) const;
     Answer<std::int64_t> export_csv(std::ostream& out, const TimeRange& range = {}) const;
-    // The last spot time of each callsign spotted at or after `since` and not heard within
-    // 400 km after it, earliest first: a restart need not spot again what it spotted minutes
-    // ago.
-    Answer<std::vector<StationSpot>> recent_spots(const LocalDateTime& since) const;
+    // The last spot time of each callsign spotted within `range` and not heard within 400 km
+    // after it: the `most` latest, earliest first. A restart need not spot again what it
+    // spotted minutes ago; its cost does not grow with the receptions kept since.
+    Answer<std::vector<StationSpot>> recent_spots(const TimeRange& range, std::size_t most) const;
 
     // Commits the queue, then deletes the receptions before `before`; how many went. A failure
     // stops the store like a failed commit.

@@ -54,11 +54,13 @@ ReceptionWriter::ReceptionWriter(Database& db)
       places_(db),
       insert_one_(db, insert_sql(1)),
       insert_many_(db, insert_sql(kRowsPerInsert)),
-      rollups_(db) {}
+      rollups_(db),
+      last_spots_store_(db) {}
 
 ReceptionWriter::Written ReceptionWriter::write(const std::vector<Reception>& batch) {
     places_.forget();  // a new transaction: another program may have written since
     rollup_.clear();
+    last_spots_.clear();
     pending_.clear();
     Written written;
     for (const Reception& reception : batch) {
@@ -85,6 +87,8 @@ ReceptionWriter::Written ReceptionWriter::write(const std::vector<Reception>& ba
     insert_pending();
     rollups_.merge(rollup_);
     rollup_.clear();
+    last_spots_store_.merge(last_spots_);
+    last_spots_.clear();
     return written;
 }
 
@@ -100,8 +104,10 @@ void ReceptionWriter::insert_pending() {
             insert_one_.run();
         }
     }
-    for (const Row& row : pending_)
+    for (const Row& row : pending_) {
         rollup_.add(row.facts);  // merged only once the whole batch is written
+        last_spots_.add(row.facts, row.spotted);
+    }
     pending_.clear();
 }
 

@@ -1,4 +1,5 @@
-// Writes a batch of receptions and their roll-ups, inside the caller's transaction.
+// Writes a batch of receptions, their roll-ups and the stations' last spots, inside the caller's
+// transaction.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "history/last_spots.h"
 #include "history/reception.h"
 #include "history/reception_places.h"
 #include "history/rollup_store.h"
@@ -70,6 +72,8 @@ class ReceptionWriter {
     Statement insert_many_;
     RollupStore rollups_;
     Rollup rollup_;
+    LastSpotsStore last_spots_store_;
+    LastSpots last_spots_;
     std::vector<Row> pending_;
 };
 

@@ -207,10 +207,10 @@ TEST_F(HistoryProblems, FilesThisProgramMustNotWriteAreToldAtOpeningAndLeftUntou
     };
     const Case cases[] = {
         {"newer layout",
-         with_sql("PRAGMA application_id = 1364611656; PRAGMA user_version = 4; "
+         with_sql("PRAGMA application_id = 1364611656; PRAGMA user_version = 5; "
                   "CREATE TABLE receptions(x);"),
          ProblemKind::kTooNew,
-         " was written by a newer version of Quorvane (layout 4; this version knows up to 3) "
+         " was written by a newer version of Quorvane (layout 5; this version knows up to 4) "
          "and is left untouched."},
         {"another program's database", with_sql("CREATE TABLE notes(text TEXT);"),
          ProblemKind::kNotAHistory, " is not a Quorvane reception history."},
