@@ -26,6 +26,9 @@ constexpr std::size_t kShortestStamp = 19;  // 2026-12-15T10:16:00
 constexpr std::size_t kLongestStamp = 23;   // 2026-12-15 10:16:00.250
 constexpr int kSpotDrainMs = 500;
 constexpr int kSaveLockWaitMs = 3000;  // another replay's save takes milliseconds
+// Without an event loop to keep going, a replay waits this long for another program's lock on
+// the history at each write.
+constexpr int kHistoryLockWaitMs = 60000;
 constexpr int kExitNotSaved = 1;
 
 struct StampedLine {
@@ -118,15 +121,27 @@ void tell_history_problem(const app::HistoryRecorder& history) {
 }
 
 // Writes what the history still holds; false (told on standard error) when the history stopped
-// during the replay.
+// during the replay, or receptions were not kept while another program held it.
 bool commit_history(app::Station& station) {
     app::HistoryRecorder* history = station.history();
     if (history == nullptr)
         return true;
-    if (history->commit())
-        return true;
-    tell_history_problem(*history);
-    return false;
+    const bool written = history->commit();
+    const history::History& store = history->store();
+    if (store.not_kept_while_locked() > 0) {
+        std::fprintf(
+            stderr, "quorvane-cli: %s\n",
+            app::history_not_kept_text(store.path(), store.not_kept_while_locked()).c_str());
+    }
+    if (store.waiting_for_lock()) {
+        std::fprintf(stderr,
+                     "quorvane-cli: The reception history %s is still locked by another program: "
+                     "%zu receptions were not written.\n",
+                     store.path().c_str(), store.queued());
+    } else if (!written) {
+        tell_history_problem(*history);
+    }
+    return written && store.not_kept_while_locked() == 0;
 }
 
 int end_by_signal(int signal_number) {
@@ -143,6 +158,7 @@ int run_replay(app::StationConfig config, const ReplayRequest& request, ReplayMa
     config.resolve_spot_host_at_start = request.send_spots;
     config.overrides.monitor_on_startup = false;  // no network link in a replay
     config.restore_recent_spots = false;          // the log's times are not the wall clock's
+    config.history_busy_wait_ms = kHistoryLockWaitMs;
     StderrPrompt prompt;
     SystemClock wall;
     ManualClock clock(wall.now());

@@ -24,7 +24,10 @@ void HistoryFeed::take(const Reception& reception) {
         return;
     }
     ++refused_[*refusal];
-    if (*refusal != history::Refusal::kNotRecording && trace_.wanted()) {
+    // What the recorder tells as a whole is not traced one by one.
+    const bool told_as_a_whole =
+        *refusal == history::Refusal::kNotRecording || *refusal == history::Refusal::kLockedAndFull;
+    if (!told_as_a_whole && trace_.wanted()) {
         trace_.write_trace("  >>> Not kept in the history (" +
                            std::string(history::refusal_name(*refusal)) +
                            "): Callsign=" + reception.callsign + " >>>");

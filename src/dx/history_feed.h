@@ -20,7 +20,8 @@ namespace quorvane::dx {
 // Adds each reception the tracker receives to `store` (queued there until its next commit),
 // measured from the own locator of `options` at that moment, for as long as it lives. A
 // reception the store refuses for a reason of its own is traced with the reason; once the store
-// stopped after a problem, receptions go by silently (the problem was told once).
+// stopped after a problem, or holds all it may while its file is locked, receptions go by
+// silently (the recorder tells that once).
 class HistoryFeed {
   public:
     HistoryFeed(history::History& store, DxTracker& tracker, const Options& options,

@@ -87,7 +87,7 @@ History::History(std::string path, ProblemObserver observer, HistoryTiming timin
 
 History::~History() {
     observer_ = nullptr;
-    commit();
+    commit_waiting(kClosingWaitMs);
 }
 
 void History::open() {
@@ -143,8 +143,13 @@ std::optional<Refusal> History::add(Reception&& reception) {
         return Refusal::kNotRecording;
     if (auto refusal = refusal_of(reception))
         return refusal;
+    if (queue_.size() >= kMostHeld) {
+        ++not_kept_while_locked_;
+        return Refusal::kLockedAndFull;
+    }
     queue_.push_back(std::move(reception));
-    if (queue_.size() >= kQueueCapacity && !commit())
+    // A locked file keeps the queue: the next full one tries again.
+    if (queue_.size() % kQueueCapacity == 0 && !commit() && !working_)
         return Refusal::kNotRecording;  // the queue, this one with it, went with the problem
     return std::nullopt;
 }
@@ -152,8 +157,10 @@ std::optional<Refusal> History::add(Reception&& reception) {
 bool History::commit() {
     if (!writable())
         return false;
-    if (queue_.empty())
+    if (queue_.empty()) {
+        waiting_for_lock_ = false;
         return true;
+    }
     try {
         Transaction transaction(connection_->db);
         const ReceptionWriter::Written written = connection_->writer->write(queue_);
@@ -162,11 +169,25 @@ bool History::commit() {
         already_held_ += written.already_held;
     } catch (const SqlFailure& failure) {
         connection_->writer->forget_numbers();
-        stop(stop_problem(kind_of(failure), path_, failure.what()));
+        waiting_for_lock_ = kind_of(failure) == ProblemKind::kLocked;
+        if (!waiting_for_lock_)
+            stop(stop_problem(kind_of(failure), path_, failure.what()));
         return false;
     }
     queue_.clear();
+    if (queue_.capacity() > kQueueCapacity)
+        std::vector<Reception>().swap(queue_);  // what a lock took is given back
+    waiting_for_lock_ = false;
     return true;
+}
+
+bool History::commit_waiting(int busy_wait_ms) {
+    if (!connection_ || !working_)
+        return commit();
+    connection_->db.set_busy_wait(busy_wait_ms);
+    const bool written = commit();
+    connection_->db.set_busy_wait(timing_.busy_wait_ms);
+    return written;
 }
 
 // SQLite goes on writing to the file it opened; once that is no longer the one at `path`
@@ -246,7 +267,8 @@ Answer<std::vector<StationSpot>> History::recent_spots(const TimeRange& range,
 
 Answer<std::int64_t> History::prune_before(const LocalDateTime& before) {
     if (!commit())
-        return {0, unreadable_text()};
+        return {
+            0, waiting_for_lock_ ? cause_text(ProblemKind::kLocked, path_, "") : unreadable_text()};
     try {
         Transaction transaction(connection_->db);
         const std::int64_t removed = prune_receptions(connection_->db, seconds_count(before));

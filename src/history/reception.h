@@ -27,7 +27,8 @@ struct Reception {
 
 // Why add() did not queue a reception.
 enum class Refusal {
-    kNotRecording,  // the history stopped after a problem
+    kNotRecording,   // the history stopped after a problem
+    kLockedAndFull,  // another program holds the file, and memory holds all it may meanwhile
     kEmptyCallsign,
     kNegativeDistance,
     kBearingOutOfRange,  // not 0..359

@@ -2,6 +2,9 @@
 // and the pruning of a small hand-made history whose answers are known; a replay's receptions
 // with the log's own times.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QProcess>
 
 #include <algorithm>
 #include <filesystem>
@@ -303,6 +306,36 @@ TEST(ReplayHistory, AStampedLogReplayedAgainAddsOnlyWhatIsNewAnUnstampedOneAddsE
                   step.rows + 1)
             << csv.out;
     }
+}
+
+// Another program holds the history (sqlite3 in a terminal keeps a write transaction open): the
+// replay waits for it instead of losing what it read, and ends once the file is free.
+TEST(ReplayHistory, AReplayWaitsForAHistoryAnotherProgramHolds) {
+    TempDir dir;
+    ASSERT_TRUE(write_file(dir.file("config.ini"), kOwnConfig));
+    ASSERT_TRUE(write_file(dir.file("night.log"),
+                           "2026-12-15T10:00:00\tDL1AAA>APRS,WIDE1-1:!4903.50N/07201.75W-Test\n"
+                           "2026-12-15T10:00:05\tDL3CCC>APRS,WIDE1-1:!4903.50N/07201.75W-Test\n"));
+    const std::string kept = dir.file("kept.sqlite");
+    { history::History made(kept, nullptr); }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(kept.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    QProcess replay;
+    replay.start(
+        cli_program(),
+        {"replay", "--quiet", "--data-dir", QString::fromStdString(dir.path()), "--history",
+         QString::fromStdString(kept), QString::fromStdString(dir.file("night.log"))});
+    ASSERT_TRUE(replay.waitForStarted(10000));
+    EXPECT_FALSE(replay.waitForFinished(2000)) << "it did not wait for the lock";
+    EXPECT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    ASSERT_TRUE(replay.waitForFinished(60000));
+    std::string out, err;
+    collect(replay, out, err);
+    EXPECT_EQ(replay.exitCode(), 0) << err;
+    EXPECT_NE(err.find(": 2 new receptions, 0 already kept\n"), std::string::npos) << err;
 }
 
 }  // namespace

@@ -42,7 +42,9 @@ class HistoryProblems : public HistoryFixture {
     }
 };
 
-TEST_F(HistoryProblems, ALockHeldByAnotherProgramIsToldOnceAndTheStoreStops) {
+// Another program's write transaction (sqlite3 in a terminal, a backup) holds the file: what
+// comes in is held, a full queue too, and written once the file is free again.
+TEST_F(HistoryProblems, ALockHeldByAnotherProgramHoldsTheReceptionsUntilItIsFree) {
     History history(path(), problems.observer(), kShortWait);
     history.add(heard("EA3XYZ", 450, 30, 10, 0));
     ASSERT_TRUE(history.commit());
@@ -51,14 +53,41 @@ TEST_F(HistoryProblems, ALockHeldByAnotherProgramIsToldOnceAndTheStoreStops) {
     ASSERT_TRUE(other.execute("BEGIN IMMEDIATE")) << other.last_error();
     history.add(heard("F4ABC", 500, 30, 11, 0));
     EXPECT_FALSE(history.commit());
-    ASSERT_EQ(problems.told.size(), 1u);
-    EXPECT_EQ(problems.told[0].text,
-              stopped("The reception history " + path() + " is locked by another program."));
-    expect_stopped_quietly(history, ProblemKind::kLocked);
+    EXPECT_TRUE(history.waiting_for_lock());
+    EXPECT_TRUE(history.working());
+    EXPECT_EQ(history.queued(), 1u);
+    for (std::size_t i = 0; i < History::kQueueCapacity; ++i)  // more than add() writes itself
+        EXPECT_EQ(history.add(heard("DL" + std::to_string(i), 300, 90, 12, 0)), std::nullopt);
+    EXPECT_EQ(history.queued(), History::kQueueCapacity + 1);
+    EXPECT_EQ(history.best_per_station().rows.size(), 1u);  // what was written can be read
+    EXPECT_TRUE(problems.told.empty());
 
     ASSERT_TRUE(other.execute("COMMIT")) << other.last_error();
-    EXPECT_EQ(rows_on_disk(), 1);                           // what was committed before stays
-    EXPECT_EQ(history.best_per_station().rows.size(), 1u);  // and can still be read
+    EXPECT_TRUE(history.commit());
+    EXPECT_FALSE(history.waiting_for_lock());
+    EXPECT_EQ(history.queued(), 0u);
+    EXPECT_EQ(rows_on_disk(), static_cast<std::int64_t>(History::kQueueCapacity) + 2);
+    EXPECT_EQ(history.not_kept_while_locked(), 0u);
+    EXPECT_TRUE(problems.told.empty());
+}
+
+// Past what memory may hold, receptions are refused and counted; the rest is written.
+TEST_F(HistoryProblems, WhileLockedNoMoreIsHeldThanTheBoundAndWhatIsNotIsCounted) {
+    History history(path(), problems.observer(), kShortWait);
+    OtherConnection other(path());
+    ASSERT_TRUE(other.execute("BEGIN IMMEDIATE")) << other.last_error();
+    for (std::size_t i = 0; i < History::kMostHeld; ++i)
+        ASSERT_EQ(history.add(heard("DL" + std::to_string(i), 300, 90, 10, 0)), std::nullopt);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(history.add(heard("F4ABC", 500, 30, 11, i)), Refusal::kLockedAndFull);
+    EXPECT_EQ(history.not_kept_while_locked(), 3u);
+    EXPECT_TRUE(history.working());
+
+    ASSERT_TRUE(other.execute("COMMIT")) << other.last_error();
+    EXPECT_TRUE(history.commit());
+    EXPECT_EQ(rows_on_disk(), static_cast<std::int64_t>(History::kMostHeld));
+    EXPECT_EQ(history.add(heard("F4ABC", 500, 30, 11, 5)), std::nullopt);
+    EXPECT_TRUE(problems.told.empty());
 }
 
 TEST_F(HistoryProblems, ALockHeldWhileAnOldLayoutWaitsForItsMigrationLeavesItAsItWas) {
