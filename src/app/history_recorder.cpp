@@ -57,6 +57,10 @@ bool HistoryRecorder::commit() {
 }
 
 void HistoryRecorder::reception_queued() {
+    if (store_.queued() >= timing_.most_waiting && !store_.waiting_for_lock()) {
+        commit();
+        return;
+    }
     if (!commit_timer_.isActive() && store_.queued() > 0)
         commit_timer_.start();
 }

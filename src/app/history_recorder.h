@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,16 +27,18 @@ struct RecorderTiming {
     // a commit interval later.
     int busy_wait_ms = 100;
     int lock_notice_ms = 5000;  // a wait for the lock is told once it lasted this long
+    // A burst is written as soon as this many receptions wait, so that it takes little memory.
+    std::size_t most_waiting = 1024;
 };
 
 // Opens the history at `path` and keeps every reception of the tracker in it. What comes in is
 // written in one transaction at most once per commit interval (a single-shot timer started by
-// the first reception after a write), and whenever commit() is called: on a stop, a signal, at
-// the end of a replay, and when the recorder goes. While another program holds the file, what
-// comes in is held and written once it is free, tried every commit interval; a wait of some
-// seconds is told once, and so is its end with how many receptions could not be held. A problem
-// with the file is told once, as a raw pane line and a trace line with its text; the station
-// goes on without the history.
+// the first reception after a write), at once when a burst brings many, and whenever commit()
+// is called: on a stop, a signal, at the end of a replay, and when the recorder goes. While
+// another program holds the file, what comes in is held and written once it is free, tried
+// every commit interval; a wait of some seconds is told once, and so is its end with how many
+// receptions could not be held. A problem with the file is told once, as a raw pane line and a
+// trace line with its text; the station goes on without the history.
 class HistoryRecorder : public QObject {
     Q_OBJECT
 

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -63,6 +64,7 @@ struct StationConfig {
     // with it) before it is tried again; a wait is told once it lasted history_lock_notice_ms.
     int history_busy_wait_ms = 100;
     int history_lock_notice_ms = 5000;
+    std::size_t history_most_waiting = 1024;  // a burst is written once this many wait
 };
 
 // The texts the option fields and the startup show.

@@ -35,7 +35,7 @@ class HistoryFeed {
     const std::map<history::Refusal, std::uint64_t>& refused() const { return refused_; }
 
     // Bearings kept at most, by locator (a station heard again is not measured again).
-    static constexpr std::size_t kMostBearingsKept = 65536;
+    static constexpr std::size_t kMostBearingsKept = 4096;
 
   private:
     void take(const Reception& reception);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <ostream>
+#include <string>
 
 #include "history/csv_export.h"
 #include "history/failure.h"
@@ -22,6 +23,10 @@ namespace quorvane::history {
 namespace {
 
 constexpr mode_t kFileMode = 0600;  // SQLite gives the -wal and -shm files the same mode
+// SQLite's page cache for the file, in KiB: a running station's writes touch a few pages at the
+// end of each table, and the system's file cache serves the rest; SQLite's default (2000)
+// would hold 2 MB for the whole run.
+constexpr int kPageCacheKib = 512;
 
 // SQLite would make a new file 0644; made here first, it is the user's own from the start.
 void create_private_file(const std::string& path) {
@@ -74,6 +79,7 @@ class History::Connection {
   public:
     Connection(const std::string& path, int busy_wait_ms) : db(path, false) {
         db.set_busy_wait(busy_wait_ms);
+        db.execute("PRAGMA cache_size = -" + std::to_string(kPageCacheKib));
     }
 
     Database db;
@@ -82,6 +88,9 @@ class History::Connection {
 
 History::History(std::string path, ProblemObserver observer, HistoryTiming timing)
     : path_(std::move(path)), observer_(std::move(observer)), timing_(timing) {
+    // Taken once, at its full size: a burst then fills it without moving it, and nothing of it
+    // is left behind in the heap for later allocations to grow around.
+    queue_.reserve(kQueueCapacity);
     open();
 }
 
@@ -175,8 +184,10 @@ bool History::commit() {
         return false;
     }
     queue_.clear();
-    if (queue_.capacity() > kQueueCapacity)
-        std::vector<Reception>().swap(queue_);  // what a lock took is given back
+    if (queue_.capacity() > kQueueCapacity) {  // what a lock took is given back
+        std::vector<Reception>().swap(queue_);
+        queue_.reserve(kQueueCapacity);
+    }
     waiting_for_lock_ = false;
     return true;
 }

@@ -44,6 +44,8 @@ std::int64_t ReceptionWriter::Dictionary::number_of(std::string_view text) {
         add_.bind_bytes(1, text).run();
         number = db_.last_insert_id();
     }
+    if (numbers_.size() >= kMostKept)
+        numbers_.clear();  // a flood of invented callsigns must not grow it without end
     numbers_.emplace(std::string(text), number);
     return number;
 }

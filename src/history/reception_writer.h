@@ -52,6 +52,9 @@ class ReceptionWriter {
     // A dictionary table (callsigns, locators): each text stored once, by number.
     class Dictionary {
       public:
+        // Numbers kept in memory at most (some 300 kB); past that the file is asked again.
+        static constexpr std::size_t kMostKept = 4096;
+
         Dictionary(Database& db, std::string_view table, std::string_view column);
         std::int64_t number_of(std::string_view text);
         void forget() { numbers_.clear(); }

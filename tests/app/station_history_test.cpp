@@ -106,6 +106,20 @@ TEST_F(StationHistory, NothingReachesTheFileBeforeTheCommitAndEverythingAfter) {
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
+// A burst is written as soon as many receptions wait, not a commit interval later: what waits
+// in memory stays small.
+TEST_F(StationHistory, ABurstIsWrittenAsSoonAsManyReceptionsWait) {
+    config.history_commit_ms = 3600 * 1000;
+    config.history_most_waiting = 3;
+    start_watched();
+    hear(kMadrid);
+    hear(kParis);
+    EXPECT_EQ(rows(history_path), 0u);
+    hear(kPotsdam);
+    EXPECT_EQ(rows(history_path), 3u);
+    EXPECT_EQ(recorder().store().queued(), 0u);
+}
+
 TEST_F(StationHistory, StoppingWritesWhatCameInAtOnce) {
     const quint16 port = free_tcp_port();
     ASSERT_NE(port, 0);

@@ -123,6 +123,8 @@ TEST_F(HistoryFixture, AFullQueueIsWrittenByAddItself) {
     history.add(heard("EA3XYZ", 450, 30, 11, 0));
     EXPECT_EQ(history.queued(), 0u);
     EXPECT_EQ(rows_on_disk(), static_cast<std::int64_t>(History::kQueueCapacity));
+    // Each its own station, though more than the writer keeps numbers of in memory.
+    EXPECT_EQ(history.best_per_station().rows.size(), History::kQueueCapacity);
 }
 
 TEST_F(HistoryFixture, ReceptionsItCannotKeepAreRefusedWithAReason) {
