@@ -1,5 +1,7 @@
 #include "live_monitor.h"
 
+#include "process_cpu.h"
+
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -30,19 +32,6 @@ bool wait_for(const std::function<bool()>& done, int timeout_ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     return true;
-}
-
-double cpu_seconds(qint64 pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    double ticks = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14 || i == 15)
-            ticks += std::stod(field);
-    }
-    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 long peak_memory_kb(qint64 pid) {

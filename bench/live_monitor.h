@@ -17,8 +17,6 @@ namespace quorvane::bench {
 // Runs the event loop until `done` holds or `timeout_ms` passes; true when it held.
 bool wait_for(const std::function<bool()>& done, int timeout_ms);
 
-// The processor time a process has had so far, in seconds (utime + stime).
-double cpu_seconds(qint64 pid);
 // A process's peak resident memory (VmHWM), in kB; 0 when it cannot be read.
 long peak_memory_kb(qint64 pid);
 

@@ -29,6 +29,8 @@
 
 #include "live_monitor.h"
 
+#include "process_cpu.h"
+
 namespace {
 
 using namespace quorvane::bench;
@@ -119,7 +121,7 @@ int main(int argc, char** argv) {
         const std::string last = marker + ">APRS,qAR,N0CALL-10:!4903.50N/07201.75W-\r\n";
         QElapsedTimer clock;
         clock.start();
-        const double cpu_before = cpu_seconds(monitor.pid());
+        const double cpu_before = process_cpu_seconds(monitor.pid());
         device.write(text.data(), static_cast<qint64>(text.size()));
         device.write(last.data(), static_cast<qint64>(last.size()));
         const bool done = wait_for(
@@ -133,7 +135,7 @@ int main(int argc, char** argv) {
             },
             kTimeoutMs);
         const double seconds = clock.nsecsElapsed() / 1e9;
-        const double cpu = cpu_seconds(monitor.pid()) - cpu_before;
+        const double cpu = process_cpu_seconds(monitor.pid()) - cpu_before;
         if (!done) {
             std::fprintf(stderr, "monitor_throughput_bench: pass %d did not finish\n", pass);
             return 1;

@@ -1,20 +1,23 @@
 // The reception history's queries on a damaged file: a small valid history (of the current
-// layout, or of the first or second, which opening it migrates), its cells changed by the fuzz
-// input, then every query the commands and the window make, over the whole history and over a
-// fuzz-chosen range, and the coverage map and openings chart drawn from the answers; first as
-// the history commands read it, then as the window does while it records.
+// layout, or of the first, second or third, which opening it migrates), its cells changed by
+// the fuzz input (the stations' last spots among them), then every query the commands and the
+// window make, over the whole history and over a fuzz-chosen range, and the coverage map and
+// openings chart drawn from the answers; first as the history commands read it, then as the
+// window does while it records.
 //
 // Input: one byte choosing the layout, then two bytes placing the range; then records of 12
 // bytes, each one UPDATE of one cell: table, column, row, kind of value, 8 bytes of value.
 //
 // Checked: nothing aborts or throws; reading leaves the file as it was; every reception an
 // answer names has a distance of 0..32767 km and a bearing of 0..359; hours and days come in
-// order; the export wrote a line for each reception it counted.
+// order; the export wrote a line for each reception it counted; recent spots lie in the range
+// asked, earliest first, no more than asked.
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +42,8 @@ using history::Reception;
 using history::Statement;
 
 constexpr std::size_t kRecordBytes = 12;
+// The current layout and the three before it.
+constexpr int kLayouts = 4;
 constexpr int kChartSizePx = 400;
 
 LocalDateTime at(int day, int hour, int minute, int second = 0) {
@@ -115,7 +120,9 @@ Template make_template(int layout) {
         require(made.commit(), "the template history was not written");
     } else {
         Database made(path, true);
-        made.execute(layout == 1 ? history::test::kVersion1File : history::test::kVersion2File);
+        made.execute(layout == 1   ? std::string(history::test::kVersion1File)
+                     : layout == 2 ? history::test::kVersion2File
+                                   : history::test::kVersion3File);
     }
     Template result;
     {
@@ -128,8 +135,8 @@ Template make_template(int layout) {
 }
 
 const Template& template_of(int layout) {
-    static const std::array<Template, 3> templates{make_template(0), make_template(1),
-                                                   make_template(2)};
+    static const std::array<Template, kLayouts> templates{make_template(0), make_template(1),
+                                                          make_template(2), make_template(3)};
     return templates[static_cast<std::size_t>(layout)];
 }
 
@@ -202,6 +209,20 @@ void check_reception(const Reception& reception) {
             "an answer with a bearing out of range");
 }
 
+// The spots a start reads back: within the range, earliest first, and no more than asked.
+void check_recent_spots(const history::History& store, const history::TimeRange& range,
+                        std::size_t most) {
+    const auto spots = store.recent_spots(range, most);
+    const history::Window window = history::window_of(range);
+    require(spots.rows.size() <= most, "more recent spots than asked");
+    for (std::size_t i = 0; i < spots.rows.size(); ++i) {
+        const std::int64_t second = history::seconds_count(spots.rows[i].last_spot);
+        require(second >= window.from && second < window.to, "a recent spot out of the range");
+        require(i == 0 || spots.rows[i - 1].last_spot <= spots.rows[i].last_spot,
+                "recent spots out of order");
+    }
+}
+
 // Every query, as `quorvane-cli history` and the window make them, and what is drawn from them.
 void run_queries(const history::History& store, const history::TimeRange& range) {
     const auto coverage = store.coverage(range);
@@ -235,7 +256,8 @@ void run_queries(const history::History& store, const history::TimeRange& range)
         require(std::count(csv.begin(), csv.end(), '\n') >= exported.rows + 1,
                 "the export counted more receptions than it wrote");
     }
-    store.recent_spots(at(15, 0, 0));
+    check_recent_spots(store, range, 3);
+    check_recent_spots(store, {at(15, 0, 0), std::nullopt}, 100);
 }
 
 // The input's range: from 0 to 63 hours after the first day began, for 0 to 63 hours and a
@@ -255,7 +277,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace quorvane::fuzz;
     if (size < 3)
         return 0;
-    const int layout = data[0] % 3;
+    const int layout = data[0] % kLayouts;
     const Template& original = template_of(layout);
     const std::string path = path_in_scratch();
     clear_scratch(path);

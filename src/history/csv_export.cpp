@@ -71,7 +71,7 @@ std::int64_t export_csv(Database& db, const Window& window, const CsvSink& sink)
     const Dictionary callsigns(db, "SELECT id, callsign FROM callsigns ORDER BY id");
     const Dictionary locators(db, "SELECT id, locator FROM locators ORDER BY id");
     Statement rows(db, export_rows_sql());
-    rows.bind(1, first_id_at(window.from)).bind(2, first_id_at(window.to));
+    rows.bind(1, first_row_from(db, window.from)).bind(2, first_row_from(db, window.to));
 
     std::string piece(kCsvHeader);
     std::int64_t count = 0;

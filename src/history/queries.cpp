@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "history/local_time.h"
-#include "history/reception_id.h"
 #include "history/rollup.h"
 #include "history/rollup_store.h"
 #include "history/usable_rows.h"
@@ -183,29 +182,6 @@ std::vector<StationBest> query_best_per_station(Database& db, const Window& wind
         return a.farthest.callsign < b.farthest.callsign;
     });
     return bests;
-}
-
-std::vector<StationSpot> query_recent_spots(Database& db, std::int64_t since) {
-    // A reception within 400 km after the last spot took the station out of the DX table, so
-    // its next DX reception is spotted at once. Ids follow time (SQLite takes the bare column
-    // time from the row of max(id)).
-    Statement spots(db,
-                    "SELECT c.callsign, s.time FROM "
-                    "(SELECT callsign_id, max(id) AS id, time FROM receptions "
-                    " WHERE id >= ?1 AND spotted = 1 GROUP BY callsign_id) AS s "
-                    "JOIN callsigns AS c ON c.id = s.callsign_id "
-                    "WHERE NOT EXISTS (SELECT 1 FROM receptions AS later "
-                    " WHERE later.id > s.id AND later.callsign_id = s.callsign_id "
-                    " AND later.km <= ?2) "
-                    "ORDER BY s.time, c.callsign");
-    spots.bind(1, first_id_at(since));
-    spots.bind(2, kDxAboveKm);
-    std::vector<StationSpot> found;
-    while (spots.step()) {
-        if (usable_second(spots.integer(1)))
-            found.push_back({std::string(spots.bytes(0)), from_seconds_count(spots.integer(1))});
-    }
-    return found;
 }
 
 }  // namespace quorvane::history

@@ -92,7 +92,7 @@ void RollupStore::merge_hour(std::int64_t hour, const Rollup::HourFacts& facts) 
 void scan_rows(Database& db, const Window& window,
                const std::function<void(const RowFacts&)>& visit) {
     Statement scan(db, scan_rows_sql());
-    scan.bind(1, first_id_at(window.from)).bind(2, first_id_at(window.to));
+    scan.bind(1, first_row_from(db, window.from)).bind(2, first_row_from(db, window.to));
     while (scan.step()) {
         visit(RowFacts{scan.integer(0), scan.integer(1), scan.integer(2),
                        static_cast<int>(scan.integer(3)), static_cast<int>(scan.integer(4))});

@@ -2,7 +2,11 @@
 // and the pruning of a small hand-made history whose answers are known; a replay's receptions
 // with the log's own times.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <QProcess>
+
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -374,7 +378,8 @@ TEST(ReplayHistory, ReplayKeepsTheLogsReceptionsWithTheLogsTimesOnlyWhenAsked) {
     const Finished done = run_cli(
         {"replay", "--quiet", "--data-dir", data, "--history", QString::fromStdString(kept), log});
     ASSERT_EQ(done.exit_code, 0) << done.err;
-    EXPECT_NE(done.err.find("Kept in the reception history " + kept + ": 4 receptions\n"),
+    EXPECT_NE(done.err.find("Kept in the reception history " + kept +
+                            ": 4 new receptions, 0 already kept\n"),
               std::string::npos)
         << done.err;
     const Finished csv = run_cli({"history", "export", "--history", QString::fromStdString(kept)});
@@ -394,6 +399,83 @@ TEST(ReplayHistory, ReplayKeepsTheLogsReceptionsWithTheLogsTimesOnlyWhenAsked) {
     EXPECT_EQ(refused.exit_code, 2);
     EXPECT_NE(refused.err.find("cannot be opened"), std::string::npos) << refused.err;
     EXPECT_EQ(refused.err.find("Lines read"), std::string::npos) << refused.err;
+}
+
+// A stamped log imported again, or after it grew, adds only what the history does not hold yet
+// (the same second, callsign and locator); an unstamped log's times are when it was read, so
+// every line it reads is kept, as often as it is replayed.
+TEST(ReplayHistory, AStampedLogReplayedAgainAddsOnlyWhatIsNewAnUnstampedOneAddsEveryLine) {
+    TempDir dir;
+    ASSERT_TRUE(write_file(dir.file("config.ini"), kOwnConfig));
+    const std::string stamped =
+        "2026-12-15T10:00:00\tDL1AAA>APRS,WIDE1-1:!4903.50N/07201.75W-Test\n"
+        "2026-12-15T10:00:00\tDL3CCC>APRS,WIDE1-1:!4903.50N/07201.75W-Test\n"
+        "2026-12-15T10:00:00.500\tDL1AAA>APRS,WIDE1-1:>status\n";
+    const std::string grown = "2026-12-15T10:00:01\tDL1AAA>APRS,WIDE1-1:>status\n";
+    const std::string unstamped =
+        "DL1AAA>APRS,WIDE1-1:!4903.50N/07201.75W-Test\n"
+        "DL1AAA>APRS,WIDE1-1:!4903.50N/07201.75W-Test\n";
+    const QString data = QString::fromStdString(dir.path());
+    const std::string kept = dir.file("kept.sqlite");
+    struct Step {
+        std::string log;
+        std::string summary;
+        std::size_t rows;
+    };
+    const Step steps[] = {
+        {stamped, "2 new receptions, 1 already kept", 2},
+        {stamped, "0 new receptions, 3 already kept", 2},
+        {stamped + grown, "1 new receptions, 3 already kept", 3},
+        {unstamped, "2 new receptions, 0 already kept", 5},
+        {unstamped, "2 new receptions, 0 already kept", 7},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.summary);
+        ASSERT_TRUE(write_file(dir.file("night.log"), step.log));
+        const Finished done =
+            run_cli({"replay", "--quiet", "--data-dir", data, "--history",
+                     QString::fromStdString(kept), QString::fromStdString(dir.file("night.log"))});
+        ASSERT_EQ(done.exit_code, 0) << done.err;
+        EXPECT_NE(
+            done.err.find("Kept in the reception history " + kept + ": " + step.summary + "\n"),
+            std::string::npos)
+            << done.err;
+        const Finished csv =
+            run_cli({"history", "export", "--history", QString::fromStdString(kept)});
+        EXPECT_EQ(static_cast<std::size_t>(std::count(csv.out.begin(), csv.out.end(), '\n')),
+                  step.rows + 1)
+            << csv.out;
+    }
+}
+
+// Another program holds the history (sqlite3 in a terminal keeps a write transaction open): the
+// replay waits for it instead of losing what it read, and ends once the file is free.
+TEST(ReplayHistory, AReplayWaitsForAHistoryAnotherProgramHolds) {
+    TempDir dir;
+    ASSERT_TRUE(write_file(dir.file("config.ini"), kOwnConfig));
+    ASSERT_TRUE(write_file(dir.file("night.log"),
+                           "2026-12-15T10:00:00\tDL1AAA>APRS,WIDE1-1:!4903.50N/07201.75W-Test\n"
+                           "2026-12-15T10:00:05\tDL3CCC>APRS,WIDE1-1:!4903.50N/07201.75W-Test\n"));
+    const std::string kept = dir.file("kept.sqlite");
+    { history::History made(kept, nullptr); }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(kept.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    QProcess replay;
+    replay.start(
+        cli_program(),
+        {"replay", "--quiet", "--data-dir", QString::fromStdString(dir.path()), "--history",
+         QString::fromStdString(kept), QString::fromStdString(dir.file("night.log"))});
+    ASSERT_TRUE(replay.waitForStarted(10000));
+    EXPECT_FALSE(replay.waitForFinished(2000)) << "it did not wait for the lock";
+    EXPECT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    ASSERT_TRUE(replay.waitForFinished(60000));
+    std::string out, err;
+    collect(replay, out, err);
+    EXPECT_EQ(replay.exitCode(), 0) << err;
+    EXPECT_NE(err.find(": 2 new receptions, 0 already kept\n"), std::string::npos) << err;
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <sstream>
 #include <string>
 
+#include "cli/cli_process.h"
 #include "fault_station.h"
 #include "link/ax25_builder.h"
 #include "support/immutable.h"
@@ -234,6 +235,13 @@ TEST_F(Faults, FileSizeLimitForConfigKeepsTheOldFileWhole) {
     expect_clean_stop();
 }
 
+// The dx and spotted columns of the first row of `callsign` in an exported history.
+std::string dx_and_spotted(const std::string& csv, const std::string& callsign) {
+    const std::size_t row = csv.find("," + callsign + ",");
+    const std::size_t end = csv.find("\r\n", row);
+    return row == std::string::npos || end == std::string::npos ? "" : csv.substr(end - 3, 3);
+}
+
 TEST_F(Faults, SpotHostThatDoesNotResolveLeavesTheProgramRunning) {
     write_file(station.config_path(), fault_config(true));
     start_with_device({"--spot-host", "no-such-host.invalid:7350"});
@@ -251,6 +259,24 @@ TEST_F(Faults, SpotHostThatDoesNotResolveLeavesTheProgramRunning) {
         << station.output();
     EXPECT_TRUE(station.stored_soon("ZZ6AAB", kDxLocator));
     expect_clean_stop();
+
+    // The history says both were spotted: decided, whether or not a datagram left, as a replay
+    // without --send-spots keeps the same packets.
+    const QString folder = QString::fromStdString(station.folder());
+    const std::string monitored = run_cli({"history", "export", "--data-dir", folder}).out;
+    const std::string log = station.folder() + "/heard.log";
+    ASSERT_TRUE(write_file(log, dx_packet("ZZ6AAA") + dx_packet("ZZ6AAB")));
+    const std::string replayed_history = station.folder() + "/replayed.sqlite";
+    ASSERT_EQ(run_cli({"replay", "--quiet", "--data-dir", folder, "--history",
+                       QString::fromStdString(replayed_history), QString::fromStdString(log)})
+                  .exit_code,
+              0);
+    const std::string replayed =
+        run_cli({"history", "export", "--history", QString::fromStdString(replayed_history)}).out;
+    for (const std::string& csv : {monitored, replayed}) {
+        EXPECT_EQ(dx_and_spotted(csv, "ZZ6AAA"), "1,1") << csv;
+        EXPECT_EQ(dx_and_spotted(csv, "ZZ6AAB"), "1,1") << csv;
+    }
 }
 
 // Client mode against a server that takes the connection and the login and never answers: the

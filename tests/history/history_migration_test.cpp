@@ -15,12 +15,18 @@
 namespace quorvane::history::test {
 namespace {
 
-class Migration : public HistoryFixture {
+// A history file as an earlier layout left it, made from its SQL before each test.
+class EarlierLayout : public HistoryFixture {
   protected:
-    void SetUp() override {
+    void make(const std::string& sql) {
         OtherConnection maker(path());
-        ASSERT_TRUE(maker.execute(kVersion1File)) << maker.last_error();
+        ASSERT_TRUE(maker.execute(sql)) << maker.last_error();
     }
+};
+
+class Migration : public EarlierLayout {
+  protected:
+    void SetUp() override { make(kVersion1File); }
 };
 
 TEST_F(Migration, AFirstLayoutFileIsTakenOverWithEveryReception) {
@@ -111,12 +117,9 @@ TEST_F(Migration, TheTakenOverFileOpensAgainAsItIs) {
     EXPECT_EQ(again.best_per_station().rows.size(), 4u);
 }
 
-class SecondLayout : public HistoryFixture {
+class SecondLayout : public EarlierLayout {
   protected:
-    void SetUp() override {
-        OtherConnection maker(path());
-        ASSERT_TRUE(maker.execute(kVersion2File)) << maker.last_error();
-    }
+    void SetUp() override { make(kVersion2File); }
 };
 
 TEST_F(SecondLayout, ItsReceptionsAndSummariesAreTakenOverInTheirOrder) {
@@ -189,6 +192,60 @@ TEST_F(SecondLayout, NewReceptionsJoinTheSecondsItAlreadyHeld) {
     EXPECT_EQ(id_of("L2"), 1797329100 * kIdsPerSecond + 1);
     EXPECT_EQ(id_of("X3"), 1797330000 * kIdsPerSecond + 2);
     EXPECT_EQ(id_of("X4"), 1797330000 * kIdsPerSecond + 3);
+}
+
+class ThirdLayout : public EarlierLayout {
+  protected:
+    void SetUp() override { make(kVersion3File); }
+};
+
+// The stations' last spots are taken from the receptions once; from then on they are kept as
+// receptions come.
+TEST_F(ThirdLayout, ItsLastSpotsAreTakenFromItsReceptionsAndKeptFromThenOn) {
+    History history(path(), problems.observer());
+    ASSERT_TRUE(history.working()) << problems.told[0].text;
+    EXPECT_TRUE(problems.told.empty());
+    {
+        OtherConnection other(path());
+        EXPECT_EQ(other.integer("PRAGMA user_version"), kSchemaVersion);
+        EXPECT_EQ(other.integer("SELECT count(*) FROM last_spots"), 3);
+    }
+    const auto spots = history.recent_spots({at(15, 9, 50), std::nullopt}, 100);
+    ASSERT_TRUE(spots.ok()) << *spots.failure;
+    ASSERT_EQ(spots.rows.size(), 1u);
+    EXPECT_EQ(spots.rows[0].callsign, "X1");
+    EXPECT_EQ(spots.rows[0].last_spot, at(15, 10, 0));
+    EXPECT_EQ(history.openings().rows.at(0).dx_stations, 2);
+
+    Reception x3 = heard("X3", 700, 120, 10, 6);
+    x3.spotted = true;
+    history.add(x3);
+    history.add(heard("X1", 200, 90, 10, 7));
+    ASSERT_TRUE(history.commit());
+    History again(path(), problems.observer());
+    const auto later = again.recent_spots({at(15, 9, 50), std::nullopt}, 100);
+    ASSERT_EQ(later.rows.size(), 1u);
+    EXPECT_EQ(later.rows[0].callsign, "X3");
+    EXPECT_EQ(later.rows[0].last_spot, at(15, 10, 6));
+    EXPECT_TRUE(problems.told.empty());
+}
+
+// A reception no history can hold does not count as the near one that followed X2's spot, as
+// it counts in no answer: the spot is read back at the next start, and so is X1's.
+TEST_F(ThirdLayout, ADamagedReceptionIsNotTakenForAStationsLastMarks) {
+    {
+        OtherConnection other(path());
+        ASSERT_TRUE(other.execute("UPDATE receptions SET bearing = 720 WHERE km = 300"))
+            << other.last_error();
+    }
+    History history(path(), problems.observer());
+    ASSERT_TRUE(history.working()) << problems.told[0].text;
+    const auto spots = history.recent_spots({at(15, 9, 50), std::nullopt}, 100);
+    ASSERT_TRUE(spots.ok()) << *spots.failure;
+    std::vector<std::string> spotted;
+    for (const StationSpot& spot : spots.rows)
+        spotted.push_back(spot.callsign);
+    EXPECT_EQ(spotted, (std::vector<std::string>{"X1", "X2"}));
 }
 
 }  // namespace

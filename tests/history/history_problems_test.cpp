@@ -47,7 +47,9 @@ class HistoryProblems : public HistoryFixture {
     }
 };
 
-TEST_F(HistoryProblems, ALockHeldByAnotherProgramIsToldOnceAndTheStoreStops) {
+// Another program's write transaction (sqlite3 in a terminal, a backup) holds the file: what
+// comes in is held, a full queue too, and written once the file is free again.
+TEST_F(HistoryProblems, ALockHeldByAnotherProgramHoldsTheReceptionsUntilItIsFree) {
     History history(path(), problems.observer(), kShortWait);
     history.add(heard("EA3XYZ", 450, 30, 10, 0));
     ASSERT_TRUE(history.commit());
@@ -56,14 +58,41 @@ TEST_F(HistoryProblems, ALockHeldByAnotherProgramIsToldOnceAndTheStoreStops) {
     ASSERT_TRUE(other.execute("BEGIN IMMEDIATE")) << other.last_error();
     history.add(heard("F4ABC", 500, 30, 11, 0));
     EXPECT_FALSE(history.commit());
-    ASSERT_EQ(problems.told.size(), 1u);
-    EXPECT_EQ(problems.told[0].text,
-              stopped("The reception history " + path() + " is locked by another program."));
-    expect_stopped_quietly(history, ProblemKind::kLocked);
+    EXPECT_TRUE(history.waiting_for_lock());
+    EXPECT_TRUE(history.working());
+    EXPECT_EQ(history.queued(), 1u);
+    for (std::size_t i = 0; i < History::kQueueCapacity; ++i)  // more than add() writes itself
+        EXPECT_EQ(history.add(heard("DL" + std::to_string(i), 300, 90, 12, 0)), std::nullopt);
+    EXPECT_EQ(history.queued(), History::kQueueCapacity + 1);
+    EXPECT_EQ(history.best_per_station().rows.size(), 1u);  // what was written can be read
+    EXPECT_TRUE(problems.told.empty());
 
     ASSERT_TRUE(other.execute("COMMIT")) << other.last_error();
-    EXPECT_EQ(rows_on_disk(), 1);                           // what was committed before stays
-    EXPECT_EQ(history.best_per_station().rows.size(), 1u);  // and can still be read
+    EXPECT_TRUE(history.commit());
+    EXPECT_FALSE(history.waiting_for_lock());
+    EXPECT_EQ(history.queued(), 0u);
+    EXPECT_EQ(rows_on_disk(), static_cast<std::int64_t>(History::kQueueCapacity) + 2);
+    EXPECT_EQ(history.not_kept_while_locked(), 0u);
+    EXPECT_TRUE(problems.told.empty());
+}
+
+// Past what memory may hold, receptions are refused and counted; the rest is written.
+TEST_F(HistoryProblems, WhileLockedNoMoreIsHeldThanTheBoundAndWhatIsNotIsCounted) {
+    History history(path(), problems.observer(), kShortWait);
+    OtherConnection other(path());
+    ASSERT_TRUE(other.execute("BEGIN IMMEDIATE")) << other.last_error();
+    for (std::size_t i = 0; i < History::kMostHeld; ++i)
+        ASSERT_EQ(history.add(heard("DL" + std::to_string(i), 300, 90, 10, 0)), std::nullopt);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(history.add(heard("F4ABC", 500, 30, 11, i)), Refusal::kLockedAndFull);
+    EXPECT_EQ(history.not_kept_while_locked(), 3u);
+    EXPECT_TRUE(history.working());
+
+    ASSERT_TRUE(other.execute("COMMIT")) << other.last_error();
+    EXPECT_TRUE(history.commit());
+    EXPECT_EQ(rows_on_disk(), static_cast<std::int64_t>(History::kMostHeld));
+    EXPECT_EQ(history.add(heard("F4ABC", 500, 30, 11, 5)), std::nullopt);
+    EXPECT_TRUE(problems.told.empty());
 }
 
 TEST_F(HistoryProblems, ALockHeldWhileAnOldLayoutWaitsForItsMigrationLeavesItAsItWas) {
@@ -223,10 +252,10 @@ TEST_F(HistoryProblems, FilesThisProgramMustNotWriteAreToldAtOpeningAndLeftUntou
     };
     const Case cases[] = {
         {"newer layout",
-         with_sql("PRAGMA application_id = 1364611656; PRAGMA user_version = 4; "
+         with_sql("PRAGMA application_id = 1364611656; PRAGMA user_version = 5; "
                   "CREATE TABLE receptions(x);"),
          ProblemKind::kTooNew,
-         " was written by a newer version of Quorvane (layout 4; this version knows up to 3) "
+         " was written by a newer version of Quorvane (layout 5; this version knows up to 4) "
          "and is left untouched."},
         {"another program's database", with_sql("CREATE TABLE notes(text TEXT);"),
          ProblemKind::kNotAHistory, " is not a Quorvane reception history."},
@@ -286,7 +315,7 @@ std::map<std::string, std::set<std::string>> names_in_answers(const History& his
         while (std::getline(lines, line))
             names["export" + suffix].insert(line.substr(20, line.find(',', 20) - 20));
     }
-    for (const auto& spot : history.recent_spots(at(15, 0)).rows)
+    for (const auto& spot : history.recent_spots({at(15, 0), std::nullopt}, 100).rows)
         names["recent spots"].insert(spot.callsign);
     return names;
 }
@@ -302,15 +331,15 @@ TEST_F(HistoryProblems, ValuesNoReceptionCanHaveAreLeftOutOfEveryAnswerThatReads
              {"coverage", "openings", "best per day", "best per station", "export"})
             every_answer.push_back(query + std::string(suffix));
     }
-    // The restart's recent spots read only callsigns and times.
+    // The restart's recent spots read only callsigns and the stations' last spots.
     std::vector<std::string> every_answer_and_spots = every_answer;
     every_answer_and_spots.push_back("recent spots");
     const std::string a_id = "(SELECT id FROM callsigns WHERE callsign = CAST('A' AS BLOB))";
-    const std::string a_reception = "UPDATE receptions SET %s WHERE callsign_id = " + a_id;
-    const auto on_a = [&](const std::string& set) {
-        std::string sql = a_reception;
-        return sql.replace(sql.find("%s"), 2, set);
+    const auto on_a_in = [&](const std::string& table, const std::string& set) {
+        return "UPDATE " + table + " SET " + set + " WHERE callsign_id = " + a_id;
     };
+    const auto on_a = [&](const std::string& set) { return on_a_in("receptions", set); };
+    const auto on_a_spot = [&](const std::string& set) { return on_a_in("last_spots", set); };
     const struct {
         std::string name;
         std::string sql;
@@ -325,13 +354,19 @@ TEST_F(HistoryProblems, ValuesNoReceptionCanHaveAreLeftOutOfEveryAnswerThatReads
         {"distance -3", on_a("km = -3"), every_answer},
         {"distance 4e12", on_a("km = 4000000000000"), every_answer},
         {"distance as text", on_a("km = 'far'"), every_answer},
-        {"time out of all range", on_a("time = 9223372036854775807"), every_answer_and_spots},
+        {"time out of all range", on_a("time = 9223372036854775807"), every_answer},
         {"callsign id 4e12", "UPDATE callsigns SET id = 4000000000000 WHERE id = " + a_id,
          every_answer_and_spots},
         {"callsign id -5", "UPDATE callsigns SET id = -5 WHERE id = " + a_id,
          every_answer_and_spots},
-        {"reception naming callsign 4e12", on_a("callsign_id = 4000000000000"),
-         every_answer_and_spots},
+        {"reception naming callsign 4e12", on_a("callsign_id = 4000000000000"), every_answer},
+        {"last spot out of all range",
+         on_a_spot("spot_time = 9223372036854775807"),
+         {"recent spots"}},
+        {"last spot time as text", on_a_spot("spot_time = 'soon'"), {"recent spots"}},
+        {"last spot in no place", on_a_spot("spot_id = -9223372036854775808"), {"recent spots"}},
+        {"last spot's row as text", on_a_spot("spot_id = 'row'"), {"recent spots"}},
+        {"last near reception as text", on_a_spot("near_id = 'row'"), {"recent spots"}},
         {"hour's DX count beyond any",
          "UPDATE hours SET dx_stations = 9223372036854775807 WHERE km = 900",
          {"openings", "best per day"}},
@@ -349,7 +384,7 @@ TEST_F(HistoryProblems, ValuesNoReceptionCanHaveAreLeftOutOfEveryAnswerThatReads
             History made(path(), problems.observer());
             Reception a = heard("A", 900, 95, 10, 20);
             a.spotted = true;
-            Reception b = heard("B", 300, 200, 9, 0, 0, 16);
+            Reception b = heard("B", 450, 200, 9, 0, 0, 16);
             b.spotted = true;
             for (const Reception& reception : {a, heard("C", 800, 5, 11, 0), b})
                 ASSERT_FALSE(made.add(reception).has_value());

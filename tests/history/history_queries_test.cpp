@@ -253,14 +253,23 @@ TEST_F(HistoryQueries, RecentSpotsGiveTheLastSpotOfEachStationSinceATime) {
     record({{spotted(heard("X1", 450, 90, 10, 0)), spotted(heard("X2", 500, 90, 10, 5)),
              heard("X3", 600, 90, 10, 6), spotted(heard("X1", 470, 90, 10, 20)),
              heard("X1", 480, 90, 10, 30), spotted(heard("X4", 700, 90, 9, 59, 59))}});
-    const auto spots = history.recent_spots(at(15, 10, 0));
+    const auto spots = history.recent_spots({at(15, 10, 0), std::nullopt}, 100);
     ASSERT_TRUE(spots.ok()) << *spots.failure;
     ASSERT_EQ(spots.rows.size(), 2u);
     EXPECT_EQ(spots.rows[0].callsign, "X2");
     EXPECT_EQ(spots.rows[0].last_spot, at(15, 10, 5));
     EXPECT_EQ(spots.rows[1].callsign, "X1");
     EXPECT_EQ(spots.rows[1].last_spot, at(15, 10, 20));
-    EXPECT_TRUE(history.recent_spots(at(15, 10, 20, 1)).rows.empty());
+    EXPECT_TRUE(history.recent_spots({at(15, 10, 20, 1), std::nullopt}, 100).rows.empty());
+    // Up to a time: a station whose last spot is later is not one (X1, X2).
+    const auto until = history.recent_spots({at(15, 9, 0), at(15, 10, 5)}, 100);
+    ASSERT_EQ(until.rows.size(), 1u);
+    EXPECT_EQ(until.rows[0].callsign, "X4");
+    // The latest ones when there are more than wanted.
+    const auto latest = history.recent_spots({at(15, 9, 0), std::nullopt}, 2);
+    ASSERT_EQ(latest.rows.size(), 2u);
+    EXPECT_EQ(latest.rows[0].callsign, "X2");
+    EXPECT_EQ(latest.rows[1].callsign, "X1");
 }
 
 // A station heard within 400 km after its last spot left the DX table: it is no recent spot,
@@ -270,17 +279,46 @@ TEST_F(HistoryQueries, RecentSpotsLeaveOutStationsHeardNearAfterTheirLastSpot) {
         reception.spotted = true;
         return reception;
     };
+    auto moved = [](Reception reception) {  // heard from elsewhere in the same second
+        reception.locator = "JN03AB";
+        return reception;
+    };
     record({{spotted(heard("X1", 450, 90, 10, 0)), heard("X1", 300, 90, 10, 2),
-             spotted(heard("X2", 500, 90, 10, 5)), heard("X2", 400, 90, 10, 5),
+             spotted(heard("X2", 500, 90, 10, 5)), moved(heard("X2", 400, 90, 10, 5)),
              heard("X3", 300, 90, 10, 0), spotted(heard("X3", 600, 90, 10, 6)),
              spotted(heard("X4", 450, 90, 10, 1)), heard("X4", 300, 90, 10, 3),
              spotted(heard("X4", 470, 90, 10, 8)), heard("X4", 401, 90, 10, 9)}});
-    const auto spots = history.recent_spots(at(15, 10, 0));
+    const auto spots = history.recent_spots({at(15, 10, 0), std::nullopt}, 100);
     ASSERT_TRUE(spots.ok()) << *spots.failure;
     ASSERT_EQ(spots.rows.size(), 2u);
     EXPECT_EQ(spots.rows[0].callsign, "X3");
     EXPECT_EQ(spots.rows[1].callsign, "X4");
     EXPECT_EQ(spots.rows[1].last_spot, at(15, 10, 8));
+}
+
+// Receptions written out of their order (an older log replayed after later ones): what counts
+// is the order of their times, whatever the order of writing.
+TEST_F(HistoryQueries, RecentSpotsFollowTheTimesOfTheReceptionsNotTheOrderOfWriting) {
+    auto spotted = [](Reception reception) {
+        reception.spotted = true;
+        return reception;
+    };
+    record({{spotted(heard("X1", 450, 90, 10, 10)), heard("X2", 300, 90, 10, 12),
+             spotted(heard("X3", 500, 90, 10, 20)), spotted(heard("X4", 450, 90, 10, 1))},
+            {heard("X1", 300, 90, 10, 5),            // near before its spot: still spotted
+             spotted(heard("X2", 450, 90, 10, 11)),  // spot before a near one: retired
+             spotted(heard("X3", 600, 90, 10, 15)),  // an earlier spot: the later one stands
+             spotted(heard("X4", 470, 90, 10, 8))},
+            {heard("X4", 200, 90, 10, 3)}});  // near between the spots: the later one stands
+    const auto spots = history.recent_spots({at(15, 10, 0), std::nullopt}, 100);
+    ASSERT_TRUE(spots.ok()) << *spots.failure;
+    ASSERT_EQ(spots.rows.size(), 3u);
+    EXPECT_EQ(spots.rows[0].callsign, "X4");
+    EXPECT_EQ(spots.rows[0].last_spot, at(15, 10, 8));
+    EXPECT_EQ(spots.rows[1].callsign, "X1");
+    EXPECT_EQ(spots.rows[1].last_spot, at(15, 10, 10));
+    EXPECT_EQ(spots.rows[2].callsign, "X3");
+    EXPECT_EQ(spots.rows[2].last_spot, at(15, 10, 20));
 }
 
 }  // namespace

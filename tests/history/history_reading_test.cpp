@@ -60,6 +60,7 @@ TEST_F(HistoryReading, EveryLayoutIsAnsweredAndTheFileIsLeftAsItWas) {
         {"zero-length file", [&] { ASSERT_TRUE(write_file(path(), "")); }, 0},
         {"first layout", [&] { make_with(kVersion1File); }, 5},
         {"second layout", [&] { make_with(kVersion2File); }, 3},
+        {"third layout", [&] { make_with(kVersion3File); }, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,6 +75,7 @@ TEST_F(HistoryReading, EveryLayoutIsAnsweredAndTheFileIsLeftAsItWas) {
             EXPECT_EQ(history.export_csv(csv).rows, c.receptions);
             EXPECT_EQ(history.coverage().rows[9].has_value(), c.receptions > 0);
             EXPECT_EQ(history.best_per_station().rows.empty(), c.receptions == 0);
+            EXPECT_TRUE(history.recent_spots({}, 10).ok());
             EXPECT_EQ(history.add(heard("F4ABC", 500, 30, 11, 0)), Refusal::kNotRecording);
             EXPECT_FALSE(history.commit());
         }
@@ -127,7 +129,7 @@ TEST_F(HistoryReading, WhatCannotBeReadIsToldWithoutWordsOfRecording) {
                  "CREATE TABLE receptions(x);");
          },
          ProblemKind::kTooNew,
-         " was written by a newer version of Quorvane (layout 99; this version knows up to 3) "
+         " was written by a newer version of Quorvane (layout 99; this version knows up to 4) "
          "and is left untouched."},
         {"another program's database", [&] { make_with("CREATE TABLE notes(text TEXT);"); },
          ProblemKind::kNotAHistory, " is not a Quorvane reception history."},
