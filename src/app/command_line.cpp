@@ -159,25 +159,25 @@ std::optional<StationConfig> station_config_from(const QCommandLineParser& parse
     if (groups.history_only_when_named)
         config.keep_history = config.history_file.has_value();
     OptionOverrides& o = config.overrides;
-    o.callsign = value_of(parser, kCallsign);
-    o.locator = value_of(parser, kLocator);
-    o.qrg = value_of(parser, kQrg);
-    o.listen_address = value_of(parser, kListen);
-    if (o.listen_address && QHostAddress(QString::fromStdString(*o.listen_address)).isNull()) {
-        error = "--listen wants an IP address such as 127.0.0.1 or ::1, not '" + *o.listen_address +
-                "'";
+    o.set(&Options::callsign, value_of(parser, kCallsign));
+    o.set(&Options::locator, value_of(parser, kLocator));
+    o.set(&Options::qrg, value_of(parser, kQrg));
+    const std::optional<std::string> listen = value_of(parser, kListen);
+    if (listen && QHostAddress(QString::fromStdString(*listen)).isNull()) {
+        error = "--listen wants an IP address such as 127.0.0.1 or ::1, not '" + *listen + "'";
         return std::nullopt;
     }
+    o.set(&Options::listen_address, listen);
     if (parser.isSet(kServer))
-        o.server = true;
+        o.set(&Options::server, true);
     if (parser.isSet(kClient))
-        o.server = false;
-    if (o.server)
-        o.kiss = false;  // client or server mode chosen for the run, not the KISS TNC
+        o.set(&Options::server, false);
+    if (o.get(&Options::server))
+        o.set(&Options::kiss, false);  // client or server mode chosen for the run, not the KISS TNC
     if (groups.link) {
-        o.ip_address = value_of(parser, kHost);
-        o.port = value_of(parser, kPort);
-        o.conn_string = value_of(parser, kConnectString);
+        o.set(&Options::ip_address, value_of(parser, kHost));
+        o.set(&Options::port, value_of(parser, kPort));
+        o.set(&Options::conn_string, value_of(parser, kConnectString));
         if (std::optional<std::string> kiss_error = read_kiss_options(parser, o)) {
             error = *kiss_error;
             return std::nullopt;

@@ -97,11 +97,11 @@ std::optional<std::string> read_kiss_options(const QCommandLineParser& parser,
         const std::optional<KissAddress> address = parse_kiss_address(value);
         if (!address)
             return "--kiss wants HOST or HOST:PORT (port 1 to 65535), not '" + value + "'";
-        overrides.kiss = true;
-        overrides.kiss_serial = false;
-        overrides.kiss_host = address->host;
-        overrides.kiss_port = address->port;
-        overrides.server = false;
+        overrides.set(&Options::kiss, true);
+        overrides.set(&Options::kiss_serial, false);
+        overrides.set(&Options::kiss_host, address->host);
+        overrides.set(&Options::kiss_port, address->port);
+        overrides.set(&Options::server, false);
     }
     if (parser.isSet(kKissSerial)) {
         const std::string value = local_text(parser.value(kKissSerial));
@@ -109,11 +109,11 @@ std::optional<std::string> read_kiss_options(const QCommandLineParser& parser,
         if (!device)
             return "--kiss-serial wants DEVICE or DEVICE:BAUD (a speed above 0), not '" + value +
                    "'";
-        overrides.kiss = true;
-        overrides.kiss_serial = true;
-        overrides.kiss_device = device->device;
-        overrides.kiss_baud = device->baud;
-        overrides.server = false;
+        overrides.set(&Options::kiss, true);
+        overrides.set(&Options::kiss_serial, true);
+        overrides.set(&Options::kiss_device, device->device);
+        overrides.set(&Options::kiss_baud, device->baud);
+        overrides.set(&Options::server, false);
     }
     return std::nullopt;
 }

@@ -44,14 +44,6 @@ std::string cannot_open_folder_text(const std::string& folder) {
     return "Quorvane cannot open the data folder here. Trace.txt and config.ini are in: " + folder;
 }
 
-std::string with_points_for_commas(std::string text) {
-    for (char& c : text) {
-        if (c == ',')
-            c = '.';
-    }
-    return text;
-}
-
 // The address of a host name, looked up now (blocking); the name itself when it has none, so
 // that the socket reports the failure at each send.
 std::string resolved_now(const std::string& host) {
@@ -161,48 +153,28 @@ void Station::start() {
 }
 
 void Station::read_options() {
-    for (const OptionKey& k : kOptionKeys) {
-        const std::string value = settings_->read_option(k.key, k.missing_value);
-        set_option_from_text(options_, k.key, value);
-        if (k.key == "Server" && value == kUnknown)
-            settings_->write_option("Server", "0");
+    for (const OptionKey& row : kOptionKeys) {
+        const std::string value = settings_->read_option(row.key, row.missing_value);
+        set_option_from_text(options_, row, value);
+        // A file that says neither mode says client mode from now on.
+        if (row.field.flag == &Options::server && value == kUnknown)
+            save_option(row);
     }
-    for (const OptionKey& k : kLaterOptionKeys)
-        set_option_from_text(options_, k.key, settings_->read_option(k.key, k.missing_value));
     // Not a field of the window: where the spots go.
     spot_destination_ =
         choose_spot_destination(config_.spot_destination, settings_->read_option("SpotHost", ""));
 }
 
 void Station::use_first_run_values() {
-    for (const OptionKey& k : kOptionKeys)
-        set_option_from_text(options_, k.key, k.first_run_value);
+    for (const OptionKey& row : kOptionKeys) {
+        if (row.first_run_value)
+            set_option_from_text(options_, row, *row.first_run_value);
+    }
 }
 
 // The command line's values, cleaned as the fields would clean them when left.
 void Station::apply_overrides() {
-    const OptionOverrides& o = config_.overrides;
-    if (o.callsign)
-        options_.callsign = to_upper_ascii(*o.callsign);
-    if (o.locator)
-        options_.locator = to_upper_ascii(*o.locator);
-    if (o.qrg)
-        options_.qrg = with_points_for_commas(*o.qrg);
-    if (o.ip_address)
-        options_.ip_address = *o.ip_address;
-    if (o.port)
-        options_.port = *o.port;
-    if (o.conn_string)
-        options_.conn_string = *o.conn_string;
-    if (o.listen_address)
-        options_.listen_address = *o.listen_address;
-    if (o.http_listen)
-        options_.http_listen = *o.http_listen;
-    if (o.server)
-        options_.server = *o.server;
-    if (o.monitor_on_startup)
-        options_.monitor_on_startup = *o.monitor_on_startup;
-    apply_kiss_overrides();
+    config_.overrides.apply_to(options_);
     keep_one_source();
 }
 
@@ -244,36 +216,36 @@ void Station::open_history() {
 }
 
 void Station::callsign_left() {
-    options_.callsign = to_upper_ascii(options_.callsign);
+    clean_field(&Options::callsign);
     tell_fields_changed();
-    settings_->write_option("MyStationId", options_.callsign);
+    save_option(&Options::callsign);
 }
 
 void Station::locator_left() {
-    options_.locator = to_upper_ascii(options_.locator);
+    clean_field(&Options::locator);
     tell_fields_changed();
     if (dx::is_valid_locator(options_.locator))
-        settings_->write_option("MyLocator", options_.locator);
+        save_option(&Options::locator);
 }
 
 void Station::qrg_left() {
-    options_.qrg = with_points_for_commas(options_.qrg);
+    clean_field(&Options::qrg);
     tell_fields_changed();
     if (is_number_text(options_.qrg)) {
-        settings_->write_option("MyQRG", options_.qrg);
+        save_option(&Options::qrg);
     } else {
         prompt_.inform(kWrongFrequencyText);
     }
 }
 
 void Station::ip_address_left() {
-    settings_->write_option("IpAddress", options_.ip_address);
+    save_option(&Options::ip_address);
 }
 void Station::port_left() {
-    settings_->write_option("IpPort", options_.port);
+    save_option(&Options::port);
 }
 void Station::conn_string_left() {
-    settings_->write_option("ConnString", options_.conn_string);
+    save_option(&Options::conn_string);
 }
 
 void Station::server_clicked() {
@@ -281,16 +253,16 @@ void Station::server_clicked() {
         return;
     if (options_.server && options_.kiss) {
         options_.kiss = false;
-        save_flag("KissMode", false);
+        save_option(&Options::kiss);
     }
     tell_fields_changed();  // the layout follows the box
-    save_flag("Server", options_.server);
+    save_option(&Options::server);
 }
 
 void Station::auto_mon_clicked() {
     if (loading_)
         return;
-    save_flag("MonitorOnStarup", options_.monitor_on_startup);
+    save_option(&Options::monitor_on_startup);
 }
 
 void Station::trace_clicked() {
@@ -298,10 +270,10 @@ void Station::trace_clicked() {
         return;
     if (options_.trace) {
         trace_->delete_file();
-        save_flag("Trace", true);
+        save_option(&Options::trace);
         trace_->write_trace(title_);
     } else {
-        save_flag("Trace", false);
+        save_option(&Options::trace);
     }
 }
 
@@ -359,8 +331,18 @@ void Station::open_or_tell(const std::string& target, const std::string& cannot_
         prompt_.inform(cannot_open_text);
 }
 
-void Station::save_flag(std::string_view key, bool on) {
-    settings_->write_option(key, on ? "1" : "0");
+void Station::save_option(std::string Options::*field) {
+    save_option(option_key_of(field));
+}
+void Station::save_option(bool Options::*field) {
+    save_option(option_key_of(field));
+}
+void Station::save_option(const OptionKey& row) {
+    settings_->write_option(row.key, option_text(options_, row));
+}
+
+void Station::clean_field(std::string Options::*field) {
+    clean_option(options_, option_key_of(field));
 }
 
 void Station::tell_fields_changed() {

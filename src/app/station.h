@@ -13,6 +13,7 @@
 
 #include "aprs/message_processor.h"
 #include "common/clock.h"
+#include "common/option_overrides.h"
 #include "common/options.h"
 #include "common/prompt.h"
 #include "dx/dx_tracker.h"
@@ -28,23 +29,10 @@ namespace quorvane::app {
 class DataFolderLock;
 class HistoryRecorder;
 
-// Option values given on the command line for this run only (never saved).
-struct OptionOverrides {
-    std::optional<std::string> callsign, locator, qrg, ip_address, port, conn_string;
-    std::optional<std::string> listen_address;
-    std::optional<std::string> http_listen;  // the monitor's dashboard
-    std::optional<bool> server;
-    // A KISS TNC instead (and the transport and target fields).
-    std::optional<bool> kiss, kiss_serial;
-    std::optional<std::string> kiss_host, kiss_port, kiss_device, kiss_baud;
-    // Start (or not) monitoring during startup whatever MonitorOnStarup says.
-    std::optional<bool> monitor_on_startup;
-};
-
 struct StationConfig {
     std::string data_folder;                          // empty: the per-user folder
     std::optional<SpotDestination> spot_destination;  // --spot-host; else SpotHost or the default
-    OptionOverrides overrides;
+    OptionOverrides overrides;                        // values for this run only (never saved)
     link::LinkTiming timing;
     bool send_spots = true;  // false: spots are counted and shown, not sent
     // Look the spot host's name up once, blocking, at startup (a replay has no event loop to
@@ -176,12 +164,16 @@ class Station : public QObject {
     void read_options();
     void use_first_run_values();
     void apply_overrides();
-    void apply_kiss_overrides();
     // A KISS TNC replaces client and server mode: the packets are parsed as a client's.
     void keep_one_source();
     void open_spot_socket();
     void open_history();
-    void save_flag(std::string_view key, bool on);
+    // Saves what the field holds under its key.
+    void save_option(std::string Options::*field);
+    void save_option(bool Options::*field);
+    void save_option(const OptionKey& row);
+    // Cleans a typed text as leaving its field does.
+    void clean_field(std::string Options::*field);
     void tell_fields_changed();
     void save_learned_now_and_then();
     void open_or_tell(const std::string& target, const std::string& cannot_open_text);

@@ -1,5 +1,4 @@
-// What the KISS TNC's option fields do when left or clicked, and how the command line's KISS
-// values reach them.
+// What the KISS TNC's option fields do when left or clicked.
 #include "app/station.h"
 
 namespace quorvane::app {
@@ -9,47 +8,30 @@ void Station::kiss_clicked() {
         return;
     if (options_.kiss && options_.server) {
         options_.server = false;
-        save_flag("Server", false);
+        save_option(&Options::server);
     }
     tell_fields_changed();  // the layout follows the box
-    save_flag("KissMode", options_.kiss);
+    save_option(&Options::kiss);
 }
 
 void Station::kiss_link_chosen() {
     if (loading_)
         return;
     tell_fields_changed();
-    save_flag("KissSerial", options_.kiss_serial);
+    save_option(&Options::kiss_serial);
 }
 
 void Station::kiss_host_left() {
-    settings_->write_option("KissHost", options_.kiss_host);
+    save_option(&Options::kiss_host);
 }
 void Station::kiss_port_left() {
-    settings_->write_option("KissPort", options_.kiss_port);
+    save_option(&Options::kiss_port);
 }
 void Station::kiss_device_left() {
-    settings_->write_option("KissDevice", options_.kiss_device);
+    save_option(&Options::kiss_device);
 }
 void Station::kiss_baud_left() {
-    settings_->write_option("KissBaud", options_.kiss_baud);
-}
-
-void Station::apply_kiss_overrides() {
-    const OptionOverrides& o = config_.overrides;
-    if (o.kiss)
-        options_.kiss = *o.kiss;
-    if (o.kiss_serial)
-        options_.kiss_serial = *o.kiss_serial;
-    for (const auto& [value, field] : {
-             std::pair{&o.kiss_host, &Options::kiss_host},
-             std::pair{&o.kiss_port, &Options::kiss_port},
-             std::pair{&o.kiss_device, &Options::kiss_device},
-             std::pair{&o.kiss_baud, &Options::kiss_baud},
-         }) {
-        if (*value)
-            options_.*field = **value;
-    }
+    save_option(&Options::kiss_baud);
 }
 
 void Station::keep_one_source() {

@@ -9,6 +9,7 @@
 #include "cli/monitor_command.h"
 #include "cli/output_file.h"
 #include "cli/replay_command.h"
+#include "common/options.h"
 #include "web/listen_address.h"
 
 namespace quorvane::cli {
@@ -47,13 +48,17 @@ int run_without_command(const QStringList& arguments) {
 
 int run_monitor_command(const QStringList& arguments) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Starts monitoring at once with the options of config.ini, overridden for this\n"
-        "run by the options below (not saved). Pane lines go to standard output prefixed\n"
-        "\"raw: \", \"dx: \" or \"spot: \", caption changes prefixed \"best: \" or \"spots: \";\n"
-        "messages go to standard error. SIGINT or SIGTERM stops monitoring and ends the\n"
-        "program. With --http (or HttpListen in config.ini) a read-only dashboard shows\n"
-        "the station live in a browser."));
+    const std::string_view http_key = option_key_of(&Options::http_listen).key;
+    parser.setApplicationDescription(
+        QStringLiteral(
+            "Starts monitoring at once with the options of config.ini, overridden for this\n"
+            "run by the options below (not saved). Pane lines go to standard output prefixed\n"
+            "\"raw: \", \"dx: \" or \"spot: \", caption changes prefixed \"best: \" or \"spots: "
+            "\";\n"
+            "messages go to standard error. SIGINT or SIGTERM stops monitoring and ends the\n"
+            "program. With --http (or %1 in config.ini) a read-only dashboard shows\n"
+            "the station live in a browser.")
+            .arg(QLatin1String(http_key.data(), static_cast<qsizetype>(http_key.size()))));
     const app::OptionGroups groups{.link = true};
     app::add_station_options(parser, groups);
     parser.addOption({kHttp,
@@ -79,7 +84,7 @@ int run_monitor_command(const QStringList& arguments) {
                                            static_cast<qsizetype>(web::kListenAddressForm.size())),
                          QString::fromStdString(http)));
         }
-        config->overrides.http_listen = http;
+        config->overrides.set(&Options::http_listen, http);
     }
     return run_monitor(std::move(*config));
 }

@@ -20,6 +20,7 @@
 #include "cli/map_output.h"
 #include "cli/output_file.h"
 #include "common/atomic_file.h"
+#include "common/options.h"
 #include "dx/coverage_outline.h"
 #include "dx/locator.h"
 #include "dx/map_svg.h"
@@ -206,7 +207,7 @@ std::string own_locator_of(const QCommandLineParser& parser, const Request& requ
     if (parser.isSet(kLocator))
         return local(parser.value(kLocator));
     settings::Settings settings(request.data_folder);
-    return settings.read_option("MyLocator", "");
+    return settings.read_option(option_key_of(&Options::locator).key, "");
 }
 
 int write_file(const std::string& path, const std::string& text) {

@@ -12,6 +12,7 @@
 #include "app/signal_watch.h"
 #include "cli/pane_printer.h"
 #include "cli/stderr_prompt.h"
+#include "common/options.h"
 #include "common/text.h"
 #include "web/dashboard.h"
 #include "web/listen_address.h"
@@ -48,15 +49,16 @@ void tell_free_server_port(app::Station& station) {
         tell("the APRS server listens on port " + std::to_string(port));
 }
 
-// The dashboard of --http or HttpListen; none when neither names one. Told on standard error
-// where it listens, or why it cannot (then `refused` is set).
+// The dashboard of --http or its key in config.ini; none when neither names one. Told on standard
+// error where it listens, or why it cannot (then `refused` is set).
 std::unique_ptr<web::Dashboard> open_dashboard(app::Station& station, bool& refused) {
     const std::string& wanted = station.options().http_listen;
     if (trim_blanks(wanted).empty())
         return nullptr;
     const std::optional<web::ListenAddress> where = web::parse_listen_address(wanted);
     if (!where) {
-        tell("HttpListen wants " + std::string(web::kListenAddressForm) + ", not '" + wanted + "'");
+        tell(std::string(option_key_of(&Options::http_listen).key) + " wants " +
+             std::string(web::kListenAddressForm) + ", not '" + wanted + "'");
         refused = true;
         return nullptr;
     }
@@ -76,7 +78,8 @@ std::unique_ptr<web::Dashboard> open_dashboard(app::Station& station, bool& refu
 }  // namespace
 
 int run_monitor(app::StationConfig config) {
-    config.overrides.monitor_on_startup = true;  // toggle_monitoring runs during the startup
+    config.overrides.set(&Options::monitor_on_startup,
+                         true);  // toggle_monitoring runs during the startup
     app::SignalNotifier signal_notifier;
     StderrPrompt prompt;
     SystemClock clock;

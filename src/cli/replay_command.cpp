@@ -156,8 +156,8 @@ int run_replay(app::StationConfig config, const ReplayRequest& request, ReplayMa
     app::SignalWatch signal_watch;
     config.send_spots = request.send_spots;
     config.resolve_spot_host_at_start = request.send_spots;
-    config.overrides.monitor_on_startup = false;  // no network link in a replay
-    config.restore_recent_spots = false;          // the log's times are not the wall clock's
+    config.overrides.set(&Options::monitor_on_startup, false);  // no network link in a replay
+    config.restore_recent_spots = false;  // the log's times are not the wall clock's
     config.history_busy_wait_ms = kHistoryLockWaitMs;
     config.history_most_waiting = history::History::kQueueCapacity;  // as large as it writes
     StderrPrompt prompt;

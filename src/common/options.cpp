@@ -1,60 +1,94 @@
 #include "common/options.h"
 
-#include <span>
+#include <algorithm>
+#include <cstdlib>
 
 #include "common/text.h"
 
 namespace quorvane {
+namespace {
+
+std::string with_points_for_commas(std::string text) {
+    std::replace(text.begin(), text.end(), ',', '.');
+    return text;
+}
+
+template <typename Member>
+const OptionKey& row_of(Member member, Member OptionField::*kind) {
+    for (const OptionKey& row : kOptionKeys) {
+        if (row.field.*kind == member)
+            return row;
+    }
+    // Every field of Options that is saved has its row.
+    std::abort();
+}
+
+}  // namespace
+
+const OptionKey* option_key_named(std::string_view key) {
+    for (const OptionKey& row : kOptionKeys) {
+        if (equals_ignore_case(row.key, key))
+            return &row;
+    }
+    return nullptr;
+}
+
+const OptionKey& option_key_of(std::string Options::*field) {
+    return row_of(field, &OptionField::text);
+}
+
+const OptionKey& option_key_of(bool Options::*field) {
+    return row_of(field, &OptionField::flag);
+}
+
+std::size_t index_of(const OptionKey& row) {
+    return static_cast<std::size_t>(&row - kOptionKeys.data());
+}
 
 std::string_view missing_value_of(std::string_view key) {
-    for (const std::span<const OptionKey> table :
-         {std::span<const OptionKey>(kOptionKeys), std::span<const OptionKey>(kLaterOptionKeys)}) {
-        for (const OptionKey& k : table) {
-            if (equals_ignore_case(k.key, key))
-                return k.missing_value;
-        }
-    }
-    return "?";
+    const OptionKey* row = option_key_named(key);
+    return row ? row->missing_value : "?";
+}
+
+void set_option_from_text(Options& options, const OptionKey& row, std::string_view value) {
+    if (row.field.text)
+        options.*(row.field.text) = std::string(value);
+    else
+        options.*(row.field.flag) = flag_is_on(value);
 }
 
 void set_option_from_text(Options& options, std::string_view key, std::string_view value) {
-    struct TextField {
-        std::string_view key;
-        std::string Options::*field;
-    };
-    struct FlagField {
-        std::string_view key;
-        bool Options::*field;
-    };
-    static constexpr TextField kTexts[] = {
-        {"IpAddress", &Options::ip_address},
-        {"IpPort", &Options::port},
-        {"ConnString", &Options::conn_string},
-        {"MyStationId", &Options::callsign},
-        {"MyLocator", &Options::locator},
-        {"MyQRG", &Options::qrg},
-        {"ListenAddress", &Options::listen_address},
-        {"KissHost", &Options::kiss_host},
-        {"KissPort", &Options::kiss_port},
-        {"KissDevice", &Options::kiss_device},
-        {"KissBaud", &Options::kiss_baud},
-        {"HttpListen", &Options::http_listen},
-    };
-    static constexpr FlagField kFlags[] = {
-        {"Server", &Options::server},
-        {"MonitorOnStarup", &Options::monitor_on_startup},
-        {"Trace", &Options::trace},
-        {"KissMode", &Options::kiss},
-        {"KissSerial", &Options::kiss_serial},
-    };
-    for (const TextField& t : kTexts) {
-        if (equals_ignore_case(t.key, key))
-            options.*(t.field) = std::string(value);
+    if (const OptionKey* row = option_key_named(key))
+        set_option_from_text(options, *row, value);
+}
+
+std::string option_text(const Options& options, const OptionKey& row) {
+    if (row.field.text)
+        return options.*(row.field.text);
+    return options.*(row.field.flag) ? "1" : "0";
+}
+
+void clean_option(Options& options, const OptionKey& row) {
+    if (!row.field.text)
+        return;
+    std::string& value = options.*(row.field.text);
+    switch (row.cleaning) {
+        case OptionCleaning::kAsTyped:
+            break;
+        case OptionCleaning::kUpperCase:
+            value = to_upper_ascii(value);
+            break;
+        case OptionCleaning::kPointsForCommas:
+            value = with_points_for_commas(std::move(value));
+            break;
     }
-    for (const FlagField& f : kFlags) {
-        if (equals_ignore_case(f.key, key))
-            options.*(f.field) = flag_is_on(value);
-    }
+}
+
+void copy_option(const Options& from, Options& to, const OptionKey& row) {
+    if (row.field.text)
+        to.*(row.field.text) = from.*(row.field.text);
+    else
+        to.*(row.field.flag) = from.*(row.field.flag);
 }
 
 }  // namespace quorvane

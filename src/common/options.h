@@ -1,8 +1,9 @@
-// The working option values (what the window's fields hold) and the table of their INI keys.
+// The working option values (what the window's fields hold) and the one table of their INI keys.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,40 +50,64 @@ struct SpotDestination {
     std::uint16_t port = kSpotPort;
 };
 
-// One option key of [OPTIONS] with its first-run value and the value read when it is missing.
-struct OptionKey {
-    std::string_view key;
-    std::string_view first_run_value;
-    std::string_view missing_value;
+// The field of Options that a key fills: a text, or a flag (on when its value begins with "1").
+struct OptionField {
+    constexpr OptionField(std::string Options::*field) : text(field) {}
+    constexpr OptionField(bool Options::*field) : flag(field) {}
+    std::string Options::*text = nullptr;
+    bool Options::*flag = nullptr;
 };
 
-// The nine keys in the order the first run writes them.
-inline constexpr std::array<OptionKey, 9> kOptionKeys{{
-    {"Server", "0", "?"},
-    {"IpAddress", "127.0.0.1", "?"},
-    {"IpPort", "1448", "?"},
-    {"ConnString", "", ""},
-    {"MonitorOnStarup", "0", "?"},
-    {"Trace", "0", "?"},
-    {"MyStationId", "", "?"},
-    {"MyLocator", "", "?"},
-    {"MyQRG", "", "?"},
+// How a value typed or given on the command line is cleaned before it is used and saved.
+enum class OptionCleaning { kAsTyped, kUpperCase, kPointsForCommas };
+
+// One key of [OPTIONS]: what the first run writes (none for keys that came later: a config.ini
+// without one behaves as before it existed), what a missing key reads as, and its field.
+struct OptionKey {
+    std::string_view key;
+    std::optional<std::string_view> first_run_value;
+    std::string_view missing_value;
+    OptionField field;
+    OptionCleaning cleaning = OptionCleaning::kAsTyped;
+};
+
+// Every key, the first run's in the order it writes them. Adding an option: a row here and its
+// field in Options.
+inline constexpr std::array<OptionKey, 17> kOptionKeys{{
+    {"Server", "0", "?", &Options::server},
+    {"IpAddress", "127.0.0.1", "?", &Options::ip_address},
+    {"IpPort", "1448", "?", &Options::port},
+    {"ConnString", "", "", &Options::conn_string},
+    {"MonitorOnStarup", "0", "?", &Options::monitor_on_startup},
+    {"Trace", "0", "?", &Options::trace},
+    {"MyStationId", "", "?", &Options::callsign, OptionCleaning::kUpperCase},
+    {"MyLocator", "", "?", &Options::locator, OptionCleaning::kUpperCase},
+    {"MyQRG", "", "?", &Options::qrg, OptionCleaning::kPointsForCommas},
+    // Server mode: the one address to listen on; empty: every one.
+    {"ListenAddress", std::nullopt, "", &Options::listen_address},
+    // "1": packets come from a KISS TNC (Server is then 0).
+    {"KissMode", std::nullopt, "0", &Options::kiss},
+    // "1": the TNC is on a serial device; "0": over TCP.
+    {"KissSerial", std::nullopt, "0", &Options::kiss_serial},
+    {"KissHost", std::nullopt, kDefaultKissHost, &Options::kiss_host},
+    {"KissPort", std::nullopt, kDefaultKissPort, &Options::kiss_port},
+    {"KissDevice", std::nullopt, kDefaultKissDevice, &Options::kiss_device},
+    {"KissBaud", std::nullopt, kDefaultKissBaud, &Options::kiss_baud},
+    // The monitor's dashboard, "[ADDRESS:]PORT"; empty: none.
+    {"HttpListen", std::nullopt, "", &Options::http_listen},
 }};
 
-// Keys that came later: the first run does not write them, and a config.ini without one
-// behaves as before it existed.
-inline constexpr std::array<OptionKey, 8> kLaterOptionKeys{{
-    {"ListenAddress", "", ""},  // server mode: the one address to listen on; empty: every one
-    {"KissMode", "", "0"},      // "1": packets come from a KISS TNC (Server is then 0)
-    {"KissSerial", "", "0"},    // "1": the TNC is on a serial device; "0": over TCP
-    {"KissHost", "", kDefaultKissHost},
-    {"KissPort", "", kDefaultKissPort},
-    {"KissDevice", "", kDefaultKissDevice},
-    {"KissBaud", "", kDefaultKissBaud},
-    {"HttpListen", "", ""},  // the monitor's dashboard, "[ADDRESS:]PORT"; empty: none
-}};
+// The row of a key, matched without regard to case; none for a key not in the table.
+const OptionKey* option_key_named(std::string_view key);
 
-// The value read when `key` is missing ("?" for all but ConnString).
+// The row whose field this is.
+const OptionKey& option_key_of(std::string Options::*field);
+const OptionKey& option_key_of(bool Options::*field);
+
+// The position of a row in kOptionKeys.
+std::size_t index_of(const OptionKey& row);
+
+// The value read when `key` is missing ("?" for most first-run keys).
 std::string_view missing_value_of(std::string_view key);
 
 // A flag value is on when its first character is "1".
@@ -90,8 +115,18 @@ inline bool flag_is_on(std::string_view value) {
     return !value.empty() && value.front() == '1';
 }
 
-// Puts a stored value into the field its key names (flags: first character "1"); other keys
-// are ignored.
+// Puts a stored value into the row's field (flags: first character "1").
+void set_option_from_text(Options& options, const OptionKey& row, std::string_view value);
+// The same by key name; keys not in the table are ignored.
 void set_option_from_text(Options& options, std::string_view key, std::string_view value);
+
+// What the row's field holds, as it is saved (flags: "1" or "0").
+std::string option_text(const Options& options, const OptionKey& row);
+
+// Cleans the row's text field as leaving its field does (upper case, points for commas).
+void clean_option(Options& options, const OptionKey& row);
+
+// Copies the row's field from one set of options to another.
+void copy_option(const Options& from, Options& to, const OptionKey& row);
 
 }  // namespace quorvane

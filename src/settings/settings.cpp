@@ -31,7 +31,8 @@ bool Settings::init_settings() {
     const bool was_deferred = file_->deferred_saving();
     file_->set_deferred_saving(true);  // the nine keys in one save
     for (const OptionKey& option : kOptionKeys) {
-        (void)file_->write(kOptionsSection, option.key, option.first_run_value);
+        if (option.first_run_value)
+            (void)file_->write(kOptionsSection, option.key, *option.first_run_value);
     }
     note_saved(file_->flush());
     file_->set_deferred_saving(was_deferred);

@@ -34,14 +34,14 @@ TEST(CommandLine, OverridesReachTheConfiguration) {
     ASSERT_TRUE(p.config);
     const StationConfig& c = *p.config;
     EXPECT_EQ(c.data_folder, "/tmp/q");
-    EXPECT_EQ(c.overrides.callsign, "n0call");
-    EXPECT_EQ(c.overrides.locator, "jn58td");
-    EXPECT_EQ(c.overrides.qrg, "144.8");
-    EXPECT_EQ(c.overrides.server, true);
-    EXPECT_EQ(c.overrides.port, "14580");
-    EXPECT_EQ(c.overrides.ip_address, "10.0.0.1");
-    EXPECT_EQ(c.overrides.conn_string, "x y");
-    EXPECT_EQ(c.overrides.listen_address, "127.0.0.1");
+    EXPECT_EQ(c.overrides.get(&Options::callsign), "n0call");
+    EXPECT_EQ(c.overrides.get(&Options::locator), "jn58td");
+    EXPECT_EQ(c.overrides.get(&Options::qrg), "144.8");
+    EXPECT_EQ(c.overrides.get(&Options::server), true);
+    EXPECT_EQ(c.overrides.get(&Options::port), "14580");
+    EXPECT_EQ(c.overrides.get(&Options::ip_address), "10.0.0.1");
+    EXPECT_EQ(c.overrides.get(&Options::conn_string), "x y");
+    EXPECT_EQ(c.overrides.get(&Options::listen_address), "127.0.0.1");
     ASSERT_TRUE(c.spot_destination);
     EXPECT_EQ(c.spot_destination->host, "127.0.0.1");
     EXPECT_EQ(c.spot_destination->port, 7351);
@@ -52,9 +52,10 @@ TEST(CommandLine, NothingGivenOverridesNothing) {
     ASSERT_TRUE(p.config);
     EXPECT_TRUE(p.config->data_folder.empty());
     EXPECT_FALSE(p.config->spot_destination);
-    EXPECT_FALSE(p.config->overrides.callsign || p.config->overrides.server ||
-                 p.config->overrides.port);
-    EXPECT_EQ(parse({"--client"}).config->overrides.server, false);
+    EXPECT_FALSE(p.config->overrides.get(&Options::callsign) ||
+                 p.config->overrides.get(&Options::server) ||
+                 p.config->overrides.get(&Options::port));
+    EXPECT_EQ(parse({"--client"}).config->overrides.get(&Options::server), false);
 }
 
 TEST(CommandLine, MistakesEndWithStatusTwo) {
@@ -117,18 +118,22 @@ TEST(CommandLine, KissOptionsChooseTheTncForTheRun) {
         ASSERT_FALSE(p.status);
         ASSERT_TRUE(p.config);
         const OptionOverrides& o = p.config->overrides;
-        EXPECT_EQ(o.kiss, true);
-        EXPECT_EQ(o.kiss_serial, c.serial);
-        EXPECT_EQ(o.server, false);
-        EXPECT_EQ(o.kiss_host, c.host ? std::optional<std::string>(c.host) : std::nullopt);
-        EXPECT_EQ(o.kiss_port, c.port ? std::optional<std::string>(c.port) : std::nullopt);
-        EXPECT_EQ(o.kiss_device, c.device ? std::optional<std::string>(c.device) : std::nullopt);
-        EXPECT_EQ(o.kiss_baud, c.baud ? std::optional<std::string>(c.baud) : std::nullopt);
+        EXPECT_EQ(o.get(&Options::kiss), true);
+        EXPECT_EQ(o.get(&Options::kiss_serial), c.serial);
+        EXPECT_EQ(o.get(&Options::server), false);
+        EXPECT_EQ(o.get(&Options::kiss_host),
+                  c.host ? std::optional<std::string>(c.host) : std::nullopt);
+        EXPECT_EQ(o.get(&Options::kiss_port),
+                  c.port ? std::optional<std::string>(c.port) : std::nullopt);
+        EXPECT_EQ(o.get(&Options::kiss_device),
+                  c.device ? std::optional<std::string>(c.device) : std::nullopt);
+        EXPECT_EQ(o.get(&Options::kiss_baud),
+                  c.baud ? std::optional<std::string>(c.baud) : std::nullopt);
     }
     // Client or server mode chosen for the run leaves a saved KISS TNC aside.
-    EXPECT_EQ(parse({"--server"}, monitor).config->overrides.kiss, false);
-    EXPECT_EQ(parse({"--client"}, monitor).config->overrides.kiss, false);
-    EXPECT_FALSE(parse({}, monitor).config->overrides.kiss);
+    EXPECT_EQ(parse({"--server"}, monitor).config->overrides.get(&Options::kiss), false);
+    EXPECT_EQ(parse({"--client"}, monitor).config->overrides.get(&Options::kiss), false);
+    EXPECT_FALSE(parse({}, monitor).config->overrides.get(&Options::kiss));
 }
 
 TEST(CommandLine, KissValuesThatDoNotReadAreRefused) {
@@ -221,7 +226,7 @@ TEST(CommandLine, WindowHelperAnswersVersionAndRefusesArguments) {
     EXPECT_EQ(parse_window_command_line({"quorvane", "--version"}, config), kExitOk);
     EXPECT_EQ(parse_window_command_line({"quorvane", "stray"}, config), kExitRefused);
     EXPECT_FALSE(parse_window_command_line({"quorvane", "--callsign", "N0CALL"}, config));
-    EXPECT_EQ(config.overrides.callsign, "N0CALL");
+    EXPECT_EQ(config.overrides.get(&Options::callsign), "N0CALL");
     EXPECT_EQ(version_text("quorvane"),
               "quorvane (Quorvane) 1.6.5\n"
               "Copyright (C) 2026 The Quorvane developers.\n"

@@ -7,7 +7,9 @@ namespace quorvane::test {
 std::string config_text(const std::vector<std::pair<std::string, std::string>>& changes) {
     std::string text = "[OPTIONS]\r\n";
     for (const OptionKey& key : kOptionKeys) {
-        std::string value(key.first_run_value);
+        if (!key.first_run_value)
+            continue;  // a later key: the first run does not write it
+        std::string value(*key.first_run_value);
         bool dropped = false;
         for (const auto& [name, changed] : changes) {
             if (name == key.key) {

@@ -238,9 +238,9 @@ TEST_F(StationHistory, ReadOnlyHistoryIsToldOnceAtTheStartAndMonitoringGoesOn) {
               0);
     const quint16 port = free_tcp_port();
     config.history_file = view + "/history.sqlite";
-    config.overrides.server = true;
-    config.overrides.port = std::to_string(port);
-    config.overrides.monitor_on_startup = true;
+    config.overrides.set(&Options::server, true);
+    config.overrides.set(&Options::port, std::to_string(port));
+    config.overrides.set(&Options::monitor_on_startup, true);
     start_watched();
 
     ASSERT_FALSE(recorder().recording()) << ::testing::PrintToString(raw_lines);

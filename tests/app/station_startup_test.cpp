@@ -109,10 +109,10 @@ TEST_F(StationStartup, SavedKissValuesFillTheFieldsAndTheKissTncWinsOverServerMo
 TEST_F(StationStartup, CommandLineChoosesTheSourceForTheRunOnly) {
     const std::string text = config_text({{"Server", "1"}}) + "KissMode=0\r\n";
     write_config(text);
-    config.overrides.kiss = true;
-    config.overrides.kiss_serial = false;
-    config.overrides.kiss_host = "10.0.0.9";
-    config.overrides.kiss_port = "8011";
+    config.overrides.set(&Options::kiss, true);
+    config.overrides.set(&Options::kiss_serial, false);
+    config.overrides.set(&Options::kiss_host, "10.0.0.9");
+    config.overrides.set(&Options::kiss_port, "8011");
     app::Station& s = start();
     EXPECT_TRUE(s.options().kiss);
     EXPECT_FALSE(s.options().server);
@@ -197,11 +197,11 @@ TEST_F(StationStartup, DataFolderThatCannotBeCreatedIsToldOnceAndFirstRunValuesS
 TEST_F(StationStartup, CommandLineValuesServeTheRunAndAreNotSaved) {
     const std::string text = config_text({{"MyStationId", "OLD1"}, {"MyLocator", "JO00AA"}});
     write_config(text);
-    config.overrides.callsign = "dl1new";
-    config.overrides.locator = "jn58td";
-    config.overrides.qrg = "144,390";
-    config.overrides.server = true;
-    config.overrides.port = "0";
+    config.overrides.set(&Options::callsign, "dl1new");
+    config.overrides.set(&Options::locator, "jn58td");
+    config.overrides.set(&Options::qrg, "144,390");
+    config.overrides.set(&Options::server, true);
+    config.overrides.set(&Options::port, "0");
     app::Station& s = start();
 
     EXPECT_EQ(s.options().callsign, "DL1NEW");

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "common/option_overrides.h"
+#include "common/text.h"
+
 namespace quorvane {
 namespace {
 
@@ -55,7 +60,9 @@ TEST(Options, HttpListenKeyFillsTheDashboardAddress) {
 // run that cannot save and a file from before the key behave alike.
 TEST(Options, LaterKeysMissingLeaveTheFieldsAsTheyStart) {
     const Options fresh;
-    for (const OptionKey& k : kLaterOptionKeys) {
+    for (const OptionKey& k : kOptionKeys) {
+        if (k.first_run_value)
+            continue;
         SCOPED_TRACE(k.key);
         Options read;
         set_option_from_text(read, k.key, k.missing_value);
@@ -76,6 +83,59 @@ TEST(Options, MissingValuesAreQuestionMarksButForTheConnectionString) {
     EXPECT_EQ(missing_value_of("connstring"), "");
     EXPECT_EQ(missing_value_of("ListenAddress"), "");  // a later key: missing means none
     EXPECT_EQ(missing_value_of("HttpListen"), "");     // no dashboard, as before it existed
+}
+
+// Each row owns one key and one field: what is stored under a key comes back when it is saved,
+// and no other field moves.
+TEST(Options, EachRowOwnsOneKeyAndOneField) {
+    std::set<std::string> keys;
+    for (const OptionKey& row : kOptionKeys) {
+        SCOPED_TRACE(row.key);
+        EXPECT_TRUE(keys.insert(to_upper_ascii(row.key)).second);
+        EXPECT_NE(row.field.text == nullptr, row.field.flag == nullptr);
+        EXPECT_EQ(option_key_named(to_upper_ascii(row.key)), &row);
+        const OptionKey& by_field =
+            row.field.text ? option_key_of(row.field.text) : option_key_of(row.field.flag);
+        EXPECT_EQ(&by_field, &row);
+
+        Options o;
+        set_option_from_text(o, row, "1");
+        EXPECT_EQ(option_text(o, row), "1");
+        for (const OptionKey& other : kOptionKeys) {
+            if (&other != &row)
+                EXPECT_EQ(option_text(o, other), option_text(Options{}, other)) << other.key;
+        }
+    }
+    EXPECT_EQ(option_key_named("SpotHost"), nullptr);  // not a field of the options
+}
+
+TEST(OptionOverrides, GivenValuesReplaceTheirFieldsCleanedAsTyping) {
+    OptionOverrides given;
+    given.set(&Options::callsign, "dl1new-7");
+    given.set(&Options::qrg, "144,390");
+    given.set(&Options::ip_address, "aprs.example.org");
+    given.set(&Options::kiss, true);
+    given.set(&Options::http_listen, "0.0.0.0:8073");
+    given.set(&Options::port, "14580");
+    given.set(&Options::port, std::nullopt);  // taken back
+
+    EXPECT_EQ(given.get(&Options::callsign), "dl1new-7");  // kept as given until applied
+    EXPECT_EQ(given.get(&Options::kiss), true);
+    EXPECT_FALSE(given.get(&Options::port));
+    EXPECT_FALSE(given.get(&Options::server));
+
+    Options o;
+    o.port = "1448";
+    o.locator = "jo62qm";  // not given: left as it is, even uncleaned
+    given.apply_to(o);
+    EXPECT_EQ(o.callsign, "DL1NEW-7");
+    EXPECT_EQ(o.qrg, "144.390");
+    EXPECT_EQ(o.ip_address, "aprs.example.org");
+    EXPECT_TRUE(o.kiss);
+    EXPECT_EQ(o.http_listen, "0.0.0.0:8073");
+    EXPECT_EQ(o.port, "1448");
+    EXPECT_EQ(o.locator, "jo62qm");
+    EXPECT_FALSE(o.server);
 }
 
 }  // namespace

@@ -142,8 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WindowTest, CommandLineValuesAreShownWhole) {
     write_config({"Server=0", "MyStationId=N0CALL", "MyLocator=JO62QM", "MyQRG=144.800"});
-    config.overrides.callsign = "dl1abcd-15";
-    config.overrides.ip_address = "aprs-gateway.example.org";
+    config.overrides.set(&Options::callsign, "dl1abcd-15");
+    config.overrides.set(&Options::ip_address, "aprs-gateway.example.org");
     open_window();
     EXPECT_EQ(control<QLineEdit>("TBCallsign")->text(), QStringLiteral("DL1ABCD-15"));
     EXPECT_EQ(control<QLineEdit>("TBIP")->text(), QStringLiteral("aprs-gateway.example.org"));

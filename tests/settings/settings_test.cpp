@@ -72,7 +72,9 @@ TEST(Settings, FirstRunCreatesFoldersAndFile) {
     EXPECT_EQ(names_in(folder), std::vector<std::string>{"config.ini"});
 
     for (const OptionKey& option : kOptionKeys) {
-        EXPECT_EQ(settings.read_option(option.key, option.missing_value), option.first_run_value);
+        // A later key is not written: it reads as missing.
+        EXPECT_EQ(settings.read_option(option.key, option.missing_value),
+                  option.first_run_value.value_or(option.missing_value));
     }
 }
 
