@@ -139,8 +139,8 @@ std::optional<StationConfig> station_config_from(const QCommandLineParser& parse
         config.timing = link::with_test_timing(config.timing, timing);
         config.learned_save_ms =
             link::test_delay(timing, "learned_save_ms").value_or(config.learned_save_ms);
-        config.history_commit_ms =
-            link::test_delay(timing, "history_commit_ms").value_or(config.history_commit_ms);
+        int& commit_ms = config.history_timing.commit_interval_ms;
+        commit_ms = link::test_delay(timing, "history_commit_ms").value_or(commit_ms);
     }
     if (auto dir = value_of(parser, kDataDir))
         config.data_folder = *dir;

@@ -201,10 +201,8 @@ std::string Station::history_path() const {
 void Station::open_history() {
     if (!config_.keep_history || history_)
         return;
-    const RecorderTiming timing{config_.history_commit_ms, config_.history_busy_wait_ms,
-                                config_.history_lock_notice_ms, config_.history_most_waiting};
     history_ = std::make_unique<HistoryRecorder>(history_path(), *dx_, options_, *trace_, raw_pane_,
-                                                 timing);
+                                                 config_.history_timing);
     if (config_.restore_recent_spots)
         dx::restore_recent_spots(*dx_, history_->store(), clock_.now());
     // What came in before a stop is written at once.

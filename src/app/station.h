@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/recorder_timing.h"
 #include "aprs/message_processor.h"
 #include "common/clock.h"
 #include "common/option_overrides.h"
@@ -48,12 +49,7 @@ struct StationConfig {
     // Take the spots of the last 15 minutes back from the history at the start (not in a
     // replay, whose times are the log's, not the wall clock's).
     bool restore_recent_spots = true;
-    int history_commit_ms = 1000;  // the longest a reception waits to be written
-    // Another program's lock on the history: each write waits this long for it (and the thread
-    // with it) before it is tried again; a wait is told once it lasted history_lock_notice_ms.
-    int history_busy_wait_ms = 100;
-    int history_lock_notice_ms = 5000;
-    std::size_t history_most_waiting = 1024;  // a burst is written once this many wait
+    RecorderTiming history_timing;
 };
 
 // The data folder a configuration names, or the per-user one.

@@ -158,8 +158,8 @@ int run_replay(app::StationConfig config, const ReplayRequest& request, ReplayMa
     config.resolve_spot_host_at_start = request.send_spots;
     config.overrides.set(&Options::monitor_on_startup, false);  // no network link in a replay
     config.restore_recent_spots = false;  // the log's times are not the wall clock's
-    config.history_busy_wait_ms = kHistoryLockWaitMs;
-    config.history_most_waiting = history::History::kQueueCapacity;  // as large as it writes
+    config.history_timing.busy_wait_ms = kHistoryLockWaitMs;
+    config.history_timing.most_waiting = history::History::kQueueCapacity;  // as large as it writes
     StderrPrompt prompt;
     SystemClock wall;
     ManualClock clock(wall.now());

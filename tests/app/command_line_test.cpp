@@ -212,12 +212,12 @@ TEST(CommandLine, HistoryFileDependsOnTheProgram) {
 
 // The test timing variable shortens (or here lengthens) the history's commit interval too.
 TEST(CommandLine, TestTimingReachesTheHistoryCommit) {
-    EXPECT_EQ(parse({}).config->history_commit_ms, 1000);
+    EXPECT_EQ(parse({}).config->history_timing.commit_interval_ms, 1000);
     qputenv(link::kTestTimingVariable, "quiet_ms=20,history_commit_ms=60000");
     const Parsed timed = parse({});
     qunsetenv(link::kTestTimingVariable);
     ASSERT_TRUE(timed.config);
-    EXPECT_EQ(timed.config->history_commit_ms, 60000);
+    EXPECT_EQ(timed.config->history_timing.commit_interval_ms, 60000);
     EXPECT_EQ(timed.config->timing.quiet_ms, 20);
 }
 

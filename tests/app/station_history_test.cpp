@@ -109,8 +109,8 @@ TEST_F(StationHistory, NothingReachesTheFileBeforeTheCommitAndEverythingAfter) {
 // A burst is written as soon as many receptions wait, not a commit interval later: what waits
 // in memory stays small.
 TEST_F(StationHistory, ABurstIsWrittenAsSoonAsManyReceptionsWait) {
-    config.history_commit_ms = 3600 * 1000;
-    config.history_most_waiting = 3;
+    config.history_timing.commit_interval_ms = 3600 * 1000;
+    config.history_timing.most_waiting = 3;
     start_watched();
     hear(kMadrid);
     hear(kParis);
@@ -129,7 +129,7 @@ TEST_F(StationHistory, StoppingWritesWhatCameInAtOnce) {
                               {"Server", "1"},
                               {"IpPort", std::to_string(port)},
                               {"MonitorOnStarup", "1"}}));
-    config.history_commit_ms = 3600 * 1000;  // only the stop can write
+    config.history_timing.commit_interval_ms = 3600 * 1000;  // only the stop can write
     start_watched();
     ASSERT_TRUE(station->monitor().monitoring());
     hear(kMadrid);
@@ -183,9 +183,9 @@ TEST_F(StationHistory, FileDamagedWhileRunningIsToldOnceAndTheStationGoesOn) {
 // a while: the station records on, tells the wait once it has lasted a while, and writes all it
 // held by itself once the file is free, and says so.
 TEST_F(StationHistory, AHistoryLockedForAWhileLosesNothingAndTheWaitIsToldOnce) {
-    config.history_commit_ms = 50;
-    config.history_busy_wait_ms = 10;
-    config.history_lock_notice_ms = 400;
+    config.history_timing.commit_interval_ms = 50;
+    config.history_timing.busy_wait_ms = 10;
+    config.history_timing.lock_notice_ms = 400;
     TraceRecord traced;
     start_watched();
     traced.attach(station->trace());
