@@ -77,7 +77,7 @@ class Form1 : public QWidget {
     QString start_caption() const;
     // The address and connection string with their labels, hidden in server mode.
     std::array<QWidget*, 4> client_mode_controls() const;
-    // The seven option fields that monitoring locks.
+    // The four option fields that monitoring locks here (the KISS row locks its own).
     std::array<QWidget*, 4> locked_while_monitoring() const;
     void refresh_best_dx(const std::string& caption);
     void refresh_spot_counter(const std::string& caption);

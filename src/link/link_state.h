@@ -7,14 +7,14 @@ namespace quorvane::link {
 
 enum class LinkState {
     kStopped,          // not monitoring
-    kConnecting,       // client: the connection is being made
-    kConnected,        // client: connected to the server
+    kConnecting,       // client or KISS TNC: the connection is being made
+    kConnected,        // client or KISS TNC: connected to the server or the TNC
     kListening,        // server: waiting for a device
     kDeviceConnected,  // server: a device is connected
     kWaitingToRetry,   // after a loss, a time-out or a refusal: connecting or listening again soon
 };
 
-// A short name for logs and test reports, such as "listening".
+// A short name for the dashboard and test reports, such as "listening".
 std::string_view link_state_name(LinkState state);
 
 }  // namespace quorvane::link

@@ -58,10 +58,8 @@ class Monitor : public QObject {
     // The link's error handler gave monitoring up (not on the user's stop).
     void gave_up();
 
-  public:
-    struct Impl;
-
   private:
+    struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 

@@ -46,9 +46,8 @@ class SerialEndpoint final : public SocketEndpoint {
     std::string remote_host_ip() const override;
     std::uint16_t listening_port() const override { return 0; }
 
-    struct Impl;
-
   private:
+    struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 

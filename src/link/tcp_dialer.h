@@ -31,9 +31,8 @@ class TcpDialer {
     // Calls off the dial in progress, if any: nothing is told any more.
     void cancel();
 
-    struct Impl;
-
   private:
+    struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 

@@ -35,9 +35,8 @@ class TcpEndpoint final : public SocketEndpoint {
     std::string remote_host_ip() const override;
     std::uint16_t listening_port() const override;
 
-    struct Impl;
-
   private:
+    struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 

@@ -20,9 +20,8 @@ class UdpSpotSocket final : public dx::DatagramSink {
     std::optional<SocketError> close() override;
     std::optional<SocketError> send(std::string_view datagram) override;
 
-    struct Impl;
-
   private:
+    struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 
