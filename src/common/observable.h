@@ -1,5 +1,12 @@
 // How a component tells others that something changed: an observable and the subscriptions to
 // it, each of which ends when its handle is destroyed.
+//
+// The rule: below the Qt line (common, log, settings, history, dx, aprs) a component that tells
+// of changes holds an Observable, and whoever listens keeps the Subscription for as long as it
+// listens. Above the line (link, app and the front ends) changes travel as Qt signals, connected
+// with a context object (the receiver, or the object that owns the lambda), so that Qt ends the
+// connection when that object goes. A Qt component that listens to the core keeps its
+// Subscription as a member, so that it ends with the component.
 #pragma once
 
 #include <cstdint>
