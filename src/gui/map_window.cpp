@@ -1,6 +1,5 @@
 #include "gui/map_window.h"
 
-#include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -40,28 +39,14 @@ MapWindow::MapWindow(dx::HeardStations& stations, const std::string& own_locator
 
 // Above the map: the coverage period, why there is none, and the way to the openings chart.
 void MapWindow::build_history_bar() {
-    bar_ = new QWidget(this);
-    auto* layout = new QHBoxLayout(bar_);
-    layout->setContentsMargins(8, 6, 8, 6);
-    auto* label = new QLabel(QStringLiteral("Coverage:"), bar_);
-    period_box_ = make_period_box("CBCoveragePeriod", kInitialPeriod, bar_);
-    label->setBuddy(period_box_);
-    status_ = new QLabel(bar_);
-    status_->setObjectName(QStringLiteral("LCoverageStatus"));
-    status_->setWordWrap(true);
+    bar_ = new HistoryBar(QStringLiteral("Coverage:"), "CBCoveragePeriod", "LCoverageStatus",
+                          kInitialPeriod, history_, this);
     auto* openings_button = new QPushButton(QStringLiteral("Band openings"), bar_);
     openings_button->setObjectName(QStringLiteral("CBOpenings"));
     openings_button->setAutoDefault(false);
-    layout->addWidget(label);
-    layout->addWidget(period_box_);
-    layout->addWidget(status_, 1);
-    layout->addWidget(openings_button);
-
-    connect(period_box_, &QComboBox::currentIndexChanged, this, &MapWindow::history_changed);
+    bar_->add_control(openings_button);
+    connect(bar_, &HistoryBar::changed, this, &MapWindow::history_changed);
     connect(openings_button, &QPushButton::clicked, this, &MapWindow::open_openings);
-    connect(history_.recorder, &app::HistoryRecorder::committed, this, &MapWindow::history_changed);
-    refresh_.setInterval(kHistoryRefreshMs);
-    connect(&refresh_, &QTimer::timeout, this, &MapWindow::history_changed);
 }
 
 int MapWindow::bar_height() const {
@@ -83,10 +68,10 @@ const dx::CoverageOutline* MapWindow::coverage() {
     if (!history_.available())
         return nullptr;
     if (coverage_stale_) {
-        const HistoryPeriod period = period_of(*period_box_);
+        const HistoryPeriod period = bar_->period();
         const auto sectors =
             history_.recorder->store().coverage(period_range(period, history_.clock->now()));
-        status_->setText(sectors.ok() ? QString() : display_text(*sectors.failure));
+        bar_->set_status(sectors.ok() ? QString() : display_text(*sectors.failure));
         if (sectors.ok())
             coverage_ = dx::CoverageOutline{sectors.rows, period_words(period), ""};
         else
@@ -151,19 +136,6 @@ void MapWindow::resizeEvent(QResizeEvent* event) {
         bar_->setGeometry(0, 0, width(), bar_height());
     stale_ = true;
     QWidget::resizeEvent(event);
-}
-
-void MapWindow::showEvent(QShowEvent* event) {
-    if (bar_ != nullptr) {
-        history_changed();
-        refresh_.start();
-    }
-    QWidget::showEvent(event);
-}
-
-void MapWindow::hideEvent(QHideEvent* event) {
-    refresh_.stop();
-    QWidget::hideEvent(event);
 }
 
 // Read again at the next paint: commits come once a second at most.

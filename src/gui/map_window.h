@@ -4,16 +4,14 @@
 #pragma once
 
 #include <QComboBox>
-#include <QLabel>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 #include <optional>
 #include <string>
 
 #include "dx/heard_stations.h"
 #include "dx/map_scene.h"
-#include "gui/history_period.h"
+#include "gui/history_bar.h"
 #include "gui/history_source.h"
 
 namespace quorvane::gui {
@@ -42,8 +40,8 @@ class MapWindow : public QWidget {
     QPointF map_origin() const;
 
     // The coverage bar's controls; none without a history.
-    QComboBox* period_box() const { return period_box_; }
-    QString history_status() const { return status_ ? status_->text() : QString(); }
+    QComboBox* period_box() const { return bar_ ? bar_->period_box() : nullptr; }
+    QString history_status() const { return bar_ ? bar_->status() : QString(); }
     // CBOpenings: the band openings chart (made on the first click, then raised).
     void open_openings();
     OpeningsWindow* openings_window() const { return openings_window_; }
@@ -52,8 +50,6 @@ class MapWindow : public QWidget {
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
   private:
     void build_history_bar();
@@ -70,11 +66,8 @@ class MapWindow : public QWidget {
     bool stale_ = true;
     Subscription station_changes_;
 
-    QWidget* bar_ = nullptr;
-    QComboBox* period_box_ = nullptr;
-    QLabel* status_ = nullptr;
+    HistoryBar* bar_ = nullptr;
     OpeningsWindow* openings_window_ = nullptr;
-    QTimer refresh_;
     std::optional<dx::CoverageOutline> coverage_;
     bool coverage_stale_;  // read again at the next drawing (never without a history)
 };

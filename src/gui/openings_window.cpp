@@ -1,6 +1,5 @@
 #include "gui/openings_window.h"
 
-#include <QHBoxLayout>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
@@ -17,25 +16,10 @@ OpeningsWindow::OpeningsWindow(HistorySource source, QWidget* parent)
     setWindowTitle(QStringLiteral("Quorvane - Band openings"));
     setMinimumSize(360, 400);
 
-    bar_ = new QWidget(this);
-    auto* layout = new QHBoxLayout(bar_);
-    layout->setContentsMargins(8, 6, 8, 6);
-    auto* label = new QLabel(QStringLiteral("Period:"), bar_);
-    period_box_ = make_period_box("CBOpeningsPeriod", kInitialPeriod, bar_);
-    label->setBuddy(period_box_);
-    status_ = new QLabel(bar_);
-    status_->setObjectName(QStringLiteral("LOpeningsStatus"));
-    status_->setWordWrap(true);
-    layout->addWidget(label);
-    layout->addWidget(period_box_);
-    layout->addWidget(status_, 1);
+    bar_ = new HistoryBar(QStringLiteral("Period:"), "CBOpeningsPeriod", "LOpeningsStatus",
+                          kInitialPeriod, source_, this);
     resize(kInitialSize, kInitialSize + bar_height());
-
-    connect(period_box_, &QComboBox::currentIndexChanged, this, &OpeningsWindow::history_changed);
-    connect(source_.recorder, &app::HistoryRecorder::committed, this,
-            &OpeningsWindow::history_changed);
-    refresh_.setInterval(kHistoryRefreshMs);
-    connect(&refresh_, &QTimer::timeout, this, &OpeningsWindow::history_changed);
+    connect(bar_, &HistoryBar::changed, this, &OpeningsWindow::history_changed);
 }
 
 int OpeningsWindow::bar_height() const {
@@ -49,9 +33,9 @@ int OpeningsWindow::chart_size() const {
 const dx::MapScene& OpeningsWindow::chart() {
     if (stale_) {
         const LocalDateTime now = source_.clock->now();
-        const history::TimeRange read = period_range(period_of(*period_box_), now);
+        const history::TimeRange read = period_range(bar_->period(), now);
         auto hours = source_.recorder->store().openings(read);
-        status_->setText(hours.ok() ? QString() : display_text(*hours.failure));
+        bar_->set_status(hours.ok() ? QString() : display_text(*hours.failure));
         hours_ = std::move(hours.rows);
         // The time axis runs up to the hour of now, heard in or not.
         range_ = {read.since, now};
@@ -78,17 +62,6 @@ void OpeningsWindow::paintEvent(QPaintEvent*) {
 void OpeningsWindow::resizeEvent(QResizeEvent* event) {
     bar_->setGeometry(0, 0, width(), bar_height());
     QWidget::resizeEvent(event);
-}
-
-void OpeningsWindow::showEvent(QShowEvent* event) {
-    history_changed();
-    refresh_.start();
-    QWidget::showEvent(event);
-}
-
-void OpeningsWindow::hideEvent(QHideEvent* event) {
-    refresh_.stop();
-    QWidget::hideEvent(event);
 }
 
 // Read again at the next paint: commits come once a second at most.

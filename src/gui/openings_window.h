@@ -3,14 +3,12 @@
 #pragma once
 
 #include <QComboBox>
-#include <QLabel>
-#include <QTimer>
 #include <QWidget>
 
 #include <vector>
 
 #include "dx/map_scene.h"
-#include "gui/history_period.h"
+#include "gui/history_bar.h"
 #include "gui/history_source.h"
 
 namespace quorvane::gui {
@@ -29,15 +27,13 @@ class OpeningsWindow : public QWidget {
     const dx::MapScene& chart();
     // Where the chart's top left corner sits in the window.
     QPointF chart_origin() const;
-    QComboBox* period_box() const { return period_box_; }
+    QComboBox* period_box() const { return bar_->period_box(); }
     // Why nothing can be drawn from the history, or empty.
-    QString status() const { return status_->text(); }
+    QString status() const { return bar_->status(); }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
   private:
     void history_changed();
@@ -45,10 +41,7 @@ class OpeningsWindow : public QWidget {
     int chart_size() const;
 
     HistorySource source_;
-    QWidget* bar_ = nullptr;
-    QComboBox* period_box_ = nullptr;
-    QLabel* status_ = nullptr;
-    QTimer refresh_;
+    HistoryBar* bar_ = nullptr;
     // What was read at the last refresh: a resize draws it again without reading the file.
     std::vector<history::HourOpening> hours_;
     history::TimeRange range_;
