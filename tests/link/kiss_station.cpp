@@ -18,17 +18,6 @@ KissStation::KissStation() {
     timing.retry_ms = 300;
 }
 
-bool KissStation::ready() {
-    traced.attach(trace);
-    return settings.init_settings();
-}
-
-std::unique_ptr<Monitor> KissStation::make_monitor(std::unique_ptr<SocketEndpoint> aprs_link,
-                                                   KissEndpointFactory kiss_endpoints) {
-    return std::make_unique<Monitor>(options, trace, raw, spots_pane, prompt, processor, timing,
-                                     std::move(aprs_link), std::move(kiss_endpoints));
-}
-
 bool KissStation::raw_has(std::string_view line) const {
     return raw_count(line) > 0;
 }

@@ -1,6 +1,5 @@
-// What the KISS link tests share: the station below the link (a data folder, the real packet
-// processing, DX tracker and spot sender with a recording sink), the panes, a record of the
-// trace, and frames of real packets.
+// What the KISS link tests share: the station below the link set up for a KISS TNC, and frames
+// of real packets.
 #pragma once
 
 #include <memory>
@@ -8,14 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "aprs/message_processor.h"
-#include "dx/dx_tracker.h"
-#include "dx/spot_sender.h"
-#include "link/link_test_support.h"
-#include "link/monitor.h"
-#include "settings/settings.h"
-#include "support/recording_sink.h"
-#include "support/temp_dir.h"
+#include "link/station_below_link.h"
 
 namespace quorvane::link::test {
 
@@ -38,27 +30,9 @@ inline const std::string kNearLine = kNearHeader + ":" + kNearInfo;
 // The KISS frame of a UI frame with this header and information field.
 std::string frame(std::string_view header, std::string_view info);
 
-struct KissStation {
-    quorvane::test::TempDir dir;
-    ManualClock clock{{2026, 12, 15, 10, 0, 0, 0}};
-    Options options;  // N0CALL in JN58TD on 144.800, KISS over TCP
-    log::Trace trace{clock, options, dir.path()};
-    TraceRecord traced;
-    log::Pane raw, dx_pane, spots_pane;
-    settings::Settings settings{dir.path()};
-    quorvane::test::RecordingSink sink;
-    dx::SpotSender spots{options, clock, trace, spots_pane, &sink};
-    dx::DxTracker tracker{options, clock, trace, dx_pane, spots};
-    aprs::MessageProcessor processor{options, trace, settings, tracker, spots};
-    RecordingPrompt prompt;
-    LinkTiming timing;  // a retry wait of 300 ms
-
+// N0CALL in JN58TD on 144.800, KISS over TCP, a retry wait of 300 ms.
+struct KissStation : StationBelowLink {
     KissStation();
-
-    // Makes config.ini and starts recording the trace; false when the folder cannot be made.
-    bool ready();
-    std::unique_ptr<Monitor> make_monitor(std::unique_ptr<SocketEndpoint> aprs_link,
-                                          KissEndpointFactory kiss_endpoints);
 
     Lines raw_lines() const { return pane_lines(raw.text()); }
     bool raw_has(std::string_view line) const;

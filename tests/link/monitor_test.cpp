@@ -8,14 +8,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include "aprs/message_processor.h"
 #include "common/callsign.h"
-#include "dx/dx_tracker.h"
-#include "dx/spot_sender.h"
-#include "link/link_test_support.h"
-#include "settings/settings.h"
+#include "link/station_below_link.h"
 #include "support/fake_endpoint.h"
-#include "support/temp_dir.h"
 
 namespace quorvane::link {
 namespace {
@@ -57,19 +52,7 @@ struct PeerText {
     }
 };
 
-struct MonitorFixture : ::testing::Test {
-    quorvane::test::TempDir dir;
-    ManualClock clock{{2026, 12, 15, 10, 0, 0, 0}};
-    Options options;
-    log::Trace trace{clock, options, dir.path()};
-    test::TraceRecord traced;
-    log::Pane raw, dx_pane, spots_pane;
-    settings::Settings settings{dir.path()};
-    dx::SpotSender spots{options, clock, trace, spots_pane, nullptr};
-    dx::DxTracker tracker{options, clock, trace, dx_pane, spots};
-    aprs::MessageProcessor processor{options, trace, settings, tracker, spots};
-    test::RecordingPrompt prompt;
-    LinkTiming timing;
+struct MonitorFixture : ::testing::Test, test::StationBelowLink {
     std::unique_ptr<Monitor> monitor;
     int state_changes = 0;
     bool was_monitoring = false;
@@ -91,14 +74,10 @@ struct MonitorFixture : ::testing::Test {
         timing.login_deadline_ms = 1500;
     }
 
-    void SetUp() override {
-        ASSERT_TRUE(settings.init_settings());
-        traced.attach(trace);
-    }
+    void SetUp() override { ASSERT_TRUE(ready()); }
 
     void make_monitor(std::unique_ptr<SocketEndpoint> endpoint = nullptr) {
-        monitor = std::make_unique<Monitor>(options, trace, raw, spots_pane, prompt, processor,
-                                            timing, std::move(endpoint));
+        monitor = StationBelowLink::make_monitor(std::move(endpoint));
         // Counts the changes of monitoring on or off (what the start button shows).
         QObject::connect(monitor.get(), &Monitor::state_changed, [this](LinkState state) {
             const bool now_monitoring = state != LinkState::kStopped;
