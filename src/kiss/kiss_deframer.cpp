@@ -1,8 +1,8 @@
-#include "link/kiss_deframer.h"
+#include "kiss/kiss_deframer.h"
 
 #include <utility>
 
-namespace quorvane::link {
+namespace quorvane::kiss {
 namespace {
 
 constexpr unsigned kCommandMask = 0x0F;  // the low nibble: 0 is a data frame
@@ -133,4 +133,4 @@ void KissDeframer::drop(KissDrop why) {
         on_drop_(why);
 }
 
-}  // namespace quorvane::link
+}  // namespace quorvane::kiss

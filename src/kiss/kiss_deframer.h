@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace quorvane::link {
+namespace quorvane::kiss {
 
 // The KISS special bytes.
 inline constexpr char kFend = '\xC0';   // frame end (and start)
@@ -76,4 +76,4 @@ class KissDeframer {
     std::string frame_;            // the open frame's content so far, unescaped
 };
 
-}  // namespace quorvane::link
+}  // namespace quorvane::kiss

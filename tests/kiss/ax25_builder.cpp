@@ -1,4 +1,4 @@
-#include "link/ax25_builder.h"
+#include "kiss/ax25_builder.h"
 
 #include <algorithm>
 #include <charconv>

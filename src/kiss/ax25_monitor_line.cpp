@@ -1,8 +1,8 @@
-#include "link/ax25_monitor_line.h"
+#include "kiss/ax25_monitor_line.h"
 
 #include <cstring>
 
-namespace quorvane::link {
+namespace quorvane::kiss {
 namespace {
 
 void append_address(const Ax25Address& address, std::string& line) {
@@ -70,4 +70,4 @@ Ax25Result decode_monitor_line(std::string_view ax25, std::string& line) {
     return result;
 }
 
-}  // namespace quorvane::link
+}  // namespace quorvane::kiss

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "link/ax25_frame.h"
+#include "kiss/ax25_frame.h"
 
-namespace quorvane::link {
+namespace quorvane::kiss {
 
 // Writes the frame's line into `line`, replacing its text (its capacity is reused). "-N" follows
 // a callsign only for an SSID other than 0; "*" follows the last digipeater whose
@@ -19,4 +19,4 @@ void write_monitor_line(const Ax25UiFrame& frame, std::string& line);
 // `line` (left empty otherwise).
 Ax25Result decode_monitor_line(std::string_view ax25, std::string& line);
 
-}  // namespace quorvane::link
+}  // namespace quorvane::kiss

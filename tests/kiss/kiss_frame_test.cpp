@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "link/ax25_builder.h"
-#include "link/ax25_frame.h"
-#include "link/ax25_monitor_line.h"
-#include "link/kiss_deframer.h"
+#include "kiss/ax25_builder.h"
+#include "kiss/ax25_frame.h"
+#include "kiss/ax25_monitor_line.h"
+#include "kiss/kiss_deframer.h"
 #include "support/test_environment.h"
 
-namespace quorvane::link {
+namespace quorvane::kiss {
 namespace {
 
 using test::ax25_callsign_bytes;
@@ -495,4 +495,4 @@ TEST(KissToLines, CapturedTrafficComesBackAsItsRfLines) {
 }
 
 }  // namespace
-}  // namespace quorvane::link
+}  // namespace quorvane::kiss

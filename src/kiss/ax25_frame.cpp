@@ -1,6 +1,6 @@
-#include "link/ax25_frame.h"
+#include "kiss/ax25_frame.h"
 
-namespace quorvane::link {
+namespace quorvane::kiss {
 namespace {
 
 constexpr std::size_t kAddressLength = 7;  // six callsign characters and the SSID byte
@@ -136,4 +136,4 @@ Ax25Result read_ax25_ui_frame(std::string_view bytes, Ax25UiFrame& frame) {
     return {};
 }
 
-}  // namespace quorvane::link
+}  // namespace quorvane::kiss

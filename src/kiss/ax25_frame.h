@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace quorvane::link {
+namespace quorvane::kiss {
 
 // One station address: a callsign of 1 to 6 upper-case letters and digits, its SSID, and the
 // has-been-repeated bit (which only a digipeater's address carries).
@@ -62,4 +62,4 @@ struct Ax25Result {
 // info then points into `bytes`.
 Ax25Result read_ax25_ui_frame(std::string_view bytes, Ax25UiFrame& frame);
 
-}  // namespace quorvane::link
+}  // namespace quorvane::kiss
