@@ -1,4 +1,4 @@
-#include "dx/map_svg.h"
+#include "draw/svg.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
-namespace quorvane::dx {
+namespace quorvane::draw {
 namespace {
+
+using namespace quorvane::dx;
 
 struct SvgDot {
     double x, y;
@@ -49,13 +51,13 @@ TEST(MapSvg, EscapesMarkupAndKeepsOnlyValidUtf8) {
 }
 
 TEST(MapSvg, DocumentHoldsEveryMarkAndLabel) {
-    HeardStations stations;
+    dx::HeardStations stations;
     const LocalDateTime time{2026, 12, 15, 10, 0, 0};
     stations.record(Reception{"SR9NSK", "KO00AA", 120, time}, "JO90MM", false);
     stations.record(Reception{"DL1ABC", "JO60AA", 520, time}, "JO90MM", true);
     stations.record(Reception{"A<B", "JO60AB", 500, time}, "JO90MM", false);
     const MapScene scene = build_map_scene(stations, 500);
-    const std::string svg = map_svg(scene);
+    const std::string svg = scene_svg(scene);
 
     EXPECT_TRUE(svg.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg "));
     EXPECT_NE(svg.find("width=\"500\" height=\"500\""), std::string::npos);
@@ -78,11 +80,11 @@ TEST(MapSvg, DocumentHoldsEveryMarkAndLabel) {
 }
 
 TEST(MapSvg, FilledRectanglesAreSvgRects) {
-    MapScene scene;
+    Scene scene;
     scene.size = 100;
-    scene.primitives.push_back(MapRect{10, 20.5, 30, 40.25, map_colours::kDxStation});
-    EXPECT_NE(map_svg(scene).find("<rect x=\"10\" y=\"20.5\" width=\"30\" height=\"40.25\" "
-                                  "fill=\"#d62728\"/>\n"),
+    scene.primitives.push_back(Rect{10, 20.5, 30, 40.25, map_colours::kDxStation});
+    EXPECT_NE(scene_svg(scene).find("<rect x=\"10\" y=\"20.5\" width=\"30\" height=\"40.25\" "
+                                    "fill=\"#d62728\"/>\n"),
               std::string::npos);
 }
 
@@ -90,11 +92,11 @@ TEST(MapSvg, FilledRectanglesAreSvgRects) {
 TEST(MapSvg, KeepsTheDecimalPointUnderALocaleThatUsesAComma) {
     if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
         GTEST_SKIP() << "locale de_DE.UTF-8 is not installed (scripts/install-deps.sh makes it)";
-    MapScene scene;
+    Scene scene;
     scene.size = 800;
-    scene.primitives.push_back(MapCircle{400.5, 399.25, 120.375, map_colours::kRing, 1.5, true});
-    scene.primitives.push_back(MapRect{10, 20.5, 30, 40.25, map_colours::kDxStation});
-    const std::string svg = map_svg(scene);
+    scene.primitives.push_back(Circle{400.5, 399.25, 120.375, map_colours::kRing, 1.5, true});
+    scene.primitives.push_back(Rect{10, 20.5, 30, 40.25, map_colours::kDxStation});
+    const std::string svg = scene_svg(scene);
     std::setlocale(LC_NUMERIC, "C");
     EXPECT_NE(svg.find("<circle cx=\"400.5\" cy=\"399.25\" r=\"120.38\""), std::string::npos)
         << svg;
@@ -103,4 +105,4 @@ TEST(MapSvg, KeepsTheDecimalPointUnderALocaleThatUsesAComma) {
 }
 
 }  // namespace
-}  // namespace quorvane::dx
+}  // namespace quorvane::draw

@@ -1,11 +1,11 @@
-#include "aprs/locator_conversion.h"
+#include "dx/locator_conversion.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-namespace quorvane::aprs {
+namespace quorvane::dx {
 namespace {
 
 struct LocatorCase {
@@ -59,4 +59,4 @@ TEST(PositionToLocator, GivesUnknownWhenACodeIsNotAByte) {
 }
 
 }  // namespace
-}  // namespace quorvane::aprs
+}  // namespace quorvane::dx

@@ -1,4 +1,4 @@
-#include "dx/openings_chart.h"
+#include "draw/openings_chart.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 
 #include "history/local_time.h"
 
-namespace quorvane::dx {
+namespace quorvane::draw {
 namespace {
 
 using history::kSecondsPerHour;
@@ -94,7 +94,7 @@ class ChartBuilder {
         span(range);
     }
 
-    MapScene build();
+    Scene build();
 
   private:
     void span(const history::TimeRange& range);
@@ -112,11 +112,11 @@ class ChartBuilder {
     void add_titles();
     void add_legend();
     void line(double x1, double y1, double x2, double y2, Colour colour, double width) {
-        scene_.primitives.push_back(MapLine{x1, y1, x2, y2, colour, width});
+        scene_.primitives.push_back(Line{x1, y1, x2, y2, colour, width});
     }
     void text(double x, double y, std::string words, double size, bool bold, TextAnchor anchor) {
         scene_.primitives.push_back(
-            MapText{x, y, std::move(words), map_colours::kText, size, bold, anchor});
+            Text{x, y, std::move(words), map_colours::kText, size, bold, anchor});
     }
 
     const std::vector<history::HourOpening>& hours_;
@@ -127,7 +127,7 @@ class ChartBuilder {
     std::vector<Column> columns_;
     int km_top_ = kKmScaleTops.front();
     int count_top_ = 5;
-    MapScene scene_;
+    Scene scene_;
 };
 
 void ChartBuilder::span(const history::TimeRange& range) {
@@ -177,7 +177,7 @@ double ChartBuilder::y_of_count(double count) const {
     return layout_.bottom - count / count_top_ * layout_.height();
 }
 
-MapScene ChartBuilder::build() {
+Scene ChartBuilder::build() {
     scene_.size = static_cast<int>(layout_.size);
     fill_columns();
     add_grid();
@@ -219,8 +219,8 @@ void ChartBuilder::add_bars() {
         const double top = std::min(y_of_km(column.km), layout_.bottom - 1);
         const double x = layout_.left + i * column_width + (column_width - bar_width) / 2;
         scene_.primitives.push_back(
-            MapRect{x, top, bar_width, layout_.bottom - top,
-                    column.km > kDxAboveKm ? chart_colours::kDxBar : chart_colours::kNearBar});
+            Rect{x, top, bar_width, layout_.bottom - top,
+                 column.km > kDxAboveKm ? chart_colours::kDxBar : chart_colours::kNearBar});
     }
 }
 
@@ -229,9 +229,9 @@ void ChartBuilder::add_dx_reference() {
     const double y = y_of_km(kDxAboveKm);
     line(layout_.left, y, layout_.right, y, chart_colours::kDxReference, 1.5);
     const double label_y = y - layout_.small_font * 0.9;
-    scene_.primitives.push_back(MapRect{layout_.left + 2, label_y - layout_.small_font * 0.6,
-                                        layout_.small_font * 4, layout_.small_font * 1.2,
-                                        map_colours::kBackground});
+    scene_.primitives.push_back(Rect{layout_.left + 2, label_y - layout_.small_font * 0.6,
+                                     layout_.small_font * 4, layout_.small_font * 1.2,
+                                     map_colours::kBackground});
     text(layout_.left + 4, label_y, "400 km", layout_.small_font, true, TextAnchor::kStart);
 }
 
@@ -247,9 +247,9 @@ void ChartBuilder::add_dx_stations_line() {
     }
     if (columns_.size() == 1 || column_width >= 10) {
         for (std::size_t i = 0; i < columns_.size(); ++i) {
-            scene_.primitives.push_back(MapDot{point_x(i), y_of_count(columns_[i].dx_stations), 2.5,
-                                               chart_colours::kDxStationsLine,
-                                               chart_colours::kDxStationsLine, 1});
+            scene_.primitives.push_back(Dot{point_x(i), y_of_count(columns_[i].dx_stations), 2.5,
+                                            chart_colours::kDxStationsLine,
+                                            chart_colours::kDxStationsLine, 1});
         }
     }
 }
@@ -342,9 +342,9 @@ void ChartBuilder::add_legend() {
         x += words.size() * layout_.small_font * 0.55 + 16;
     };
     scene_.primitives.push_back(
-        MapRect{x, y - swatch / 2, swatch / 2, swatch, chart_colours::kNearBar});
+        Rect{x, y - swatch / 2, swatch / 2, swatch, chart_colours::kNearBar});
     scene_.primitives.push_back(
-        MapRect{x + swatch / 2, y - swatch / 2, swatch / 2, swatch, chart_colours::kDxBar});
+        Rect{x + swatch / 2, y - swatch / 2, swatch / 2, swatch, chart_colours::kDxBar});
     x += swatch + 4;
     label("farthest km (red: DX)");
     line(x, y, x + swatch * 1.5, y, chart_colours::kDxStationsLine, 2);
@@ -357,9 +357,9 @@ void ChartBuilder::add_legend() {
 
 }  // namespace
 
-MapScene build_openings_chart(const std::vector<history::HourOpening>& hours, int size_px,
-                              const history::TimeRange& range) {
+Scene build_openings_chart(const std::vector<history::HourOpening>& hours, int size_px,
+                           const history::TimeRange& range) {
     return ChartBuilder(hours, size_px, range).build();
 }
 
-}  // namespace quorvane::dx
+}  // namespace quorvane::draw

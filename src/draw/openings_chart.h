@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "dx/map_scene.h"
+#include "draw/map_scene.h"
 #include "history/answers.h"
 
-namespace quorvane::dx {
+namespace quorvane::draw {
 
 namespace chart_colours {
 inline constexpr Colour kNearBar = map_colours::kNearStation;
@@ -23,7 +23,7 @@ inline constexpr Colour kGrid{228, 228, 228};
 // `range` (an open side ends at the first or last hour given). When the range holds more
 // hours than the plot has pixels, each bar stands for several hours: their farthest reception
 // and their largest number of DX stations.
-MapScene build_openings_chart(const std::vector<history::HourOpening>& hours, int size_px,
-                              const history::TimeRange& range = {});
+Scene build_openings_chart(const std::vector<history::HourOpening>& hours, int size_px,
+                           const history::TimeRange& range = {});
 
-}  // namespace quorvane::dx
+}  // namespace quorvane::draw

@@ -1,4 +1,4 @@
-#include "dx/map_scene.h"
+#include "draw/map_scene.h"
 
 #include <algorithm>
 #include <array>
@@ -7,18 +7,16 @@
 #include <numbers>
 #include <string_view>
 
-#include "dx/coverage_outline.h"
+#include "draw/coverage_outline.h"
 #include "dx/locator.h"
 
-namespace quorvane::dx {
+namespace quorvane::draw {
 namespace {
 
 constexpr int kInnermostRingKm = 100;
 constexpr double kSmallestRingPx = 5;
 constexpr double kDxRingWidth = 2;
 constexpr double kLabelGap = 2;  // between a ring label and what it keeps clear of
-// DejaVu Sans: ascent and descent together, in ems.
-constexpr double kTextHeightEm = 1.17;
 
 struct Compass {
     std::string_view label;
@@ -58,7 +56,7 @@ struct Layout {
 
 class SceneBuilder {
   public:
-    SceneBuilder(const HeardStations& stations, int size_px, int range_km,
+    SceneBuilder(const dx::HeardStations& stations, int size_px, int range_km,
                  std::string_view own_locator, const CoverageOutline* coverage)
         : stations_(stations),
           range_km_(range_km),
@@ -81,29 +79,29 @@ class SceneBuilder {
     void add_best_label(const StationMark& mark);
     void add_title_and_legend();
     void add_ring_labels();
-    bool place_ring_label(MapText& label, double radius, bool clear_of_marks) const;
-    bool is_free(const MapBox& box, bool clear_of_marks) const;
-    bool crosses_compass_line(const MapBox& box) const;
+    bool place_ring_label(Text& label, double radius, bool clear_of_marks) const;
+    bool is_free(const Box& box, bool clear_of_marks) const;
+    bool crosses_compass_line(const Box& box) const;
     std::string title() const;
 
     // Texts and legend dots that have a place of their own: drawn over everything, and kept
     // clear by the ring labels.
     void overlay_text(double x, double y, std::string words, Colour colour, double size, bool bold,
                       TextAnchor anchor) {
-        MapText text{x, y, std::move(words), colour, size, bold, anchor};
+        Text text{x, y, std::move(words), colour, size, bold, anchor};
         taken_.push_back(text_box(text));
         overlay_.push_back(std::move(text));
     }
-    void overlay_dot(const MapDot& dot) {
+    void overlay_dot(const Dot& dot) {
         taken_.push_back(dot_box(dot));
         overlay_.push_back(dot);
     }
-    static MapBox dot_box(const MapDot& dot) {
+    static Box dot_box(const Dot& dot) {
         const double reach = dot.radius + dot.outline_width / 2;
         return {dot.cx - reach, dot.cy - reach, dot.cx + reach, dot.cy + reach};
     }
 
-    const HeardStations& stations_;
+    const dx::HeardStations& stations_;
     int range_km_;
     std::string_view own_locator_;
     const CoverageOutline* coverage_;
@@ -111,14 +109,14 @@ class SceneBuilder {
     Layout layout_;
     MapProjection projection_;
     MapScene scene_;
-    std::vector<MapPrimitive> overlay_;
-    std::vector<MapBox> taken_;       // what a ring label must not cover
+    std::vector<Primitive> overlay_;
+    std::vector<Box> taken_;          // what a ring label must not cover
     std::vector<double> ring_radii_;  // of the rings drawn
 };
 
-int farthest_km(const HeardStations& stations) {
+int farthest_km(const dx::HeardStations& stations) {
     int farthest = 0;
-    for (const HeardStation& station : stations.stations())
+    for (const dx::HeardStation& station : stations.stations())
         farthest = std::max(farthest, station.km);
     return farthest;
 }
@@ -150,7 +148,7 @@ MapScene SceneBuilder::build() {
     add_ring_labels();
     add_marks(false);
     add_marks(true);
-    for (MapPrimitive& primitive : overlay_)
+    for (Primitive& primitive : overlay_)
         scene_.primitives.push_back(std::move(primitive));
     return std::move(scene_);
 }
@@ -160,8 +158,8 @@ void SceneBuilder::add_compass_lines() {
     for (const Compass& point : kCompass) {
         const double angle = point.bearing * std::numbers::pi / 180;
         const double dx = std::sin(angle), dy = -std::cos(angle);
-        scene_.primitives.push_back(MapLine{c, c, c + dx * layout_.radius, c + dy * layout_.radius,
-                                            map_colours::kCompass, 1});
+        scene_.primitives.push_back(
+            Line{c, c, c + dx * layout_.radius, c + dy * layout_.radius, map_colours::kCompass, 1});
     }
 }
 
@@ -169,13 +167,12 @@ void SceneBuilder::add_compass_lines() {
 void SceneBuilder::add_coverage() {
     if (coverage_ == nullptr)
         return;
-    std::vector<MapPoint> points =
+    std::vector<Point> points =
         coverage_outline_points(coverage_->sectors, projection_, outer_ring_km_);
     if (points.empty())
         return;
-    scene_.primitives.push_back(MapPolygon{std::move(points), map_colours::kCoverage, 2,
-                                           map_colours::kCoverage,
-                                           map_colours::kCoverageFillOpacity});
+    scene_.primitives.push_back(Polygon{std::move(points), map_colours::kCoverage, 2,
+                                        map_colours::kCoverage, map_colours::kCoverageFillOpacity});
 }
 
 // A swatch and the period, centred on `y`.
@@ -183,12 +180,11 @@ void SceneBuilder::add_coverage_legend(double y) {
     const double side = layout_.mark * 2;
     const double left = 8;
     const double top = y - side / 2;
-    MapPolygon swatch{
-        {{left, top}, {left + side, top}, {left + side, top + side}, {left, top + side}},
-        map_colours::kCoverage,
-        1.5,
-        map_colours::kCoverage,
-        map_colours::kCoverageFillOpacity};
+    Polygon swatch{{{left, top}, {left + side, top}, {left + side, top + side}, {left, top + side}},
+                   map_colours::kCoverage,
+                   1.5,
+                   map_colours::kCoverage,
+                   map_colours::kCoverageFillOpacity};
     taken_.push_back({left - 1, top - 1, left + side + 1, top + side + 1});
     overlay_.push_back(std::move(swatch));
     std::string words = "farthest in each 10\xc2\xb0 sector";
@@ -223,24 +219,24 @@ void SceneBuilder::add_rings(const std::vector<int>& rings_km) {
         scene_.rings_km.push_back(km);
         ring_radii_.push_back(radius);
         const bool dx_ring = km == kDxRingKm;
-        scene_.primitives.push_back(MapCircle{c, c, radius,
-                                              dx_ring ? map_colours::kDxRing : map_colours::kRing,
-                                              dx_ring ? kDxRingWidth : 1.0, !dx_ring});
+        scene_.primitives.push_back(Circle{c, c, radius,
+                                           dx_ring ? map_colours::kDxRing : map_colours::kRing,
+                                           dx_ring ? kDxRingWidth : 1.0, !dx_ring});
     }
 }
 
 void SceneBuilder::add_own_station() {
     const double c = layout_.centre;
     const double arm = layout_.mark * 1.6;
-    scene_.primitives.push_back(MapLine{c - arm, c, c + arm, c, map_colours::kText, 2});
-    scene_.primitives.push_back(MapLine{c, c - arm, c, c + arm, map_colours::kText, 2});
+    scene_.primitives.push_back(Line{c - arm, c, c + arm, c, map_colours::kText, 2});
+    scene_.primitives.push_back(Line{c, c - arm, c, c + arm, map_colours::kText, 2});
     const double reach = arm + 1;
     taken_.push_back({c - reach, c - reach, c + reach, c + reach});
 }
 
 void SceneBuilder::place_marks() {
-    const HeardStation* best = stations_.best();
-    for (const HeardStation& station : stations_.stations()) {
+    const dx::HeardStation* best = stations_.best();
+    for (const dx::HeardStation& station : stations_.stations()) {
         StationMark mark;
         mark.beyond = station.km > outer_ring_km_;
         const int shown_km = mark.beyond ? outer_ring_km_ : station.km;
@@ -263,14 +259,14 @@ void SceneBuilder::add_marks(bool dx) {
             const Colour colour = mark.dx ? map_colours::kDxStation : map_colours::kNearStation;
             if (mark.beyond) {
                 // Hollow: its place on the edge shows the direction, not the distance.
-                scene_.primitives.push_back(MapDot{mark.x, mark.y, mark.radius,
-                                                   map_colours::kBackground, colour,
-                                                   mark.best ? 3.0 : 2.0});
+                scene_.primitives.push_back(Dot{mark.x, mark.y, mark.radius,
+                                                map_colours::kBackground, colour,
+                                                mark.best ? 3.0 : 2.0});
             } else {
                 scene_.primitives.push_back(
-                    MapDot{mark.x, mark.y, mark.radius, colour,
-                           mark.best ? map_colours::kBestOutline : map_colours::kMarkOutline,
-                           mark.best ? 2.0 : 1.0});
+                    Dot{mark.x, mark.y, mark.radius, colour,
+                        mark.best ? map_colours::kBestOutline : map_colours::kMarkOutline,
+                        mark.best ? 2.0 : 1.0});
             }
         }
     }
@@ -293,7 +289,7 @@ std::string SceneBuilder::title() const {
     std::string words = "Stations heard directly";
     if (!stations_.own_locator().empty()) {
         words += " from " + stations_.own_locator();
-    } else if (is_valid_locator(own_locator_)) {
+    } else if (dx::is_valid_locator(own_locator_)) {
         words += " from ";
         words += own_locator_;
     }
@@ -313,12 +309,12 @@ void SceneBuilder::add_title_and_legend() {
     const double text_x = dot_x + layout_.mark + 5;
     const double dx_y = layout_.size - pad - font / 2;
     const double near_y = dx_y - font * 1.4;
-    overlay_dot(MapDot{dot_x, near_y, layout_.mark, map_colours::kNearStation,
-                       map_colours::kMarkOutline, 1});
+    overlay_dot(
+        Dot{dot_x, near_y, layout_.mark, map_colours::kNearStation, map_colours::kMarkOutline, 1});
     overlay_text(text_x, near_y, "up to 400 km: " + std::to_string(near_count), map_colours::kText,
                  layout_.small_font, false, TextAnchor::kStart);
     overlay_dot(
-        MapDot{dot_x, dx_y, layout_.mark, map_colours::kDxStation, map_colours::kMarkOutline, 1});
+        Dot{dot_x, dx_y, layout_.mark, map_colours::kDxStation, map_colours::kMarkOutline, 1});
     overlay_text(text_x, dx_y, "beyond 400 km: " + std::to_string(dx_count), map_colours::kText,
                  layout_.small_font, false, TextAnchor::kStart);
 
@@ -327,8 +323,8 @@ void SceneBuilder::add_title_and_legend() {
         beyond_count += mark.beyond ? 1 : 0;
     if (beyond_count > 0) {
         const double beyond_y = near_y - font * 1.4;
-        overlay_dot(MapDot{dot_x, beyond_y, layout_.mark, map_colours::kBackground,
-                           map_colours::kDxStation, 2});
+        overlay_dot(Dot{dot_x, beyond_y, layout_.mark, map_colours::kBackground,
+                        map_colours::kDxStation, 2});
         overlay_text(text_x, beyond_y,
                      "on the edge, farther than " + std::to_string(outer_ring_km_) +
                          " km: " + std::to_string(beyond_count),
@@ -337,7 +333,7 @@ void SceneBuilder::add_title_and_legend() {
     if (coverage_ != nullptr)
         add_coverage_legend((beyond_count > 0 ? near_y - font * 1.4 : near_y) - font * 1.4);
 
-    if (const HeardStation* best = stations_.best()) {
+    if (const dx::HeardStation* best = stations_.best()) {
         overlay_text(layout_.size - pad, dx_y,
                      "Best DX: " + best->callsign + " in " + best->locator + ", " +
                          std::to_string(best->km) + " km",
@@ -358,13 +354,13 @@ void SceneBuilder::add_ring_labels() {
                           [this](std::size_t i) { return scene_.rings_km[i] == kDxRingKm; });
     for (const std::size_t i : order) {
         const bool dx_ring = scene_.rings_km[i] == kDxRingKm;
-        MapText label{0,
-                      0,
-                      std::to_string(scene_.rings_km[i]) + (dx_ring ? " km DX" : " km"),
-                      dx_ring ? map_colours::kDxRing : map_colours::kLabel,
-                      layout_.small_font,
-                      dx_ring,
-                      TextAnchor::kMiddle};
+        Text label{0,
+                   0,
+                   std::to_string(scene_.rings_km[i]) + (dx_ring ? " km DX" : " km"),
+                   dx_ring ? map_colours::kDxRing : map_colours::kLabel,
+                   layout_.small_font,
+                   dx_ring,
+                   TextAnchor::kMiddle};
         for (const bool clear_of_marks : {true, false}) {
             if (place_ring_label(label, ring_radii_[i], clear_of_marks)) {
                 taken_.push_back(text_box(label));
@@ -376,8 +372,8 @@ void SceneBuilder::add_ring_labels() {
 }
 
 // Tries the bearings in turn; on success `label` stands where its box first clears the ring.
-bool SceneBuilder::place_ring_label(MapText& label, double radius, bool clear_of_marks) const {
-    const MapBox size = text_box(label);
+bool SceneBuilder::place_ring_label(Text& label, double radius, bool clear_of_marks) const {
+    const Box size = text_box(label);
     const double half_width = (size.right - size.left) / 2;
     const double half_height = (size.bottom - size.top) / 2;
     const double clearance = radius + kLabelGap + kDxRingWidth / 2;
@@ -388,8 +384,8 @@ bool SceneBuilder::place_ring_label(MapText& label, double radius, bool clear_of
         double low = 0, high = layout_.size;
         for (int step = 0; step < 40; ++step) {
             const double middle = (low + high) / 2;
-            const MapBox box{dx * middle - half_width, dy * middle - half_height,
-                             dx * middle + half_width, dy * middle + half_height};
+            const Box box{dx * middle - half_width, dy * middle - half_height,
+                          dx * middle + half_width, dy * middle + half_height};
             (box.nearest_from(0, 0) < clearance ? low : high) = middle;
         }
         label.x = layout_.centre + dx * high;
@@ -400,13 +396,13 @@ bool SceneBuilder::place_ring_label(MapText& label, double radius, bool clear_of
     return false;
 }
 
-bool SceneBuilder::is_free(const MapBox& box, bool clear_of_marks) const {
+bool SceneBuilder::is_free(const Box& box, bool clear_of_marks) const {
     const double edge = 1;
     if (box.left < edge || box.top < edge || box.right > layout_.size - edge ||
         box.bottom > layout_.size - edge)
         return false;
-    const MapBox padded = box.grown(kLabelGap);
-    for (const MapBox& other : taken_) {
+    const Box padded = box.grown(kLabelGap);
+    for (const Box& other : taken_) {
         if (padded.intersects(other))
             return false;
     }
@@ -421,8 +417,8 @@ bool SceneBuilder::is_free(const MapBox& box, bool clear_of_marks) const {
         if (crosses_compass_line(padded))
             return false;
         for (const StationMark& mark : scene_.marks) {
-            const MapBox dot{mark.x - mark.radius - 1, mark.y - mark.radius - 1,
-                             mark.x + mark.radius + 1, mark.y + mark.radius + 1};
+            const Box dot{mark.x - mark.radius - 1, mark.y - mark.radius - 1,
+                          mark.x + mark.radius + 1, mark.y + mark.radius + 1};
             if (box.intersects(dot))
                 return false;
         }
@@ -432,7 +428,7 @@ bool SceneBuilder::is_free(const MapBox& box, bool clear_of_marks) const {
 
 // A compass line runs from the centre outwards: it crosses the box when the box has corners on
 // both sides of it, on its side of the centre.
-bool SceneBuilder::crosses_compass_line(const MapBox& box) const {
+bool SceneBuilder::crosses_compass_line(const Box& box) const {
     const double c = layout_.centre;
     const std::array<std::pair<double, double>, 4> corners{{{box.left - c, box.top - c},
                                                             {box.right - c, box.top - c},
@@ -454,28 +450,7 @@ bool SceneBuilder::crosses_compass_line(const MapBox& box) const {
     return false;
 }
 
-// The widest character of each kind in DejaVu Sans, in ems (regular, bold).
-double widest_advance_em(unsigned char c, bool bold) {
-    if (c >= 0x80 && c < 0xC0)
-        return 0;  // a UTF-8 continuation byte: its character was counted at its lead byte
-    if (c == ' ')
-        return bold ? 0.35 : 0.32;
-    if (c >= '0' && c <= '9')
-        return bold ? 0.70 : 0.64;
-    if (c == 'M' || c == 'W' || c == 'm' || c == 'w' || c >= 0xC0)
-        return bold ? 1.11 : 0.99;
-    if (c >= 'A' && c <= 'Z')
-        return bold ? 0.85 : 0.79;
-    return bold ? 0.72 : 0.64;
-}
-
 }  // namespace
-
-std::string Colour::hex() const {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", red, green, blue);
-    return text;
-}
 
 double MapProjection::x(double km, double bearing_degrees) const {
     return centre_x_ + km * pixels_per_km_ * std::sin(bearing_degrees * std::numbers::pi / 180);
@@ -498,37 +473,9 @@ MapProjection map_projection(int size_px, int outer_ring_km) {
     return MapProjection(layout.centre, layout.centre, layout.radius / outer_ring_km);
 }
 
-MapScene build_map_scene(const HeardStations& stations, int size_px, int range_km,
+MapScene build_map_scene(const dx::HeardStations& stations, int size_px, int range_km,
                          std::string_view own_locator, const CoverageOutline* coverage) {
     return SceneBuilder(stations, size_px, range_km, own_locator, coverage).build();
-}
-
-double MapBox::nearest_from(double x, double y) const {
-    const double dx = std::max({left - x, 0.0, x - right});
-    const double dy = std::max({top - y, 0.0, y - bottom});
-    return std::hypot(dx, dy);
-}
-
-double MapBox::farthest_from(double x, double y) const {
-    const double dx = std::max(std::abs(left - x), std::abs(right - x));
-    const double dy = std::max(std::abs(top - y), std::abs(bottom - y));
-    return std::hypot(dx, dy);
-}
-
-MapBox text_box(const MapText& text) {
-    // Fonts come in whole pixels: the size is rounded as the painter rounds it.
-    const double size = std::max(1.0, std::floor(text.size + 0.5));
-    double width = 0;
-    for (const char c : text.text)
-        width += widest_advance_em(static_cast<unsigned char>(c), text.bold);
-    width *= size;
-    double left = text.x;
-    if (text.anchor == TextAnchor::kMiddle)
-        left -= width / 2;
-    else if (text.anchor == TextAnchor::kEnd)
-        left -= width;
-    const double half_height = size * kTextHeightEm / 2;
-    return {left, text.y - half_height, left + width, text.y + half_height};
 }
 
 std::vector<std::size_t> marks_near(const MapScene& scene, double x, double y, double radius) {
@@ -548,7 +495,7 @@ std::vector<std::size_t> marks_near(const MapScene& scene, double x, double y, d
 }
 
 std::string mark_description(const StationMark& mark) {
-    const HeardStation& station = mark.station;
+    const dx::HeardStation& station = mark.station;
     std::string text = station.callsign;
     if (mark.best)
         text += " (best DX)";
@@ -570,4 +517,4 @@ std::string mark_description(const StationMark& mark) {
     return text;
 }
 
-}  // namespace quorvane::dx
+}  // namespace quorvane::draw

@@ -1,4 +1,4 @@
-#include "dx/openings_chart.h"
+#include "draw/openings_chart.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "dx/map_svg.h"
-#include "dx/scene_shapes.h"
+#include "draw/scene_shapes.h"
+#include "draw/svg.h"
 #include "history/local_time.h"
 
-namespace quorvane::dx {
+namespace quorvane::draw {
 namespace {
 
 using history::HourOpening;
@@ -47,9 +47,9 @@ std::vector<HourOpening> two_days_with_an_opening() {
 }
 
 // The time axis: the lowest horizontal line of the axis colour.
-double axis_y(const MapScene& scene) {
+double axis_y(const Scene& scene) {
     double axis = 0;
-    for (const MapLine& line : shapes<MapLine>(scene)) {
+    for (const Line& line : shapes<Line>(scene)) {
         if (line.colour == chart_colours::kAxis && line.y1 == line.y2)
             axis = std::max(axis, line.y1);
     }
@@ -57,34 +57,31 @@ double axis_y(const MapScene& scene) {
 }
 
 // The bars: the rectangles standing on the time axis, left to right.
-std::vector<MapRect> bars(const MapScene& scene) {
-    std::vector<MapRect> rects = shapes<MapRect>(scene);
+std::vector<Rect> bars(const Scene& scene) {
+    std::vector<Rect> rects = shapes<Rect>(scene);
     const double axis = axis_y(scene);
-    std::erase_if(rects,
-                  [axis](const MapRect& r) { return std::abs(r.y + r.height - axis) > 0.01; });
-    std::sort(rects.begin(), rects.end(),
-              [](const MapRect& a, const MapRect& b) { return a.x < b.x; });
+    std::erase_if(rects, [axis](const Rect& r) { return std::abs(r.y + r.height - axis) > 0.01; });
+    std::sort(rects.begin(), rects.end(), [](const Rect& a, const Rect& b) { return a.x < b.x; });
     return rects;
 }
 
-bool has_text(const MapScene& scene, const std::string& wanted) {
-    const auto texts = shapes<MapText>(scene);
-    return std::any_of(texts.begin(), texts.end(),
-                       [&](const MapText& t) { return t.text == wanted; });
+bool has_text(const Scene& scene, const std::string& wanted) {
+    const auto texts = shapes<Text>(scene);
+    return std::any_of(texts.begin(), texts.end(), [&](const Text& t) { return t.text == wanted; });
 }
 
 TEST(OpeningsChart, TheOpeningsBarsAreTheTallestAndRed) {
-    const MapScene scene = build_openings_chart(two_days_with_an_opening(), 800);
+    const Scene scene = build_openings_chart(two_days_with_an_opening(), 800);
     EXPECT_EQ(scene.size, 800);
-    const std::vector<MapRect> found = bars(scene);
+    const std::vector<Rect> found = bars(scene);
     ASSERT_EQ(found.size(), 47u);
     // One bar an hour, evenly spaced, with a gap where 06:00 of the second day had nothing.
     const double step = found[1].x - found[0].x;
     EXPECT_NEAR(found[29].x - found[28].x, step, 0.01);
     EXPECT_NEAR(found[30].x - found[29].x, 2 * step, 0.01);
 
-    const auto tallest = std::min_element(
-        found.begin(), found.end(), [](const MapRect& a, const MapRect& b) { return a.y < b.y; });
+    const auto tallest = std::min_element(found.begin(), found.end(),
+                                          [](const Rect& a, const Rect& b) { return a.y < b.y; });
     EXPECT_EQ(tallest - found.begin(), 22);  // 22:00, 1800 km
     for (std::size_t i = 0; i < found.size(); ++i) {
         const bool opening = i >= 20 && i <= 23;
@@ -97,15 +94,15 @@ TEST(OpeningsChart, TheOpeningsBarsAreTheTallestAndRed) {
 }
 
 TEST(OpeningsChart, TheDxLineAndTheDxStationsLineAreWhereTheyShouldBe) {
-    const MapScene scene = build_openings_chart(two_days_with_an_opening(), 800);
-    const std::vector<MapRect> found = bars(scene);
-    const MapRect& tallest = found[22];
+    const Scene scene = build_openings_chart(two_days_with_an_opening(), 800);
+    const std::vector<Rect> found = bars(scene);
+    const Rect& tallest = found[22];
     const double axis = tallest.y + tallest.height;
     const double pixels_per_km = tallest.height / 1800;
 
-    std::vector<MapLine> reference;
-    std::vector<MapLine> dx_stations;
-    for (const MapLine& line : shapes<MapLine>(scene)) {
+    std::vector<Line> reference;
+    std::vector<Line> dx_stations;
+    for (const Line& line : shapes<Line>(scene)) {
         if (line.colour == chart_colours::kDxReference && line.width == 1.5 &&
             line.x2 - line.x1 > 100) {
             reference.push_back(line);
@@ -121,23 +118,22 @@ TEST(OpeningsChart, TheDxLineAndTheDxStationsLineAreWhereTheyShouldBe) {
 
     // The DX-stations series peaks over the 22:00 bar.
     ASSERT_EQ(dx_stations.size(), 47u);  // one segment between each two of the 48 hours
-    const auto peak =
-        std::min_element(dx_stations.begin(), dx_stations.end(),
-                         [](const MapLine& a, const MapLine& b) { return a.y2 < b.y2; });
+    const auto peak = std::min_element(dx_stations.begin(), dx_stations.end(),
+                                       [](const Line& a, const Line& b) { return a.y2 < b.y2; });
     EXPECT_GT(peak->x2, tallest.x);
     EXPECT_LT(peak->x2, tallest.x + tallest.width);
     EXPECT_NEAR(dx_stations.back().y2, axis, 0.01);  // no DX in the last hour: 0
 }
 
 TEST(OpeningsChart, AxesTitleAndLegendNameWhatIsShown) {
-    const MapScene scene = build_openings_chart(two_days_with_an_opening(), 800);
+    const Scene scene = build_openings_chart(two_days_with_an_opening(), 800);
     for (const char* words :
          {"Openings: the farthest reception of each hour", "2026-12-14T00:00 to 2026-12-16T00:00",
           "km", "DX", "farthest km (red: DX)", "DX stations", "14/Dec", "15/Dec", "16/Dec", "0",
           "2000"}) {
         EXPECT_TRUE(has_text(scene, words)) << words;
     }
-    const std::string svg = map_svg(scene);
+    const std::string svg = scene_svg(scene);
     EXPECT_EQ(static_cast<std::size_t>(std::count(svg.begin(), svg.end(), '\n')),
               scene.primitives.size() + 4);  // the prolog, <svg>, the background, </svg>
 }
@@ -147,20 +143,20 @@ TEST(OpeningsChart, ManyHoursShareABarAndTheOpeningStillStandsOut) {
     for (int h = 0; h < 2000; ++h)
         hours.push_back(
             hour_of(kFirstHour + h, h == 1234 ? 1500 : 100 + h % 200, h == 1234 ? 7 : 0));
-    const MapScene scene = build_openings_chart(hours, 800);
-    const std::vector<MapRect> found = bars(scene);
+    const Scene scene = build_openings_chart(hours, 800);
+    const std::vector<Rect> found = bars(scene);
     EXPECT_LT(found.size(), 2000u);
     EXPECT_GE(found.front().width, 1.0);
-    const auto tallest = std::min_element(
-        found.begin(), found.end(), [](const MapRect& a, const MapRect& b) { return a.y < b.y; });
+    const auto tallest = std::min_element(found.begin(), found.end(),
+                                          [](const Rect& a, const Rect& b) { return a.y < b.y; });
     EXPECT_EQ(tallest->fill, chart_colours::kDxBar);
     EXPECT_EQ(std::count_if(found.begin(), found.end(),
-                            [](const MapRect& r) { return r.fill == chart_colours::kDxBar; }),
+                            [](const Rect& r) { return r.fill == chart_colours::kDxBar; }),
               1);
 }
 
 TEST(OpeningsChart, ARangeWithoutReceptionsSaysSo) {
-    const MapScene scene =
+    const Scene scene =
         build_openings_chart({}, 600, {LocalDateTime{2026, 12, 14}, LocalDateTime{2026, 12, 15}});
     EXPECT_TRUE(bars(scene).empty());
     EXPECT_TRUE(has_text(scene, "No receptions in this time"));
@@ -168,4 +164,4 @@ TEST(OpeningsChart, ARangeWithoutReceptionsSaysSo) {
 }
 
 }  // namespace
-}  // namespace quorvane::dx
+}  // namespace quorvane::draw

@@ -1,8 +1,8 @@
-#include "dx/coverage_outline.h"
+#include "draw/coverage_outline.h"
 
 #include <algorithm>
 
-namespace quorvane::dx {
+namespace quorvane::draw {
 namespace {
 
 constexpr double kDegreesPerStep =
@@ -24,9 +24,9 @@ int coverage_farthest_km(const history::Coverage& coverage) {
     return farthest;
 }
 
-std::vector<MapPoint> coverage_outline_points(const history::Coverage& coverage,
-                                              const MapProjection& projection, int outer_ring_km) {
-    std::vector<MapPoint> points;
+std::vector<Point> coverage_outline_points(const history::Coverage& coverage,
+                                           const MapProjection& projection, int outer_ring_km) {
+    std::vector<Point> points;
     if (std::none_of(coverage.begin(), coverage.end(),
                      [](const auto& sector) { return sector.has_value(); }))
         return points;
@@ -45,7 +45,7 @@ std::vector<MapPoint> coverage_outline_points(const history::Coverage& coverage,
     return points;
 }
 
-HeardStations coverage_stations(const history::Coverage& coverage) {
+dx::HeardStations coverage_stations(const history::Coverage& coverage) {
     // One per callsign: its farthest.
     std::vector<const history::Reception*> heard;
     for (const auto& sector : coverage) {
@@ -66,14 +66,14 @@ HeardStations coverage_stations(const history::Coverage& coverage) {
     }
     std::stable_sort(heard.begin(), heard.end(),
                      [](const auto* a, const auto* b) { return a->time < b->time; });
-    HeardStations stations;
+    dx::HeardStations stations;
     for (const history::Reception* reception : heard) {
         stations.record_measured(
-            HeardStation{reception->callsign, reception->locator, reception->km, reception->bearing,
-                         reception->time, 1},
+            dx::HeardStation{reception->callsign, reception->locator, reception->km,
+                             reception->bearing, reception->time, 1},
             reception == best);
     }
     return stations;
 }
 
-}  // namespace quorvane::dx
+}  // namespace quorvane::draw

@@ -1,5 +1,5 @@
-#include "dx/map_scene.h"
-#include "dx/scene_shapes.h"
+#include "draw/map_scene.h"
+#include "draw/scene_shapes.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-namespace quorvane::dx {
+namespace quorvane::draw {
 namespace {
+
+using namespace quorvane::dx;
 
 Reception heard(const std::string& callsign, const std::string& locator, int km) {
     return Reception{callsign, locator, static_cast<std::int16_t>(km), {2026, 12, 15, 10, 0, 0}};
@@ -17,7 +19,7 @@ Reception heard(const std::string& callsign, const std::string& locator, int km)
 
 std::vector<std::string> texts(const MapScene& scene) {
     std::vector<std::string> found;
-    for (const MapText& text : shapes<MapText>(scene))
+    for (const Text& text : shapes<Text>(scene))
         found.push_back(text.text);
     return found;
 }
@@ -66,7 +68,7 @@ TEST(MapScene, ProjectionPutsDistanceAndBearingOnTheSquare) {
 }
 
 struct MapSceneFixture : ::testing::Test {
-    HeardStations stations;
+    dx::HeardStations stations;
     void SetUp() override {
         stations.record(heard("SR9NSK", "KO00AA", 120), "JO90MM", false);
         stations.record(heard("DL1ABC", "JO60AA", 520), "JO90MM", true);
@@ -92,10 +94,10 @@ TEST_F(MapSceneFixture, OneMarkPerStationWhereItsDistanceAndBearingPutIt) {
         EXPECT_NEAR(mark.y, projection.y(mark.station.km, mark.station.bearing), 1e-9);
     }
     // A dot of its class's colour at every mark.
-    const std::vector<MapDot> dots = shapes<MapDot>(scene);
+    const std::vector<Dot> dots = shapes<Dot>(scene);
     for (const StationMark& mark : scene.marks) {
         const Colour colour = mark.dx ? map_colours::kDxStation : map_colours::kNearStation;
-        const bool drawn = std::any_of(dots.begin(), dots.end(), [&](const MapDot& dot) {
+        const bool drawn = std::any_of(dots.begin(), dots.end(), [&](const Dot& dot) {
             return dot.cx == mark.x && dot.cy == mark.y && dot.fill == colour;
         });
         EXPECT_TRUE(drawn) << mark.station.callsign;
@@ -107,11 +109,11 @@ TEST_F(MapSceneFixture, OneMarkPerStationWhereItsDistanceAndBearingPutIt) {
 TEST_F(MapSceneFixture, RingsHoldTheFarthestAndTheDxRingStandsOut) {
     const MapScene scene = build_map_scene(stations, 600);
     EXPECT_EQ(scene.rings_km, (std::vector<int>{100, 200, 400, 800}));
-    const std::vector<MapCircle> rings = shapes<MapCircle>(scene);
+    const std::vector<Circle> rings = shapes<Circle>(scene);
     ASSERT_EQ(rings.size(), 4u);
     const StationMark& farthest = mark_of(scene, "YL2AB");
     EXPECT_LT(std::hypot(farthest.x - 300, farthest.y - 300), rings.back().radius);
-    for (const MapCircle& ring : rings) {
+    for (const Circle& ring : rings) {
         const bool dx_ring = std::abs(ring.radius - rings.back().radius / 2) < 1e-9;
         EXPECT_EQ(ring.colour == map_colours::kDxRing, dx_ring) << ring.radius;
         EXPECT_EQ(ring.width > 1, dx_ring) << ring.radius;
@@ -127,10 +129,9 @@ TEST_F(MapSceneFixture, BestDxIsLabelledWithCallsignAndDistance) {
     const StationMark& best = mark_of(scene, "DL1ABC");
     EXPECT_TRUE(best.best);
     EXPECT_GT(best.radius, mark_of(scene, "YL2AB").radius);
-    const std::vector<MapText> labels = shapes<MapText>(scene);
-    const auto label = std::find_if(labels.begin(), labels.end(), [](const MapText& text) {
-        return text.text == "DL1ABC 520 km";
-    });
+    const std::vector<Text> labels = shapes<Text>(scene);
+    const auto label = std::find_if(labels.begin(), labels.end(),
+                                    [](const Text& text) { return text.text == "DL1ABC 520 km"; });
     ASSERT_NE(label, labels.end());
     EXPECT_NEAR(label->y, best.y, 1e-9);
     EXPECT_LT(std::abs(label->x - best.x), best.radius + 10);
@@ -141,7 +142,7 @@ TEST_F(MapSceneFixture, BestDxIsLabelledWithCallsignAndDistance) {
 }
 
 TEST(MapScene, EmptyMapStillShowsTheRingsUpToTheDxRing) {
-    const HeardStations none;
+    const dx::HeardStations none;
     const MapScene scene = build_map_scene(none, 400);
     EXPECT_TRUE(scene.marks.empty());
     EXPECT_EQ(scene.rings_km, (std::vector<int>{100, 200, 400}));
@@ -150,7 +151,7 @@ TEST(MapScene, EmptyMapStillShowsTheRingsUpToTheDxRing) {
 
 // Rings closer to the centre than a few pixels are left out on a map that reaches far.
 TEST(MapScene, InvisibleInnerRingsAreLeftOut) {
-    HeardStations stations;
+    dx::HeardStations stations;
     stations.record(heard("VK0ANT", "AD99ML", 20009), "JO90MM", false);
     const MapScene scene = build_map_scene(stations, 400);
     EXPECT_EQ(scene.rings_km.back(), 25600);
@@ -171,8 +172,8 @@ TEST_F(MapSceneFixture, LimitedRangePutsFartherStationsOnTheEdge) {
     }
     // Hollow dots outlined in the DX colour; the label still tells the real distance.
     const StationMark& far = mark_of(scene, "YL2AB");
-    const std::vector<MapDot> dots = shapes<MapDot>(scene);
-    EXPECT_TRUE(std::any_of(dots.begin(), dots.end(), [&](const MapDot& dot) {
+    const std::vector<Dot> dots = shapes<Dot>(scene);
+    EXPECT_TRUE(std::any_of(dots.begin(), dots.end(), [&](const Dot& dot) {
         return dot.cx == far.x && dot.cy == far.y && dot.fill == map_colours::kBackground &&
                dot.outline == map_colours::kDxStation;
     }));
@@ -208,7 +209,7 @@ TEST_F(MapSceneFixture, HitTestFindsTheMarksUnderThePointerNearestFirst) {
 }
 
 // "100 km", "400 km DX": digits, then the unit (and the DX mark).
-bool is_ring_label(const MapText& text) {
+bool is_ring_label(const Text& text) {
     const std::size_t digits = text.text.find_first_not_of("0123456789");
     if (digits == 0 || digits == std::string::npos)
         return false;
@@ -216,9 +217,9 @@ bool is_ring_label(const MapText& text) {
     return rest == " km" || rest == " km DX";
 }
 
-std::vector<MapText> ring_labels(const MapScene& scene) {
-    std::vector<MapText> labels;
-    for (const MapText& text : shapes<MapText>(scene)) {
+std::vector<Text> ring_labels(const MapScene& scene) {
+    std::vector<Text> labels;
+    for (const Text& text : shapes<Text>(scene)) {
         if (is_ring_label(text))
             labels.push_back(text);
     }
@@ -226,10 +227,10 @@ std::vector<MapText> ring_labels(const MapScene& scene) {
 }
 
 // The own station's cross: the two lines through the centre drawn in the text colour.
-MapBox centre_marker(const MapScene& scene) {
+Box centre_marker(const MapScene& scene) {
     const double c = scene.size / 2.0;
-    MapBox box{c, c, c, c};
-    for (const MapLine& line : shapes<MapLine>(scene)) {
+    Box box{c, c, c, c};
+    for (const Line& line : shapes<Line>(scene)) {
         if (line.colour != map_colours::kText)
             continue;
         box.left = std::min({box.left, line.x1 - line.width / 2, line.x2 - line.width / 2});
@@ -251,8 +252,8 @@ void PrintTo(const LayoutCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-HeardStations heard_in(const LayoutCase& c) {
-    HeardStations stations;
+dx::HeardStations heard_in(const LayoutCase& c) {
+    dx::HeardStations stations;
     for (std::size_t i = 0; i < c.heard.size(); ++i)
         stations.record(c.heard[i], "JO62QM", i + 1 == c.heard.size());
     return stations;
@@ -277,27 +278,27 @@ class MapLabelLayout : public testing::TestWithParam<LayoutCase> {};
 // stays on the map.
 TEST_P(MapLabelLayout, RingLabelsCollideWithNothing) {
     const LayoutCase& c = GetParam();
-    const HeardStations stations = heard_in(c);
+    const dx::HeardStations stations = heard_in(c);
     const MapScene scene = build_map_scene(stations, c.size_px, c.range_km, "JO62QM");
     const double centre = scene.size / 2.0;
-    const std::vector<MapText> labels = ring_labels(scene);
+    const std::vector<Text> labels = ring_labels(scene);
     ASSERT_FALSE(labels.empty());
-    const MapBox cross = centre_marker(scene);
-    for (const MapText& label : labels) {
-        const MapBox box = text_box(label);
+    const Box cross = centre_marker(scene);
+    for (const Text& label : labels) {
+        const Box box = text_box(label);
         SCOPED_TRACE(label.text);
         EXPECT_GE(box.left, 0);
         EXPECT_GE(box.top, 0);
         EXPECT_LE(box.right, scene.size);
         EXPECT_LE(box.bottom, scene.size);
-        for (const MapCircle& ring : shapes<MapCircle>(scene)) {
+        for (const Circle& ring : shapes<Circle>(scene)) {
             const double reach = ring.width / 2 + 1;
             const bool crosses = box.nearest_from(centre, centre) < ring.radius + reach &&
                                  box.farthest_from(centre, centre) > ring.radius - reach;
             EXPECT_FALSE(crosses) << "the ring of radius " << ring.radius;
         }
         EXPECT_FALSE(box.intersects(cross));
-        for (const MapText& other : shapes<MapText>(scene)) {
+        for (const Text& other : shapes<Text>(scene)) {
             if (other.text != label.text || other.x != label.x || other.y != label.y) {
                 EXPECT_FALSE(box.intersects(text_box(other))) << "over " << other.text;
             }
@@ -329,12 +330,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The rings of a map that reaches 1600 km are labelled, the DX ring among them.
 TEST(MapScene, RingsOfAWindowSizedMapAreLabelled) {
-    HeardStations stations;
+    dx::HeardStations stations;
     stations.record(heard("DL1NEAR", "JO62QN", 5), "JO62QM", false);
     stations.record(heard("F1FAR", "JN18EU", 874), "JO62QM", true);
     const MapScene scene = build_map_scene(stations, 640);
     std::vector<std::string> labelled;
-    for (const MapText& label : ring_labels(scene))
+    for (const Text& label : ring_labels(scene))
         labelled.push_back(label.text);
     std::sort(labelled.begin(), labelled.end());
     EXPECT_EQ(labelled, (std::vector<std::string>{"1600 km", "200 km", "400 km DX", "800 km"}));
@@ -343,20 +344,20 @@ TEST(MapScene, RingsOfAWindowSizedMapAreLabelled) {
 // From the bottom: the own station's cross, the ring labels, then the stations: a station heard
 // at the own locator is drawn over the cross, and a label never hides a station.
 TEST(MapScene, StationsAreDrawnOverTheCrossAndTheRingLabels) {
-    HeardStations stations;
+    dx::HeardStations stations;
     stations.record(heard("DL1HOME", "JO62QM", 0), "JO62QM", false);
     stations.record(heard("SP1EAST", "JO72QM", 136), "JO62QM", false);
     stations.record(heard("F1FAR", "JN18EU", 874), "JO62QM", true);
     const MapScene scene = build_map_scene(stations, 640);
     std::size_t last_under = 0, first_station = scene.primitives.size();
     for (std::size_t i = 0; i < scene.primitives.size(); ++i) {
-        const MapPrimitive& primitive = scene.primitives[i];
-        if (const auto* line = std::get_if<MapLine>(&primitive);
+        const Primitive& primitive = scene.primitives[i];
+        if (const auto* line = std::get_if<Line>(&primitive);
             line != nullptr && line->colour == map_colours::kText)
             last_under = std::max(last_under, i);
-        if (const auto* text = std::get_if<MapText>(&primitive); text && is_ring_label(*text))
+        if (const auto* text = std::get_if<Text>(&primitive); text && is_ring_label(*text))
             last_under = std::max(last_under, i);
-        if (const auto* dot = std::get_if<MapDot>(&primitive)) {
+        if (const auto* dot = std::get_if<Dot>(&primitive)) {
             const bool station = std::any_of(
                 scene.marks.begin(), scene.marks.end(),
                 [&](const StationMark& mark) { return dot->cx == mark.x && dot->cy == mark.y; });
@@ -369,7 +370,7 @@ TEST(MapScene, StationsAreDrawnOverTheCrossAndTheRingLabels) {
 }
 
 TEST(MapScene, TitleNamesTheOwnLocatorBeforeAnythingIsHeard) {
-    const HeardStations none;
+    const dx::HeardStations none;
     struct Case {
         const char* own_locator;
         const char* title;
@@ -383,15 +384,15 @@ TEST(MapScene, TitleNamesTheOwnLocatorBeforeAnythingIsHeard) {
             << c.own_locator;
     }
     // Once a station is heard, the locator it was measured from names the centre.
-    HeardStations stations;
+    dx::HeardStations stations;
     stations.record(heard("SR9NSK", "KO00AA", 120), "JO90MM", false);
     EXPECT_TRUE(has_text(build_map_scene(stations, 400, 0, "JO62QM"),
                          "Stations heard directly from JO90MM"));
 }
 
 TEST(MapScene, TextBoxFollowsTheAnchorAndCountsCharactersNotBytes) {
-    MapText text{100, 50, "DL1ABC 520 km", map_colours::kText, 10, false, TextAnchor::kStart};
-    const MapBox start = text_box(text);
+    Text text{100, 50, "DL1ABC 520 km", map_colours::kText, 10, false, TextAnchor::kStart};
+    const Box start = text_box(text);
     const double width = start.right - start.left;
     EXPECT_EQ(start.left, 100);
     EXPECT_NEAR((start.top + start.bottom) / 2, 50, 1e-9);
@@ -403,8 +404,8 @@ TEST(MapScene, TextBoxFollowsTheAnchorAndCountsCharactersNotBytes) {
     text.bold = true;
     EXPECT_GT(text_box(text).right - text_box(text).left, width);
     // "ü" is two bytes of UTF-8 but one character, no wider than a capital.
-    const MapText umlaut{0, 0, "M\xc3\xbcnchen", map_colours::kText, 10, false, TextAnchor::kStart};
-    const MapText ascii{0, 0, "MWnchen", map_colours::kText, 10, false, TextAnchor::kStart};
+    const Text umlaut{0, 0, "M\xc3\xbcnchen", map_colours::kText, 10, false, TextAnchor::kStart};
+    const Text ascii{0, 0, "MWnchen", map_colours::kText, 10, false, TextAnchor::kStart};
     EXPECT_LE(text_box(umlaut).right, text_box(ascii).right);
 }
 
@@ -422,4 +423,4 @@ TEST_F(MapSceneFixture, DescriptionTellsWhatHoveringShows) {
 }
 
 }  // namespace
-}  // namespace quorvane::dx
+}  // namespace quorvane::draw

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "dx/map_png_abi.h"
-#include "dx/map_scene.h"
+#include "draw/map_scene.h"
+#include "draw/png_abi.h"
 
-namespace quorvane::dx {
+namespace quorvane::draw {
 
 // The drawing of a scene as plain data; the picture points into this object, so it lives as
 // long as the picture is used.
 class MapPicture {
   public:
-    explicit MapPicture(const MapScene& scene);
+    explicit MapPicture(const Scene& scene);
     MapPicture(const MapPicture&) = delete;
     MapPicture& operator=(const MapPicture&) = delete;
 
@@ -28,6 +28,6 @@ class MapPicture {
 
 // The drawing a picture describes, as a scene without station marks; nothing, with the reason
 // in `why`, for a picture of another version or with a step it cannot hold.
-std::optional<MapScene> scene_from_picture(const quorvane_map_picture& picture, std::string& why);
+std::optional<Scene> scene_from_picture(const quorvane_map_picture& picture, std::string& why);
 
-}  // namespace quorvane::dx
+}  // namespace quorvane::draw

@@ -1,11 +1,11 @@
-#include "dx/map_svg.h"
+#include "draw/svg.h"
 
 #include <charconv>
 #include <type_traits>
 
 #include "common/utf8_text.h"
 
-namespace quorvane::dx {
+namespace quorvane::draw {
 namespace {
 
 // Where the text's vertical middle sits relative to its baseline, as a share of its size.
@@ -36,7 +36,7 @@ std::string_view anchor_name(TextAnchor anchor) {
     return "start";
 }
 
-void write(std::string& out, const MapCircle& circle) {
+void write(std::string& out, const Circle& circle) {
     out += "<circle cx=\"" + number(circle.cx) + "\" cy=\"" + number(circle.cy) + "\" r=\"" +
            number(circle.radius) + "\" fill=\"none\" stroke=\"" + circle.colour.hex() +
            "\" stroke-width=\"" + number(circle.width) + "\"";
@@ -45,19 +45,19 @@ void write(std::string& out, const MapCircle& circle) {
     out += "/>\n";
 }
 
-void write(std::string& out, const MapLine& line) {
+void write(std::string& out, const Line& line) {
     out += "<line x1=\"" + number(line.x1) + "\" y1=\"" + number(line.y1) + "\" x2=\"" +
            number(line.x2) + "\" y2=\"" + number(line.y2) + "\" stroke=\"" + line.colour.hex() +
            "\" stroke-width=\"" + number(line.width) + "\"/>\n";
 }
 
-void write(std::string& out, const MapDot& dot) {
+void write(std::string& out, const Dot& dot) {
     out += "<circle cx=\"" + number(dot.cx) + "\" cy=\"" + number(dot.cy) + "\" r=\"" +
            number(dot.radius) + "\" fill=\"" + dot.fill.hex() + "\" stroke=\"" + dot.outline.hex() +
            "\" stroke-width=\"" + number(dot.outline_width) + "\"/>\n";
 }
 
-void write(std::string& out, const MapText& text) {
+void write(std::string& out, const Text& text) {
     out += "<text x=\"" + number(text.x) + "\" y=\"" +
            number(text.y + text.size * kMiddleToBaseline) + "\" font-size=\"" + number(text.size) +
            "\" fill=\"" + text.colour.hex() + "\" text-anchor=\"";
@@ -70,13 +70,13 @@ void write(std::string& out, const MapText& text) {
     out += "</text>\n";
 }
 
-void write(std::string& out, const MapRect& rect) {
+void write(std::string& out, const Rect& rect) {
     out += "<rect x=\"" + number(rect.x) + "\" y=\"" + number(rect.y) + "\" width=\"" +
            number(rect.width) + "\" height=\"" + number(rect.height) + "\" fill=\"" +
            rect.fill.hex() + "\"/>\n";
 }
 
-void write(std::string& out, const MapPolygon& polygon) {
+void write(std::string& out, const Polygon& polygon) {
     out += "<polygon points=\"";
     for (std::size_t i = 0; i < polygon.points.size(); ++i) {
         if (i > 0)
@@ -136,7 +136,7 @@ std::string xml_escaped(std::string_view bytes) {
     return out;
 }
 
-std::string map_svg(const MapScene& scene) {
+std::string scene_svg(const Scene& scene) {
     const std::string side = std::to_string(scene.size);
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + side + "\" height=\"" + side +
@@ -144,10 +144,10 @@ std::string map_svg(const MapScene& scene) {
            "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">\n";
     out += "<rect width=\"" + side + "\" height=\"" + side + "\" fill=\"" + scene.background.hex() +
            "\"/>\n";
-    for (const MapPrimitive& primitive : scene.primitives)
+    for (const Primitive& primitive : scene.primitives)
         std::visit([&out](const auto& shape) { write(out, shape); }, primitive);
     out += "</svg>\n";
     return out;
 }
 
-}  // namespace quorvane::dx
+}  // namespace quorvane::draw

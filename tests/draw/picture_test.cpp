@@ -1,50 +1,53 @@
-#include "dx/map_picture.h"
+#include "draw/picture.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
-namespace quorvane::dx {
+namespace quorvane::draw {
 namespace {
 
 // One step of every kind, with the values that a careless copy would lose: bytes that are not
 // UTF-8 and a NUL inside a text, every anchor, a dashed ring, an empty and a full polygon.
-MapScene every_kind_of_step() {
-    MapScene scene;
+Scene every_kind_of_step() {
+    Scene scene;
     scene.size = 321;
     scene.background = {1, 2, 3};
     scene.primitives = {
-        MapCircle{10.5, 20.25, 30, {4, 5, 6}, 1.5, true},
-        MapLine{1, 2, 3, 4, {7, 8, 9}, 2.5},
-        MapDot{5, 6, 7, {10, 11, 12}, {13, 14, 15}, 0.75},
-        MapText{8, 9, std::string("SP1\xe9\0X", 6), {16, 17, 18}, 13, true, TextAnchor::kEnd},
-        MapText{8, 9, "", {16, 17, 18}, 11, false, TextAnchor::kMiddle},
-        MapText{8, 9, "N", {16, 17, 18}, 12, false, TextAnchor::kStart},
-        MapRect{1, 2, 30, 40, {19, 20, 21}},
-        MapPolygon{{{1, 2}, {3, 4}, {5, 6}}, {22, 23, 24}, 2, {25, 26, 27}, 0.14},
-        MapPolygon{{}, {22, 23, 24}, 1, {}, 0},
+        Circle{10.5, 20.25, 30, {4, 5, 6}, 1.5, true},
+        Line{1, 2, 3, 4, {7, 8, 9}, 2.5},
+        Dot{5, 6, 7, {10, 11, 12}, {13, 14, 15}, 0.75},
+        Text{8, 9, std::string("SP1\xe9\0X", 6), {16, 17, 18}, 13, true, TextAnchor::kEnd},
+        Text{8, 9, "", {16, 17, 18}, 11, false, TextAnchor::kMiddle},
+        Text{8, 9, "N", {16, 17, 18}, 12, false, TextAnchor::kStart},
+        Rect{1, 2, 30, 40, {19, 20, 21}},
+        Polygon{{{1, 2}, {3, 4}, {5, 6}}, {22, 23, 24}, 2, {25, 26, 27}, 0.14},
+        Polygon{{}, {22, 23, 24}, 1, {}, 0},
     };
     return scene;
 }
 
 TEST(MapPicture, EveryStepCrossesThePlainInterfaceUnchanged) {
-    const MapScene scene = every_kind_of_step();
+    const Scene scene = every_kind_of_step();
     const MapPicture picture(scene);
     ASSERT_EQ(picture.plain().abi_version, QUORVANE_MAP_PNG_ABI_VERSION);
     ASSERT_EQ(picture.plain().primitive_count, scene.primitives.size());
 
     std::string why;
-    const std::optional<MapScene> back = scene_from_picture(picture.plain(), why);
+    const std::optional<Scene> back = scene_from_picture(picture.plain(), why);
     ASSERT_TRUE(back) << why;
     EXPECT_EQ(back->size, scene.size);
     EXPECT_EQ(back->background, scene.background);
     EXPECT_EQ(back->primitives, scene.primitives);
-    EXPECT_TRUE(back->marks.empty());
+    // What crosses is the drawing alone: a map's station marks stay on the program's side.
+    static_assert(
+        std::is_same_v<decltype(scene_from_picture(picture.plain(), why)), std::optional<Scene>>);
 }
 
 TEST(MapPicture, PictureTheModuleCannotHoldIsRefusedWithItsReason) {
-    const MapScene scene = every_kind_of_step();
+    const Scene scene = every_kind_of_step();
     const MapPicture picture(scene);
     std::vector<quorvane_map_primitive> steps(
         picture.plain().primitives, picture.plain().primitives + picture.plain().primitive_count);
@@ -80,4 +83,4 @@ TEST(MapPicture, PictureTheModuleCannotHoldIsRefusedWithItsReason) {
 }
 
 }  // namespace
-}  // namespace quorvane::dx
+}  // namespace quorvane::draw

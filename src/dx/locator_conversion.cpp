@@ -1,11 +1,11 @@
-#include "aprs/locator_conversion.h"
+#include "dx/locator_conversion.h"
 
 #include <cmath>
 #include <string>
 
 #include "common/unknown.h"
 
-namespace quorvane::aprs {
+namespace quorvane::dx {
 namespace {
 
 // One locator character from its code; false when the code is not a byte.
@@ -42,4 +42,4 @@ std::string position_to_locator(double latitude, double longitude) {
     return fits ? locator : std::string(kUnknown);
 }
 
-}  // namespace quorvane::aprs
+}  // namespace quorvane::dx

@@ -4,19 +4,19 @@
 #include <variant>
 #include <vector>
 
-#include "dx/map_scene.h"
+#include "draw/map_scene.h"
 
-namespace quorvane::dx {
+namespace quorvane::draw {
 
 // Every step of kind `Shape`, in drawing order.
 template <typename Shape>
-std::vector<Shape> shapes(const MapScene& scene) {
+std::vector<Shape> shapes(const Scene& scene) {
     std::vector<Shape> found;
-    for (const MapPrimitive& primitive : scene.primitives) {
+    for (const Primitive& primitive : scene.primitives) {
         if (const Shape* shape = std::get_if<Shape>(&primitive))
             found.push_back(*shape);
     }
     return found;
 }
 
-}  // namespace quorvane::dx
+}  // namespace quorvane::draw

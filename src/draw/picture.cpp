@@ -1,8 +1,8 @@
-#include "dx/map_picture.h"
+#include "draw/picture.h"
 
 #include <utility>
 
-namespace quorvane::dx {
+namespace quorvane::draw {
 namespace {
 
 quorvane_map_colour plain_colour(Colour colour) {
@@ -17,7 +17,7 @@ Colour scene_colour(quorvane_map_colour colour) {
 struct ToPlain {
     std::vector<std::vector<double>>& points;
 
-    quorvane_map_primitive operator()(const MapCircle& circle) const {
+    quorvane_map_primitive operator()(const Circle& circle) const {
         quorvane_map_primitive plain{};
         plain.kind = QUORVANE_MAP_CIRCLE;
         plain.x = circle.cx;
@@ -28,7 +28,7 @@ struct ToPlain {
         plain.dashed = circle.dashed;
         return plain;
     }
-    quorvane_map_primitive operator()(const MapLine& line) const {
+    quorvane_map_primitive operator()(const Line& line) const {
         quorvane_map_primitive plain{};
         plain.kind = QUORVANE_MAP_LINE;
         plain.x = line.x1;
@@ -39,7 +39,7 @@ struct ToPlain {
         plain.width = line.width;
         return plain;
     }
-    quorvane_map_primitive operator()(const MapDot& dot) const {
+    quorvane_map_primitive operator()(const Dot& dot) const {
         quorvane_map_primitive plain{};
         plain.kind = QUORVANE_MAP_DOT;
         plain.x = dot.cx;
@@ -50,7 +50,7 @@ struct ToPlain {
         plain.width = dot.outline_width;
         return plain;
     }
-    quorvane_map_primitive operator()(const MapText& text) const {
+    quorvane_map_primitive operator()(const Text& text) const {
         quorvane_map_primitive plain{};
         plain.kind = QUORVANE_MAP_TEXT;
         plain.x = text.x;
@@ -63,7 +63,7 @@ struct ToPlain {
         plain.anchor = static_cast<std::uint8_t>(text.anchor);
         return plain;
     }
-    quorvane_map_primitive operator()(const MapRect& rect) const {
+    quorvane_map_primitive operator()(const Rect& rect) const {
         quorvane_map_primitive plain{};
         plain.kind = QUORVANE_MAP_RECT;
         plain.x = rect.x;
@@ -73,10 +73,10 @@ struct ToPlain {
         plain.fill = plain_colour(rect.fill);
         return plain;
     }
-    quorvane_map_primitive operator()(const MapPolygon& polygon) const {
+    quorvane_map_primitive operator()(const Polygon& polygon) const {
         std::vector<double>& flat = points.emplace_back();
         flat.reserve(polygon.points.size() * 2);
-        for (const MapPoint& point : polygon.points) {
+        for (const Point& point : polygon.points) {
             flat.push_back(point.x);
             flat.push_back(point.y);
         }
@@ -92,44 +92,43 @@ struct ToPlain {
     }
 };
 
-std::optional<MapPrimitive> scene_primitive(const quorvane_map_primitive& plain, std::string& why) {
+std::optional<Primitive> scene_primitive(const quorvane_map_primitive& plain, std::string& why) {
     switch (plain.kind) {
         case QUORVANE_MAP_CIRCLE:
-            return MapCircle{plain.x,      plain.y,
-                             plain.radius, scene_colour(plain.colour),
-                             plain.width,  plain.dashed != 0};
+            return Circle{plain.x,     plain.y,          plain.radius, scene_colour(plain.colour),
+                          plain.width, plain.dashed != 0};
         case QUORVANE_MAP_LINE:
-            return MapLine{plain.x,    plain.y, plain.x2, plain.y2, scene_colour(plain.colour),
-                           plain.width};
+            return Line{plain.x,    plain.y, plain.x2, plain.y2, scene_colour(plain.colour),
+                        plain.width};
         case QUORVANE_MAP_DOT:
-            return MapDot{plain.x,
-                          plain.y,
-                          plain.radius,
-                          scene_colour(plain.fill),
-                          scene_colour(plain.colour),
-                          plain.width};
+            return Dot{plain.x,
+                       plain.y,
+                       plain.radius,
+                       scene_colour(plain.fill),
+                       scene_colour(plain.colour),
+                       plain.width};
         case QUORVANE_MAP_TEXT:
             if (plain.text == nullptr && plain.text_length > 0)
                 break;
             if (plain.anchor > QUORVANE_MAP_ANCHOR_END)
                 break;
-            return MapText{plain.x,
-                           plain.y,
-                           std::string(plain.text == nullptr ? "" : plain.text, plain.text_length),
-                           scene_colour(plain.colour),
-                           plain.text_size,
-                           plain.bold != 0,
-                           static_cast<TextAnchor>(plain.anchor)};
+            return Text{plain.x,
+                        plain.y,
+                        std::string(plain.text == nullptr ? "" : plain.text, plain.text_length),
+                        scene_colour(plain.colour),
+                        plain.text_size,
+                        plain.bold != 0,
+                        static_cast<TextAnchor>(plain.anchor)};
         case QUORVANE_MAP_RECT:
-            return MapRect{plain.x, plain.y, plain.x2, plain.y2, scene_colour(plain.fill)};
+            return Rect{plain.x, plain.y, plain.x2, plain.y2, scene_colour(plain.fill)};
         case QUORVANE_MAP_POLYGON: {
             if (plain.points == nullptr && plain.point_count > 0)
                 break;
-            MapPolygon polygon{{},
-                               scene_colour(plain.colour),
-                               plain.width,
-                               scene_colour(plain.fill),
-                               plain.fill_opacity};
+            Polygon polygon{{},
+                            scene_colour(plain.colour),
+                            plain.width,
+                            scene_colour(plain.fill),
+                            plain.fill_opacity};
             polygon.points.reserve(plain.point_count);
             for (std::size_t i = 0; i < plain.point_count; ++i)
                 polygon.points.push_back({plain.points[2 * i], plain.points[2 * i + 1]});
@@ -144,10 +143,10 @@ std::optional<MapPrimitive> scene_primitive(const quorvane_map_primitive& plain,
 
 }  // namespace
 
-MapPicture::MapPicture(const MapScene& scene) {
+MapPicture::MapPicture(const Scene& scene) {
     primitives_.reserve(scene.primitives.size());
     const ToPlain to_plain{polygon_points_};
-    for (const MapPrimitive& primitive : scene.primitives)
+    for (const Primitive& primitive : scene.primitives)
         primitives_.push_back(std::visit(to_plain, primitive));
     picture_.abi_version = QUORVANE_MAP_PNG_ABI_VERSION;
     picture_.size = scene.size;
@@ -156,7 +155,7 @@ MapPicture::MapPicture(const MapScene& scene) {
     picture_.primitive_count = primitives_.size();
 }
 
-std::optional<MapScene> scene_from_picture(const quorvane_map_picture& picture, std::string& why) {
+std::optional<Scene> scene_from_picture(const quorvane_map_picture& picture, std::string& why) {
     if (picture.abi_version != QUORVANE_MAP_PNG_ABI_VERSION) {
         why = "the map module does not match this quorvane-cli";
         return std::nullopt;
@@ -165,12 +164,12 @@ std::optional<MapScene> scene_from_picture(const quorvane_map_picture& picture, 
         why = "no map to draw";
         return std::nullopt;
     }
-    MapScene scene;
+    Scene scene;
     scene.size = picture.size;
     scene.background = scene_colour(picture.background);
     scene.primitives.reserve(picture.primitive_count);
     for (std::size_t i = 0; i < picture.primitive_count; ++i) {
-        std::optional<MapPrimitive> primitive = scene_primitive(picture.primitives[i], why);
+        std::optional<Primitive> primitive = scene_primitive(picture.primitives[i], why);
         if (!primitive)
             return std::nullopt;
         scene.primitives.push_back(std::move(*primitive));
@@ -178,4 +177,4 @@ std::optional<MapScene> scene_from_picture(const quorvane_map_picture& picture, 
     return scene;
 }
 
-}  // namespace quorvane::dx
+}  // namespace quorvane::draw

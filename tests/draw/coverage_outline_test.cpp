@@ -1,6 +1,6 @@
 // The coverage outline on the receptions map: its shape, the rings it needs, its legend, the
 // stations it marks, and how the SVG writer draws it.
-#include "dx/coverage_outline.h"
+#include "draw/coverage_outline.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "dx/map_svg.h"
+#include "draw/svg.h"
 
-namespace quorvane::dx {
+namespace quorvane::draw {
 namespace {
+
+using namespace quorvane::dx;
 
 history::Reception farthest(const std::string& callsign, int km, int bearing, int minute) {
     return history::Reception{
@@ -31,12 +33,12 @@ std::vector<std::size_t> indices_of(const MapScene& scene) {
 
 bool has_text(const MapScene& scene, const std::string& wanted) {
     return std::any_of(scene.primitives.begin(), scene.primitives.end(), [&](const auto& p) {
-        const auto* text = std::get_if<MapText>(&p);
+        const auto* text = std::get_if<Text>(&p);
         return text != nullptr && text->text == wanted;
     });
 }
 
-double distance_from_centre(const MapPoint& point, double centre) {
+double distance_from_centre(const Point& point, double centre) {
     return std::hypot(point.x - centre, point.y - centre);
 }
 
@@ -51,7 +53,7 @@ struct TwoSectors : ::testing::Test {
 
 TEST_F(TwoSectors, OutlineRunsAlongEachSectorsArcAndThroughTheCentreWhereNothingWasHeard) {
     const MapProjection projection = map_projection(800, 800);
-    const std::vector<MapPoint> points = coverage_outline_points(coverage, projection, 800);
+    const std::vector<Point> points = coverage_outline_points(coverage, projection, 800);
     // Two arcs of six points, and one centre point for each of the other 34 sectors.
     ASSERT_EQ(points.size(), 2u * (kOutlineStepsPerSector + 1) + 34u);
     const double centre = 400;
@@ -75,19 +77,19 @@ TEST_F(TwoSectors, OutlineRunsAlongEachSectorsArcAndThroughTheCentreWhereNothing
 }
 
 TEST_F(TwoSectors, MapDrawsTheOutlineUnderRingsAndStationsAndReachesItsFarthestSector) {
-    HeardStations stations;
+    dx::HeardStations stations;
     stations.record(Reception{"NEAR", "JO62QN", 2, {2026, 12, 15, 11, 0, 0}}, "JO62QM", true);
     const CoverageOutline outline{coverage, "last 7 days", ""};
     const MapScene scene = build_map_scene(stations, 600, 0, "JO62QM", &outline);
 
     EXPECT_EQ(scene.rings_km.back(), 1600);  // the station alone needs 400
-    const std::vector<std::size_t> polygons = indices_of<MapPolygon>(scene);
+    const std::vector<std::size_t> polygons = indices_of<Polygon>(scene);
     ASSERT_EQ(polygons.size(), 2u);  // the outline and the legend's swatch
-    const auto& shape = std::get<MapPolygon>(scene.primitives[polygons[0]]);
+    const auto& shape = std::get<Polygon>(scene.primitives[polygons[0]]);
     EXPECT_EQ(shape.outline, map_colours::kCoverage);
     EXPECT_GT(shape.fill_opacity, 0);
-    EXPECT_LT(polygons[0], indices_of<MapCircle>(scene).front());
-    EXPECT_LT(polygons[0], indices_of<MapDot>(scene).front());
+    EXPECT_LT(polygons[0], indices_of<Circle>(scene).front());
+    EXPECT_LT(polygons[0], indices_of<Dot>(scene).front());
     EXPECT_EQ(shape.points, coverage_outline_points(coverage, map_projection(600, 1600), 1600));
     EXPECT_TRUE(has_text(scene, "farthest in each 10\xc2\xb0 sector, last 7 days"));
     EXPECT_TRUE(has_text(scene, "Stations heard directly from JO62QM"));
@@ -96,9 +98,8 @@ TEST_F(TwoSectors, MapDrawsTheOutlineUnderRingsAndStationsAndReachesItsFarthestS
     const CoverageOutline titled{coverage, "since 2026-12-01", "Coverage from JO62QM"};
     const MapScene limited = build_map_scene(stations, 600, 500, "JO62QM", &titled);
     EXPECT_EQ(limited.rings_km.back(), 800);
-    const auto& clipped =
-        std::get<MapPolygon>(limited.primitives[indices_of<MapPolygon>(limited)[0]]);
-    for (const MapPoint& point : clipped.points)
+    const auto& clipped = std::get<Polygon>(limited.primitives[indices_of<Polygon>(limited)[0]]);
+    for (const Point& point : clipped.points)
         EXPECT_LE(distance_from_centre(point, 300),
                   map_projection(600, 800).pixels_per_km() * 800 + 1e-9);
     EXPECT_TRUE(has_text(limited, "Coverage from JO62QM"));
@@ -107,13 +108,13 @@ TEST_F(TwoSectors, MapDrawsTheOutlineUnderRingsAndStationsAndReachesItsFarthestS
 
 TEST(CoverageMap, NothingHeardInThePeriodIsSaidInTheLegend) {
     const CoverageOutline outline{history::Coverage{}, "last 24 hours", ""};
-    const MapScene scene = build_map_scene(HeardStations{}, 600, 0, "JO62QM", &outline);
-    EXPECT_EQ(indices_of<MapPolygon>(scene).size(), 1u);  // the swatch only
+    const MapScene scene = build_map_scene(dx::HeardStations{}, 600, 0, "JO62QM", &outline);
+    EXPECT_EQ(indices_of<Polygon>(scene).size(), 1u);  // the swatch only
     EXPECT_TRUE(
         has_text(scene, "farthest in each 10\xc2\xb0 sector, last 24 hours: nothing heard"));
     EXPECT_EQ(scene.rings_km, (std::vector<int>{100, 200, 400}));
     // Without a coverage the map is as it always was.
-    EXPECT_TRUE(indices_of<MapPolygon>(build_map_scene(HeardStations{}, 600)).empty());
+    EXPECT_TRUE(indices_of<Polygon>(build_map_scene(dx::HeardStations{}, 600)).empty());
 }
 
 TEST(CoverageMap, FarthestReceptionsBecomeOneStationPerCallsignWithTheirOwnBearings) {
@@ -122,7 +123,7 @@ TEST(CoverageMap, FarthestReceptionsBecomeOneStationPerCallsignWithTheirOwnBeari
     coverage[4] = farthest("DL1ABC", 610, 47, 10);  // the same callsign farther in the next
     coverage[20] = farthest("EA4XYZ", 1870, 231, 20);
     coverage[27] = farthest("G4FAR", 1870, 275, 40);  // as far, but later: not the best
-    const HeardStations stations = coverage_stations(coverage);
+    const dx::HeardStations stations = coverage_stations(coverage);
     ASSERT_EQ(stations.stations().size(), 3u);
     EXPECT_EQ(stations.stations()[0].callsign, "DL1ABC");  // in the order heard
     EXPECT_EQ(stations.stations()[0].km, 610);
@@ -138,13 +139,13 @@ TEST(CoverageMap, FarthestReceptionsBecomeOneStationPerCallsignWithTheirOwnBeari
 TEST(MapSvg, PolygonsAreSvgPolygonsFilledOrNot) {
     MapScene scene;
     scene.size = 100;
-    scene.primitives.push_back(MapPolygon{{{10, 20}, {30.5, 20}, {30.5, 40.25}},
-                                          map_colours::kCoverage,
-                                          2,
-                                          map_colours::kCoverage,
-                                          0.25});
-    scene.primitives.push_back(MapPolygon{{{1, 2}, {3, 4}}, map_colours::kText, 1, {}, 0});
-    const std::string svg = map_svg(scene);
+    scene.primitives.push_back(Polygon{{{10, 20}, {30.5, 20}, {30.5, 40.25}},
+                                       map_colours::kCoverage,
+                                       2,
+                                       map_colours::kCoverage,
+                                       0.25});
+    scene.primitives.push_back(Polygon{{{1, 2}, {3, 4}}, map_colours::kText, 1, {}, 0});
+    const std::string svg = scene_svg(scene);
     EXPECT_NE(svg.find("<polygon points=\"10,20 30.5,20 30.5,40.25\" fill=\"#7548a8\" "
                        "fill-opacity=\"0.25\" stroke=\"#7548a8\" stroke-width=\"2\" "
                        "stroke-linejoin=\"round\"/>\n"),
@@ -157,4 +158,4 @@ TEST(MapSvg, PolygonsAreSvgPolygonsFilledOrNot) {
 }
 
 }  // namespace
-}  // namespace quorvane::dx
+}  // namespace quorvane::draw
