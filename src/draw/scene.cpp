@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/utf8_text.h"
+
 namespace quorvane::draw {
 namespace {
 
@@ -49,7 +51,7 @@ Box text_box(const Text& text) {
     // Fonts come in whole pixels: the size is rounded as the painter rounds it.
     const double size = std::max(1.0, std::floor(text.size + 0.5));
     double width = 0;
-    for (const char c : text.text)
+    for (const char c : display_utf8(text.text))
         width += widest_advance_em(static_cast<unsigned char>(c), text.bold);
     width *= size;
     double left = text.x;

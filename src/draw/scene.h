@@ -98,8 +98,8 @@ struct Box {
     double farthest_from(double x, double y) const;
 };
 
-// The room a text takes at most when drawn in DejaVu Sans (the drawings' font) at its size: each
-// character counted as wide as the widest of its kind.
+// The room a text takes at most when drawn in DejaVu Sans (the drawings' font) at its size, its
+// bytes decoded as every front end decodes them, each character as wide as the widest of its kind.
 Box text_box(const Text& text);
 
 // A square drawing of `size` pixels on its background.

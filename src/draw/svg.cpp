@@ -96,18 +96,18 @@ void write(std::string& out, const Polygon& polygon) {
 }  // namespace
 
 std::string xml_escaped(std::string_view bytes) {
+    // Decoded as every front end decodes the bytes: UTF-8 when the whole text is valid UTF-8, else
+    // Latin-1, whose characters are written as references so the document stays UTF-8.
+    const bool utf8 = is_valid_utf8(bytes);
     std::string out;
     out.reserve(bytes.size());
-    for (std::size_t at = 0; at < bytes.size();) {
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
         const unsigned char byte = static_cast<unsigned char>(bytes[at]);
         if (byte >= 0x80) {
-            if (const std::size_t length = utf8_sequence_length(bytes, at); length > 0) {
-                out.append(bytes.substr(at, length));
-                at += length;
-            } else {
+            if (utf8)
+                out += static_cast<char>(byte);
+            else
                 out += "&#" + std::to_string(byte) + ";";
-                ++at;
-            }
             continue;
         }
         switch (byte) {
@@ -131,7 +131,6 @@ std::string xml_escaped(std::string_view bytes) {
                 if (byte >= 0x20 || byte == '\t' || byte == '\n' || byte == '\r')
                     out += static_cast<char>(byte);
         }
-        ++at;
     }
     return out;
 }

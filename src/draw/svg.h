@@ -12,7 +12,8 @@ namespace quorvane::draw {
 std::string scene_svg(const Scene& scene);
 
 // Text made safe for XML character data and attribute values: markup characters become
-// entities; bytes that are not valid UTF-8 are taken as Latin-1; control characters are dropped.
+// entities; a text that is not valid UTF-8 as a whole is taken as Latin-1; control characters are
+// dropped.
 std::string xml_escaped(std::string_view bytes);
 
 }  // namespace quorvane::draw

@@ -407,6 +407,11 @@ TEST(MapScene, TextBoxFollowsTheAnchorAndCountsCharactersNotBytes) {
     const Text umlaut{0, 0, "M\xc3\xbcnchen", map_colours::kText, 10, false, TextAnchor::kStart};
     const Text ascii{0, 0, "MWnchen", map_colours::kText, 10, false, TextAnchor::kStart};
     EXPECT_LE(text_box(umlaut).right, text_box(ascii).right);
+    // Bytes that are not UTF-8 as a whole are Latin-1, one character each: "\xc3\xa9 \xe9" shows
+    // as four characters and takes more room than "\xc3\xa9 \xc3\xa9", which shows as three.
+    const Text latin1{0, 0, "\xc3\xa9 \xe9", map_colours::kText, 10, false, TextAnchor::kStart};
+    const Text utf8{0, 0, "\xc3\xa9 \xc3\xa9", map_colours::kText, 10, false, TextAnchor::kStart};
+    EXPECT_GT(text_box(latin1).right, text_box(utf8).right);
 }
 
 TEST_F(MapSceneFixture, DescriptionTellsWhatHoveringShows) {

@@ -31,7 +31,7 @@ std::vector<SvgDot> filled_circles(const std::string& svg) {
     return dots;
 }
 
-TEST(MapSvg, EscapesMarkupAndKeepsOnlyValidUtf8) {
+TEST(MapSvg, EscapesMarkupAndDecodesAsTheFrontEndsDo) {
     struct Case {
         std::string bytes;
         std::string xml;
@@ -39,11 +39,13 @@ TEST(MapSvg, EscapesMarkupAndKeepsOnlyValidUtf8) {
     const Case cases[] = {
         {"SR9NSK-9", "SR9NSK-9"},
         {"<a href=\"x\">&'", "&lt;a href=&quot;x&quot;&gt;&amp;&apos;"},
-        {"Gda\xc5\x84sk", "Gda\xc5\x84sk"},        // valid UTF-8 stays
-        {"caf\xe9", "caf&#233;"},                  // a Latin-1 byte
-        {"\xc5", "&#197;"},                        // a cut sequence
-        {"\xc0\xaf", "&#192;&#175;"},              // an overlong form
-        {"\xed\xa0\x80", "&#237;&#160;&#128;"},    // a surrogate
+        {"Gda\xc5\x84sk", "Gda\xc5\x84sk"},      // valid UTF-8 stays
+        {"caf\xe9", "caf&#233;"},                // a Latin-1 byte
+        {"\xc5", "&#197;"},                      // a cut sequence
+        {"\xc0\xaf", "&#192;&#175;"},            // an overlong form
+        {"\xed\xa0\x80", "&#237;&#160;&#128;"},  // a surrogate
+        // One stray byte makes the whole text Latin-1, as the window and the page show it.
+        {"\xc3\xa9 \xe9", "&#195;&#169; &#233;"},
         {std::string("a\0b\x01\tc", 6), "ab\tc"},  // controls but tab dropped
     };
     for (const Case& c : cases)

@@ -227,6 +227,25 @@ TEST_F(TwoStationsMap, EveryTextFitsItsEstimatedBox) {
     }
 }
 
+// Names as they come off the air, in the one decoding the window and the maps share: drawn in the
+// map's font, none is wider than the box the layout gives it.
+TEST(MapPainter, DecodedNamesFitTheirEstimatedBoxes) {
+    const std::string names[] = {
+        "WW2MWM-15",
+        "Gda\xc5\x84sk",          // UTF-8
+        "\xa9\xa9\xa9\xa9",       // Latin-1 bytes that would be UTF-8 continuation bytes
+        "\xc3\xa9\xa9\xa9 \xe9",  // a valid pair among stray bytes: all Latin-1
+    };
+    for (const std::string& name : names) {
+        const draw::Text text{
+            0, 0, name, draw::map_colours::kText, 12, true, draw::TextAnchor::kStart};
+        const draw::Box box = draw::text_box(text);
+        EXPECT_LE(QFontMetricsF(map_font(text)).horizontalAdvance(display_text(name)),
+                  box.right - box.left)
+            << name;
+    }
+}
+
 // A window that is wider than high keeps the map square and centred.
 TEST_F(TwoStationsMap, WideWindowCentresTheSquareMap) {
     MapWindow window(stations, own_locator);
