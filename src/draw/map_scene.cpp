@@ -311,12 +311,12 @@ void SceneBuilder::add_title_and_legend() {
     const double near_y = dx_y - font * 1.4;
     overlay_dot(
         Dot{dot_x, near_y, layout_.mark, map_colours::kNearStation, map_colours::kMarkOutline, 1});
-    overlay_text(text_x, near_y, "up to 400 km: " + std::to_string(near_count), map_colours::kText,
-                 layout_.small_font, false, TextAnchor::kStart);
+    overlay_text(text_x, near_y, "up to " + dx_limit_text() + ": " + std::to_string(near_count),
+                 map_colours::kText, layout_.small_font, false, TextAnchor::kStart);
     overlay_dot(
         Dot{dot_x, dx_y, layout_.mark, map_colours::kDxStation, map_colours::kMarkOutline, 1});
-    overlay_text(text_x, dx_y, "beyond 400 km: " + std::to_string(dx_count), map_colours::kText,
-                 layout_.small_font, false, TextAnchor::kStart);
+    overlay_text(text_x, dx_y, "beyond " + dx_limit_text() + ": " + std::to_string(dx_count),
+                 map_colours::kText, layout_.small_font, false, TextAnchor::kStart);
 
     std::size_t beyond_count = 0;
     for (const StationMark& mark : scene_.marks)
@@ -458,6 +458,10 @@ double MapProjection::x(double km, double bearing_degrees) const {
 
 double MapProjection::y(double km, double bearing_degrees) const {
     return centre_y_ - km * pixels_per_km_ * std::cos(bearing_degrees * std::numbers::pi / 180);
+}
+
+std::string dx_limit_text() {
+    return std::to_string(kDxAboveKm) + " km";
 }
 
 std::vector<int> range_rings_km(int farthest_km) {

@@ -59,6 +59,9 @@ class MapProjection {
 
 inline constexpr int kDxRingKm = kDxAboveKm;
 
+// The DX limit as the legends write it, such as "400 km".
+std::string dx_limit_text();
+
 // 100, 200, 400 and on, doubling until a ring holds `farthest_km`; never fewer than up to 400.
 std::vector<int> range_rings_km(int farthest_km);
 

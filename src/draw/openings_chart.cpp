@@ -114,9 +114,12 @@ class ChartBuilder {
     void line(double x1, double y1, double x2, double y2, Colour colour, double width) {
         scene_.primitives.push_back(Line{x1, y1, x2, y2, colour, width});
     }
-    void text(double x, double y, std::string words, double size, bool bold, TextAnchor anchor) {
-        scene_.primitives.push_back(
-            Text{x, y, std::move(words), map_colours::kText, size, bold, anchor});
+    // Places a text; returns the room it takes.
+    Box text(double x, double y, std::string words, double size, bool bold, TextAnchor anchor) {
+        Text placed{x, y, std::move(words), map_colours::kText, size, bold, anchor};
+        const Box room = text_box(placed);
+        scene_.primitives.push_back(std::move(placed));
+        return room;
     }
 
     const std::vector<history::HourOpening>& hours_;
@@ -229,10 +232,12 @@ void ChartBuilder::add_dx_reference() {
     const double y = y_of_km(kDxAboveKm);
     line(layout_.left, y, layout_.right, y, chart_colours::kDxReference, 1.5);
     const double label_y = y - layout_.small_font * 0.9;
-    scene_.primitives.push_back(Rect{layout_.left + 2, label_y - layout_.small_font * 0.6,
-                                     layout_.small_font * 4, layout_.small_font * 1.2,
+    const Box room = text_box(Text{layout_.left + 4, label_y, dx_limit_text(), map_colours::kText,
+                                   layout_.small_font, true, TextAnchor::kStart});
+    scene_.primitives.push_back(Rect{room.left - 2, label_y - layout_.small_font * 0.6,
+                                     room.right - room.left + 4, layout_.small_font * 1.2,
                                      map_colours::kBackground});
-    text(layout_.left + 4, label_y, "400 km", layout_.small_font, true, TextAnchor::kStart);
+    text(layout_.left + 4, label_y, dx_limit_text(), layout_.small_font, true, TextAnchor::kStart);
 }
 
 // A point at the middle of each bar's place, hours without receptions at 0; thin where the
@@ -267,7 +272,11 @@ void ChartBuilder::add_time_axis() {
 // A tick at each midnight; labels as far apart as they need to be read.
 void ChartBuilder::add_day_ticks(double pixels_per_day) {
     static constexpr std::array<int, 6> kLabelEvery = {1, 2, 7, 14, 28, 91};
-    const double label_width = layout_.small_font * 4.5;
+    // Room for a label and a space beside it.
+    const std::string spaced_label =
+        day_label(history::from_seconds_count(first_hour_ * kSecondsPerHour)) + " ";
+    const double label_width =
+        text_box(Text{0, 0, spaced_label, map_colours::kText, layout_.small_font}).right;
     int every = kLabelEvery.back();
     for (const int days : kLabelEvery) {
         if (days * pixels_per_day >= label_width) {
@@ -338,8 +347,7 @@ void ChartBuilder::add_legend() {
     const double swatch = layout_.small_font;
     double x = layout_.left + 24;
     auto label = [&](const std::string& words) {
-        text(x, y, words, layout_.small_font, false, TextAnchor::kStart);
-        x += words.size() * layout_.small_font * 0.55 + 16;
+        x = text(x, y, words, layout_.small_font, false, TextAnchor::kStart).right + 16;
     };
     scene_.primitives.push_back(
         Rect{x, y - swatch / 2, swatch / 2, swatch, chart_colours::kNearBar});
@@ -352,7 +360,7 @@ void ChartBuilder::add_legend() {
     label("DX stations");
     line(x, y, x + swatch * 1.5, y, chart_colours::kDxReference, 1.5);
     x += swatch * 1.5 + 4;
-    label("400 km");
+    label(dx_limit_text());
 }
 
 }  // namespace
