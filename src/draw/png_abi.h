@@ -1,7 +1,7 @@
 /* The PNG map module's entry point in plain C over plain data: quorvane-cli loads the module at
    run time, so the two share no C++ type, allocator or compiler version, only these structs. */
-#ifndef QUORVANE_DX_MAP_PNG_ABI_H
-#define QUORVANE_DX_MAP_PNG_ABI_H
+#ifndef QUORVANE_DRAW_PNG_ABI_H
+#define QUORVANE_DRAW_PNG_ABI_H
 
 #include <stddef.h>
 #include <stdint.h>
