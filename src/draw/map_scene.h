@@ -1,4 +1,4 @@
-// The receptions map as plain drawing primitives: an azimuthal equidistant view centred on the
+// The receptions map as a Scene: an azimuthal equidistant view centred on the
 // own locator, north up, with range rings, compass bearings and one mark per station heard.
 #pragma once
 

@@ -1,6 +1,6 @@
 // The openings chart: hour by hour, the farthest reception as a bar and the number of DX
-// stations as a line, so that hours of long-distance receptions stand out at a glance. Drawn
-// with the map's primitives, so the SVG writer and the window's painter draw it as they are.
+// stations as a line, so that hours of long-distance receptions stand out at a glance. A Scene,
+// so the SVG writer, the window's painter and the PNG module draw it as they draw the map.
 #pragma once
 
 #include <vector>

@@ -1,4 +1,4 @@
-// A map scene as the PNG module's plain C picture, and back again on the module's side.
+// A scene as the PNG module's plain C picture, and back again on the module's side.
 #pragma once
 
 #include <optional>

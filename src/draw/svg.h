@@ -1,4 +1,4 @@
-// Writes the receptions map as an SVG document.
+// Writes a scene (the receptions map or the openings chart) as an SVG document.
 #pragma once
 
 #include <string>

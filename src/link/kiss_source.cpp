@@ -43,8 +43,8 @@ void KissSource::take_frame(const kiss::KissFrame& frame) {
 void KissSource::take_drop(kiss::KissDrop drop) {
     if (!trace_.wanted())
         return;
-    const char* verdict =
-        drop == kiss::KissDrop::kNotData ? "    > KISS frame skipped: " : "    > KISS frame dropped: ";
+    const char* verdict = drop == kiss::KissDrop::kNotData ? "    > KISS frame skipped: "
+                                                           : "    > KISS frame dropped: ";
     trace_.write_trace(verdict + std::string(kiss::kiss_drop_name(drop)));
 }
 
