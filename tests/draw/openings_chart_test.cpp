@@ -70,6 +70,37 @@ bool has_text(const Scene& scene, const std::string& wanted) {
     return std::any_of(texts.begin(), texts.end(), [&](const Text& t) { return t.text == wanted; });
 }
 
+// The DX limit's label sits on its patch of background, measured as every text of the drawings
+// is, at any size; the legend's entries stand apart, each clear of the next entry's swatch.
+TEST(OpeningsChart, LabelsKeepToTheRoomTheirTextsTake) {
+    for (const int size : {360, 800, 1200}) {
+        const Scene scene = build_openings_chart(two_days_with_an_opening(), size);
+        const std::vector<Text> texts = shapes<Text>(scene);
+        const auto limit = std::find_if(texts.begin(), texts.end(),
+                                        [](const Text& t) { return t.text == "400 km" && t.bold; });
+        ASSERT_NE(limit, texts.end()) << size;
+        const Box room = text_box(*limit);
+        const std::vector<Rect> patches = shapes<Rect>(scene);
+        EXPECT_TRUE(std::any_of(patches.begin(), patches.end(), [&](const Rect& r) {
+            return r.fill == map_colours::kBackground && r.x <= room.left &&
+                   r.x + r.width >= room.right;
+        })) << size;
+        for (const std::string& entry : {"farthest km (red: DX)", "DX stations"}) {
+            const auto text = std::find_if(texts.begin(), texts.end(),
+                                           [&](const Text& t) { return t.text == entry; });
+            ASSERT_NE(text, texts.end()) << entry;
+            const Box box = text_box(*text);
+            const std::vector<Line> lines = shapes<Line>(scene);
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                    [&](const Line& l) {
+                                        return l.y1 == text->y && l.y2 == text->y &&
+                                               l.x1 >= box.right;
+                                    }))
+                << entry << " at " << size;
+        }
+    }
+}
+
 TEST(OpeningsChart, TheOpeningsBarsAreTheTallestAndRed) {
     const Scene scene = build_openings_chart(two_days_with_an_opening(), 800);
     EXPECT_EQ(scene.size, 800);
