@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "aprs/locator_conversion.h"
 #include "aprs/mic_e_decoder.h"
 #include "aprs/packet_parser.h"
 #include "aprs/packet_position.h"
 #include "aprs/position_decoder.h"
+#include "dx/locator_conversion.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ BENCHMARK(BM_DecodeMicE);
 
 void BM_PositionToLocator(benchmark::State& state) {
     for (auto _ : state)
-        benchmark::DoNotOptimize(position_to_locator(49.058333, -72.029167));
+        benchmark::DoNotOptimize(quorvane::dx::position_to_locator(49.058333, -72.029167));
 }
 BENCHMARK(BM_PositionToLocator);
 

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "link/ax25_builder.h"
-#include "link/ax25_frame.h"
-#include "link/ax25_monitor_line.h"
-#include "link/kiss_deframer.h"
+#include "kiss/ax25_builder.h"
+#include "kiss/ax25_frame.h"
+#include "kiss/ax25_monitor_line.h"
+#include "kiss/kiss_deframer.h"
 
 namespace {
 
@@ -84,13 +84,13 @@ void BM_KissStreamToLines(benchmark::State& state) {
     const auto chunk = static_cast<std::size_t>(state.range(0));
     std::string line;
     std::size_t lines = 0;
-    link::KissDeframer deframer(
-        [&](const link::KissFrame& frame) {
-            if (link::decode_monitor_line(frame.ax25, line).status == link::Ax25Status::kDecoded)
+    kiss::KissDeframer deframer(
+        [&](const kiss::KissFrame& frame) {
+            if (kiss::decode_monitor_line(frame.ax25, line).status == kiss::Ax25Status::kDecoded)
                 ++lines;
             benchmark::DoNotOptimize(line.data());
         },
-        [](link::KissDrop) {});
+        [](kiss::KissDrop) {});
     for (auto _ : state) {
         if (chunk == 0) {
             for (const std::string& read : t.reads)
@@ -111,8 +111,8 @@ BENCHMARK(BM_KissStreamToLines)->ArgName("read")->Arg(0)->Arg(64)->Arg(1460)->Ar
 void BM_KissDeframe(benchmark::State& state) {
     const Traffic& t = traffic();
     std::size_t bytes = 0;
-    link::KissDeframer deframer([&](const link::KissFrame& frame) { bytes += frame.ax25.size(); },
-                                [](link::KissDrop) {});
+    kiss::KissDeframer deframer([&](const kiss::KissFrame& frame) { bytes += frame.ax25.size(); },
+                                [](kiss::KissDrop) {});
     for (auto _ : state)
         deframer.push(t.stream);
     benchmark::DoNotOptimize(bytes);
@@ -124,13 +124,13 @@ BENCHMARK(BM_KissDeframe);
 void BM_Ax25ToLine(benchmark::State& state) {
     const Traffic& t = traffic();
     std::vector<std::string> frames;
-    link::KissDeframer deframer([&](const link::KissFrame& f) { frames.emplace_back(f.ax25); },
-                                [](link::KissDrop) {});
+    kiss::KissDeframer deframer([&](const kiss::KissFrame& f) { frames.emplace_back(f.ax25); },
+                                [](kiss::KissDrop) {});
     deframer.push(t.stream);
     std::string line;
     for (auto _ : state) {
         for (const std::string& frame : frames) {
-            link::decode_monitor_line(frame, line);
+            kiss::decode_monitor_line(frame, line);
             benchmark::DoNotOptimize(line.data());
         }
     }

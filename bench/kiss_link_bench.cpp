@@ -31,7 +31,7 @@
 #include <utility>
 #include <vector>
 
-#include "link/ax25_builder.h"
+#include "kiss/ax25_builder.h"
 
 extern char** environ;
 

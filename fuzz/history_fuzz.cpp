@@ -24,9 +24,9 @@
 
 #include <unistd.h>
 
-#include "dx/coverage_outline.h"
-#include "dx/map_scene.h"
-#include "dx/openings_chart.h"
+#include "draw/coverage_outline.h"
+#include "draw/map_scene.h"
+#include "draw/openings_chart.h"
 #include "fuzz_support.h"
 #include "history/history.h"
 #include "history/local_time.h"
@@ -230,15 +230,16 @@ void run_queries(const history::History& store, const history::TimeRange& range)
         if (sector)
             check_reception(*sector);
     }
-    const dx::CoverageOutline outline{coverage.rows, "fuzz", "Coverage"};
-    dx::build_map_scene(dx::coverage_stations(coverage.rows), kChartSizePx, 0, "JN58TD", &outline);
+    const draw::CoverageOutline outline{coverage.rows, "fuzz", "Coverage"};
+    draw::build_map_scene(draw::coverage_stations(coverage.rows), kChartSizePx, 0, "JN58TD",
+                          &outline);
 
     const auto openings = store.openings(range);
     for (std::size_t i = 0; i < openings.rows.size(); ++i) {
         check_reception(openings.rows[i].farthest);
         require(i == 0 || openings.rows[i - 1].hour < openings.rows[i].hour, "hours out of order");
     }
-    dx::build_openings_chart(openings.rows, kChartSizePx, range);
+    draw::build_openings_chart(openings.rows, kChartSizePx, range);
 
     const auto days = store.best_per_day(range);
     for (std::size_t i = 0; i < days.rows.size(); ++i) {

@@ -16,14 +16,14 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "link/ax25_frame.h"
-#include "link/ax25_monitor_line.h"
-#include "link/kiss_deframer.h"
+#include "kiss/ax25_frame.h"
+#include "kiss/ax25_monitor_line.h"
+#include "kiss/kiss_deframer.h"
 
 namespace quorvane::fuzz {
 namespace {
 
-using link::KissDeframer;
+using kiss::KissDeframer;
 
 constexpr std::size_t kLargestRead[] = {1, 16, 300, SIZE_MAX};
 
@@ -31,8 +31,8 @@ std::string frame_event(int port, std::string_view ax25) {
     return "frame " + std::to_string(port) + " " + std::string(ax25);
 }
 
-std::string drop_event(link::KissDrop drop) {
-    const std::string_view name = link::kiss_drop_name(drop);
+std::string drop_event(kiss::KissDrop drop) {
+    const std::string_view name = kiss::kiss_drop_name(drop);
     require(name != "unknown", "a drop without a name");
     return "drop " + std::string(name);
 }
@@ -75,28 +75,28 @@ void check_line(std::string_view line) {
         require(is_address_text(element), "a header element is not an address");
         start = end + 1;
     }
-    require(count <= 1 + link::Ax25UiFrame::kMaxDigipeaters, "too many digipeaters in a line");
+    require(count <= 1 + kiss::Ax25UiFrame::kMaxDigipeaters, "too many digipeaters in a line");
 }
 
 std::string decode_event(std::string_view ax25) {
     std::string line;
-    const link::Ax25Result result = link::decode_monitor_line(ax25, line);
-    const std::string_view name = link::ax25_reason_name(result.reason);
+    const kiss::Ax25Result result = kiss::decode_monitor_line(ax25, line);
+    const std::string_view name = kiss::ax25_reason_name(result.reason);
     require(name != "unknown", "a reason without a name");
     switch (result.status) {
-        case link::Ax25Status::kDecoded:
-            require(result.reason == link::Ax25Reason::kNone, "a decoded frame with a reason");
+        case kiss::Ax25Status::kDecoded:
+            require(result.reason == kiss::Ax25Reason::kNone, "a decoded frame with a reason");
             check_line(line);
             return "line " + line;
-        case link::Ax25Status::kSkipped:
-            require(result.reason == link::Ax25Reason::kNotUi ||
-                        result.reason == link::Ax25Reason::kOtherPid,
+        case kiss::Ax25Status::kSkipped:
+            require(result.reason == kiss::Ax25Reason::kNotUi ||
+                        result.reason == kiss::Ax25Reason::kOtherPid,
                     "skipped for a fault");
             break;
-        case link::Ax25Status::kMalformed:
-            require(result.reason != link::Ax25Reason::kNone &&
-                        result.reason != link::Ax25Reason::kNotUi &&
-                        result.reason != link::Ax25Reason::kOtherPid,
+        case kiss::Ax25Status::kMalformed:
+            require(result.reason != kiss::Ax25Reason::kNone &&
+                        result.reason != kiss::Ax25Reason::kNotUi &&
+                        result.reason != kiss::Ax25Reason::kOtherPid,
                     "refused without a fault");
             break;
     }
@@ -108,13 +108,13 @@ std::string decode_event(std::string_view ax25) {
 std::vector<std::string> deframe(std::string_view stream, Cuts* cuts) {
     std::vector<std::string> events;
     KissDeframer deframer(
-        [&](const link::KissFrame& frame) {
+        [&](const kiss::KissFrame& frame) {
             require(frame.ax25.size() + 1 <= KissDeframer::kMaxFrameLength, "a frame too long");
             require(frame.port >= 0 && frame.port <= 15, "a port out of range");
             events.push_back(frame_event(frame.port, frame.ax25));
             events.push_back(decode_event(frame.ax25));
         },
-        [&](link::KissDrop drop) { events.push_back(drop_event(drop)); });
+        [&](kiss::KissDrop drop) { events.push_back(drop_event(drop)); });
     const std::size_t capacity = deframer.held_capacity();
     require(capacity <= 2 * KissDeframer::kMaxFrameLength, "the frame buffer is too big");
     while (!stream.empty()) {
@@ -133,22 +133,22 @@ std::vector<std::string> reference_events(std::string_view stream) {
     bool in_frame = false;
     bool escaped = false;
     std::string content;
-    const auto drop = [&](link::KissDrop why) {
+    const auto drop = [&](kiss::KissDrop why) {
         events.push_back(drop_event(why));
         in_frame = false;
     };
     for (char c : stream) {
         if (!in_frame) {
-            in_frame = c == link::kFend;
+            in_frame = c == kiss::kFend;
             content.clear();
             escaped = false;
             continue;
         }
-        if (c == link::kFend) {
+        if (c == kiss::kFend) {
             if (escaped) {
-                events.push_back(drop_event(link::KissDrop::kBrokenEscape));
+                events.push_back(drop_event(kiss::KissDrop::kBrokenEscape));
             } else if (!content.empty() && (content[0] & 0x0F) != 0) {
-                events.push_back(drop_event(link::KissDrop::kNotData));
+                events.push_back(drop_event(kiss::KissDrop::kNotData));
             } else if (!content.empty()) {
                 const int port = static_cast<unsigned char>(content[0]) >> 4;
                 events.push_back(frame_event(port, std::string_view(content).substr(1)));
@@ -160,17 +160,17 @@ std::vector<std::string> reference_events(std::string_view stream) {
         }
         if (escaped) {
             escaped = false;
-            if (c != link::kTfend && c != link::kTfesc) {
-                drop(link::KissDrop::kBrokenEscape);
+            if (c != kiss::kTfend && c != kiss::kTfesc) {
+                drop(kiss::KissDrop::kBrokenEscape);
                 continue;
             }
-            c = c == link::kTfend ? link::kFend : link::kFesc;
-        } else if (c == link::kFesc) {
+            c = c == kiss::kTfend ? kiss::kFend : kiss::kFesc;
+        } else if (c == kiss::kFesc) {
             escaped = true;
             continue;
         }
         if (content.size() == KissDeframer::kMaxFrameLength) {
-            drop(link::KissDrop::kFrameTooLong);
+            drop(kiss::KissDrop::kFrameTooLong);
             continue;
         }
         content += c;

@@ -1,13 +1,13 @@
 #include "aprs/position_reading.h"
 
-#include "aprs/locator_conversion.h"
 #include "common/unknown.h"
+#include "dx/locator_conversion.h"
 
 namespace quorvane::aprs {
 
 std::string locator_of(const PositionReading& reading) {
     const PositionReading placed = off_the_pole(reading);
-    return placed.has_position() ? position_to_locator(placed.latitude, placed.longitude)
+    return placed.has_position() ? dx::position_to_locator(placed.latitude, placed.longitude)
                                  : std::string(kUnknown);
 }
 

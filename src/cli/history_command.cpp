@@ -21,10 +21,10 @@
 #include "cli/output_file.h"
 #include "common/atomic_file.h"
 #include "common/options.h"
-#include "dx/coverage_outline.h"
+#include "draw/coverage_outline.h"
+#include "draw/openings_chart.h"
+#include "draw/svg.h"
 #include "dx/locator.h"
-#include "dx/map_svg.h"
-#include "dx/openings_chart.h"
 #include "history/history.h"
 #include "history/local_time.h"
 #include "settings/settings.h"
@@ -175,13 +175,13 @@ int run_coverage(const history::History& store, const Invocation& call) {
     if (!map.wanted())
         return app::kExitOk;
     std::string locator = dx::normalize_locator(own_locator_of(parser, request));
-    dx::CoverageOutline outline{coverage.rows, range_words(request.since, request.until),
-                                "Coverage"};
+    draw::CoverageOutline outline{coverage.rows, range_words(request.since, request.until),
+                                  "Coverage"};
     if (dx::is_valid_locator(locator))
         outline.title += " from " + locator;
-    const dx::HeardStations stations = dx::coverage_stations(coverage.rows);
+    const dx::HeardStations stations = draw::coverage_stations(coverage.rows);
     return map.finish_scene(
-        dx::build_map_scene(stations, kMapSizePx, map.range_km(), locator, &outline));
+        draw::build_map_scene(stations, kMapSizePx, map.range_km(), locator, &outline));
 }
 
 int run_openings(const history::History& store, const Invocation& call) {
@@ -193,9 +193,9 @@ int run_openings(const history::History& store, const Invocation& call) {
     std::fflush(stdout);
     if (!parser.isSet(kSvg) && !parser.isSet(kPng))
         return app::kExitOk;
-    dx::MapScene scene = dx::build_openings_chart(hours.rows, kChartSizePx, request.range);
+    draw::Scene scene = draw::build_openings_chart(hours.rows, kChartSizePx, request.range);
     if (parser.isSet(kSvg)) {
-        if (const int status = write_file(local(parser.value(kSvg)), dx::map_svg(scene));
+        if (const int status = write_file(local(parser.value(kSvg)), draw::scene_svg(scene));
             status != app::kExitOk)
             return status;
     }

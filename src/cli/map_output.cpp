@@ -13,9 +13,9 @@
 #include "cli/output_file.h"
 #include "common/atomic_file.h"
 #include "common/text.h"
-#include "dx/map_picture.h"
-#include "dx/map_png_abi.h"
-#include "dx/map_svg.h"
+#include "draw/picture.h"
+#include "draw/png_abi.h"
+#include "draw/svg.h"
 
 namespace quorvane::cli {
 namespace {
@@ -72,10 +72,10 @@ void ReplayMap::request(std::string path, MapFormat format, int range_km) {
 int ReplayMap::finish_replay(const dx::HeardStations& stations, std::string_view own_locator) {
     if (!wanted())
         return app::kExitOk;
-    return finish_scene(dx::build_map_scene(stations, kMapSizePx, range_km_, own_locator));
+    return finish_scene(draw::build_map_scene(stations, kMapSizePx, range_km_, own_locator));
 }
 
-int ReplayMap::finish_scene(dx::MapScene scene) {
+int ReplayMap::finish_scene(draw::Scene scene) {
     if (!wanted())
         return app::kExitOk;
     if (format_ == MapFormat::kSvg)
@@ -99,8 +99,9 @@ int ReplayMap::draw_pending() {
     return status;
 }
 
-int ReplayMap::write_svg(const dx::MapScene& scene) const {
-    if (const std::string failure = write_output_file(path_, dx::map_svg(scene)); !failure.empty())
+int ReplayMap::write_svg(const draw::Scene& scene) const {
+    if (const std::string failure = write_output_file(path_, draw::scene_svg(scene));
+        !failure.empty())
         return map_failed(path_, failure.c_str());
     return app::kExitOk;
 }
@@ -118,7 +119,7 @@ int ReplayMap::write_png() const {
     if (!file.ok())
         return map_failed(path_, file.failure_text().c_str());
     char error[256] = "";
-    const dx::MapPicture picture(*pending_png_);
+    const draw::MapPicture picture(*pending_png_);
     if (render(&picture.plain(), file.temporary_path().c_str(), error, sizeof error) != 0)
         return map_failed(path_, error);
     if (!file.commit())

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "draw/map_scene.h"
 #include "dx/heard_stations.h"
-#include "dx/map_scene.h"
 
 namespace quorvane::cli {
 
@@ -42,18 +42,18 @@ class ReplayMap {
     // `own_locator` names the centre when no station was heard.
     int finish_replay(const dx::HeardStations& stations, std::string_view own_locator);
     // The same for a scene already built (the history's coverage map), whatever its size.
-    int finish_scene(dx::MapScene scene);
+    int finish_scene(draw::Scene scene);
     // Draws the PNG left by finish_replay(), if any. Returns an exit status.
     int draw_pending();
 
   private:
-    int write_svg(const dx::MapScene& scene) const;
+    int write_svg(const draw::Scene& scene) const;
     int write_png() const;
 
     std::string path_;
     MapFormat format_ = MapFormat::kSvg;
     int range_km_ = 0;
-    std::optional<dx::MapScene> pending_png_;
+    std::optional<draw::Scene> pending_png_;
     std::string module_path_;
 };
 

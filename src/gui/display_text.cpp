@@ -3,18 +3,17 @@
 #include <QByteArrayView>
 #include <QStringDecoder>
 
+#include "common/utf8_text.h"
+
 namespace quorvane::gui {
 
 QString display_text(std::string_view bytes) {
-    const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    // Stateless: a sequence cut off at the end is an error, not kept for a next call. A byte
-    // order mark is kept as a character, so the text shows exactly as it came.
+    // The one decoding the maps, the page and the window share: valid UTF-8 as it is, else
+    // Latin-1. A byte order mark is kept as a character, so the text shows exactly as it came.
+    const std::string text = display_utf8(bytes);
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
                                                     QStringConverter::Flag::ConvertInitialBom);
-    QString text = utf8.decode(view);
-    if (!utf8.hasError())
-        return text;
-    return QString::fromLatin1(view);
+    return utf8.decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 std::string field_bytes(const QString& text) {

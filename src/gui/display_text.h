@@ -7,8 +7,8 @@
 
 namespace quorvane::gui {
 
-// The bytes as UTF-8 when they are valid UTF-8, else as Latin-1 (one character per byte), so
-// that any packet shows without replacement characters.
+// The bytes decoded as everywhere in the front ends (common/utf8_text.h): UTF-8 when they are
+// valid UTF-8, else Latin-1, so that any packet shows without replacement characters.
 QString display_text(std::string_view bytes);
 
 // What the user typed, as the bytes the system keeps (UTF-8).

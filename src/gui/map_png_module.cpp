@@ -9,8 +9,8 @@
 #include <string>
 #include <type_traits>
 
-#include "dx/map_picture.h"
-#include "dx/map_png_abi.h"
+#include "draw/picture.h"
+#include "draw/png_abi.h"
 #include "gui/map_painter.h"
 
 namespace {
@@ -31,8 +31,8 @@ extern "C" Q_DECL_EXPORT int quorvane_render_map_png(const quorvane_map_picture*
     if (picture == nullptr || path == nullptr)
         return fail(error, error_size, "no map to draw");
     std::string why;
-    const std::optional<quorvane::dx::MapScene> scene =
-        quorvane::dx::scene_from_picture(*picture, why);
+    const std::optional<quorvane::draw::Scene> scene =
+        quorvane::draw::scene_from_picture(*picture, why);
     if (!scene)
         return fail(error, error_size, why.c_str());
     std::unique_ptr<QGuiApplication> own_application;
@@ -47,7 +47,7 @@ extern "C" Q_DECL_EXPORT int quorvane_render_map_png(const quorvane_map_picture*
     } else if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
         return fail(error, error_size, "a map is drawn only once the application object is gone");
     }
-    const QImage image = quorvane::gui::render_map_image(*scene);
+    const QImage image = quorvane::gui::render_scene_image(*scene);
     if (!image.save(QString::fromUtf8(path), "PNG"))
         return fail(error, error_size, "cannot write the PNG file");
     return 0;

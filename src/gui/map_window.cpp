@@ -64,7 +64,7 @@ void MapWindow::open_openings() {
 }
 
 // The coverage of the chosen period, read again when the history or the period changed.
-const dx::CoverageOutline* MapWindow::coverage() {
+const draw::CoverageOutline* MapWindow::coverage() {
     if (!history_.available())
         return nullptr;
     if (coverage_stale_) {
@@ -73,7 +73,7 @@ const dx::CoverageOutline* MapWindow::coverage() {
             history_.recorder->store().coverage(period_range(period, history_.clock->now()));
         bar_->set_status(sectors.ok() ? QString() : display_text(*sectors.failure));
         if (sectors.ok())
-            coverage_ = dx::CoverageOutline{sectors.rows, period_words(period), ""};
+            coverage_ = draw::CoverageOutline{sectors.rows, period_words(period), ""};
         else
             coverage_.reset();
         coverage_stale_ = false;
@@ -81,11 +81,11 @@ const dx::CoverageOutline* MapWindow::coverage() {
     return coverage_ ? &*coverage_ : nullptr;
 }
 
-const dx::MapScene& MapWindow::scene() {
+const draw::MapScene& MapWindow::scene() {
     const int size = static_cast<int>(square_below(this->size(), bar_height()).width());
     if (stale_ || coverage_stale_ || drawn_locator_ != own_locator_ || scene_.size != size) {
         drawn_locator_ = own_locator_;
-        scene_ = dx::build_map_scene(stations_, size, 0, drawn_locator_, coverage());
+        scene_ = draw::build_map_scene(stations_, size, 0, drawn_locator_, coverage());
         stale_ = false;
     }
     return scene_;
@@ -97,12 +97,12 @@ QPointF MapWindow::map_origin() const {
 }
 
 QString MapWindow::description_at(const QPoint& point) {
-    const dx::MapScene& drawn = scene();
+    const draw::MapScene& drawn = scene();
     const QPointF at = QPointF(point) - map_origin();
-    const std::vector<std::size_t> near = dx::marks_near(drawn, at.x(), at.y(), kHoverReachPx);
+    const std::vector<std::size_t> near = draw::marks_near(drawn, at.x(), at.y(), kHoverReachPx);
     QStringList parts;
     for (std::size_t i = 0; i < near.size() && i < kMostDescribed; ++i)
-        parts << display_text(dx::mark_description(drawn.marks[near[i]]));
+        parts << display_text(draw::mark_description(drawn.marks[near[i]]));
     if (near.size() > kMostDescribed)
         parts << QStringLiteral("and %1 more here").arg(near.size() - kMostDescribed);
     return parts.join(QStringLiteral("\n\n"));
@@ -126,9 +126,9 @@ bool MapWindow::event(QEvent* event) {
 void MapWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    const dx::MapScene& drawn = scene();
+    const draw::MapScene& drawn = scene();
     painter.translate(map_origin());
-    paint_map(painter, drawn);
+    paint_scene(painter, drawn);
 }
 
 void MapWindow::resizeEvent(QResizeEvent* event) {

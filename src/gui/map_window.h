@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "draw/map_scene.h"
 #include "dx/heard_stations.h"
-#include "dx/map_scene.h"
 #include "gui/history_bar.h"
 #include "gui/history_source.h"
 
@@ -35,7 +35,7 @@ class MapWindow : public QWidget {
     // What hovering at `point` (window coordinates) shows; empty where no station is.
     QString description_at(const QPoint& point);
     // The scene as drawn now.
-    const dx::MapScene& scene();
+    const draw::MapScene& scene();
     // Where the map's top left corner sits in the window.
     QPointF map_origin() const;
 
@@ -56,19 +56,19 @@ class MapWindow : public QWidget {
     int bar_height() const;
     void stations_changed();
     void history_changed();
-    const dx::CoverageOutline* coverage();
+    const draw::CoverageOutline* coverage();
 
     dx::HeardStations& stations_;
     const std::string& own_locator_;
     HistorySource history_;
     std::string drawn_locator_;  // the own locator when the scene was built
-    dx::MapScene scene_;
+    draw::MapScene scene_;
     bool stale_ = true;
     Subscription station_changes_;
 
     HistoryBar* bar_ = nullptr;
     OpeningsWindow* openings_window_ = nullptr;
-    std::optional<dx::CoverageOutline> coverage_;
+    std::optional<draw::CoverageOutline> coverage_;
     bool coverage_stale_;  // read again at the next drawing (never without a history)
 };
 

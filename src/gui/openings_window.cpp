@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "dx/openings_chart.h"
+#include "draw/openings_chart.h"
 #include "gui/display_text.h"
 #include "gui/map_painter.h"
 
@@ -30,7 +30,7 @@ int OpeningsWindow::chart_size() const {
     return static_cast<int>(square_below(size(), bar_height()).width());
 }
 
-const dx::MapScene& OpeningsWindow::chart() {
+const draw::Scene& OpeningsWindow::chart() {
     if (stale_) {
         const LocalDateTime now = source_.clock->now();
         const history::TimeRange read = period_range(bar_->period(), now);
@@ -41,7 +41,7 @@ const dx::MapScene& OpeningsWindow::chart() {
         range_ = {read.since, now};
     }
     if (stale_ || chart_.size != chart_size()) {
-        chart_ = dx::build_openings_chart(hours_, chart_size(), range_);
+        chart_ = draw::build_openings_chart(hours_, chart_size(), range_);
         stale_ = false;
     }
     return chart_;
@@ -54,9 +54,9 @@ QPointF OpeningsWindow::chart_origin() const {
 void OpeningsWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    const dx::MapScene& drawn = chart();
+    const draw::Scene& drawn = chart();
     painter.translate(chart_origin());
-    paint_map(painter, drawn);
+    paint_scene(painter, drawn);
 }
 
 void OpeningsWindow::resizeEvent(QResizeEvent* event) {

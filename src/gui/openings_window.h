@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "dx/map_scene.h"
+#include "draw/scene.h"
 #include "gui/history_bar.h"
 #include "gui/history_source.h"
 
@@ -24,7 +24,7 @@ class OpeningsWindow : public QWidget {
     explicit OpeningsWindow(HistorySource source, QWidget* parent = nullptr);
 
     // The chart as drawn now (read from the history again when it may have changed).
-    const dx::MapScene& chart();
+    const draw::Scene& chart();
     // Where the chart's top left corner sits in the window.
     QPointF chart_origin() const;
     QComboBox* period_box() const { return bar_->period_box(); }
@@ -45,7 +45,7 @@ class OpeningsWindow : public QWidget {
     // What was read at the last refresh: a resize draws it again without reading the file.
     std::vector<history::HourOpening> hours_;
     history::TimeRange range_;
-    dx::MapScene chart_;
+    draw::Scene chart_;
     bool stale_ = true;
 };
 

@@ -1,7 +1,7 @@
 #include "link/kiss_source.h"
 
 #include "common/text.h"
-#include "link/ax25_monitor_line.h"
+#include "kiss/ax25_monitor_line.h"
 #include "link/data_arrival_trace.h"
 
 namespace quorvane::link {
@@ -12,8 +12,8 @@ KissSource::KissSource(std::unique_ptr<SocketEndpoint> endpoint, log::Trace& tra
       trace_(trace),
       raw_pane_(raw_pane),
       handler_(std::move(handler)),
-      deframer_([this](const KissFrame& frame) { take_frame(frame); },
-                [this](KissDrop drop) { take_drop(drop); }) {}
+      deframer_([this](const kiss::KissFrame& frame) { take_frame(frame); },
+                [this](kiss::KissDrop drop) { take_drop(drop); }) {}
 
 void KissSource::data_arrival(int bytes_total) {
     const int state = endpoint_->state();
@@ -23,14 +23,14 @@ void KissSource::data_arrival(int bytes_total) {
     deframer_.push(endpoint_->get_data());
 }
 
-void KissSource::take_frame(const KissFrame& frame) {
-    const Ax25Result result = decode_monitor_line(frame.ax25, line_);
-    if (result.status != Ax25Status::kDecoded) {
+void KissSource::take_frame(const kiss::KissFrame& frame) {
+    const kiss::Ax25Result result = kiss::decode_monitor_line(frame.ax25, line_);
+    if (result.status != kiss::Ax25Status::kDecoded) {
         if (trace_.wanted()) {
-            const char* verdict = result.status == Ax25Status::kSkipped
+            const char* verdict = result.status == kiss::Ax25Status::kSkipped
                                       ? "    > AX.25 frame skipped: "
                                       : "    > AX.25 frame dropped: ";
-            trace_.write_trace(verdict + std::string(ax25_reason_name(result.reason)));
+            trace_.write_trace(verdict + std::string(kiss::ax25_reason_name(result.reason)));
         }
         return;
     }
@@ -40,12 +40,12 @@ void KissSource::take_frame(const KissFrame& frame) {
     handler_(line_);
 }
 
-void KissSource::take_drop(KissDrop drop) {
+void KissSource::take_drop(kiss::KissDrop drop) {
     if (!trace_.wanted())
         return;
-    const char* verdict =
-        drop == KissDrop::kNotData ? "    > KISS frame skipped: " : "    > KISS frame dropped: ";
-    trace_.write_trace(verdict + std::string(kiss_drop_name(drop)));
+    const char* verdict = drop == kiss::KissDrop::kNotData ? "    > KISS frame skipped: "
+                                                           : "    > KISS frame dropped: ";
+    trace_.write_trace(verdict + std::string(kiss::kiss_drop_name(drop)));
 }
 
 }  // namespace quorvane::link

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "link/kiss_deframer.h"
+#include "kiss/kiss_deframer.h"
 #include "link/socket_endpoint.h"
 #include "log/pane.h"
 #include "log/trace.h"
@@ -33,14 +33,14 @@ class KissSource {
     void begin_connection() { deframer_.reset(); }
 
   private:
-    void take_frame(const KissFrame& frame);
-    void take_drop(KissDrop drop);
+    void take_frame(const kiss::KissFrame& frame);
+    void take_drop(kiss::KissDrop drop);
 
     std::unique_ptr<SocketEndpoint> endpoint_;
     log::Trace& trace_;
     log::Pane& raw_pane_;
     LineHandler handler_;
-    KissDeframer deframer_;
+    kiss::KissDeframer deframer_;
     std::string line_;  // the current frame's line; its memory is reused
 };
 

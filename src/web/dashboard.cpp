@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "dx/map_svg.h"
+#include "draw/svg.h"
 #include "web/page_files.h"
 
 namespace quorvane::web {
@@ -57,10 +57,10 @@ HttpResponse json_response(const QJsonObject& object) {
     return response;
 }
 
-HttpResponse svg_response(const dx::MapScene& scene) {
+HttpResponse svg_response(const draw::Scene& scene) {
     HttpResponse response;
     response.content_type = "image/svg+xml";
-    response.body = QByteArray::fromStdString(dx::map_svg(scene));
+    response.body = QByteArray::fromStdString(draw::scene_svg(scene));
     return response;
 }
 

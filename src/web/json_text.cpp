@@ -1,6 +1,8 @@
 #include "web/json_text.h"
 
+#include <QByteArrayView>
 #include <QString>
+#include <QStringDecoder>
 
 #include <string>
 
@@ -9,8 +11,11 @@
 namespace quorvane::web {
 namespace {
 
+// A byte order mark is kept as a character, as the window keeps it.
 QString from_utf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                    QStringConverter::Flag::ConvertInitialBom);
+    return utf8.decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <QJsonArray>
 
 #include "app/history_recorder.h"
-#include "dx/openings_chart.h"
+#include "draw/openings_chart.h"
 #include "history/local_time.h"
 #include "web/json_text.h"
 
@@ -27,19 +27,19 @@ StationScenes::StationScenes(app::Station& station, QObject* parent)
         connect(history, &app::HistoryRecorder::committed, this, &StationScenes::changed);
 }
 
-dx::MapScene StationScenes::map(history::HistoryPeriod period, int size_px) const {
-    std::optional<dx::CoverageOutline> coverage;
+draw::MapScene StationScenes::map(history::HistoryPeriod period, int size_px) const {
+    std::optional<draw::CoverageOutline> coverage;
     if (const app::HistoryRecorder* history = station_.history()) {
         const auto sectors =
             history->store().coverage(history::period_range(period, station_.clock().now()));
         if (sectors.ok())
-            coverage = dx::CoverageOutline{sectors.rows, history::period_words(period), ""};
+            coverage = draw::CoverageOutline{sectors.rows, history::period_words(period), ""};
     }
-    return dx::build_map_scene(heard_, size_px, 0, station_.options().locator,
-                               coverage ? &*coverage : nullptr);
+    return draw::build_map_scene(heard_, size_px, 0, station_.options().locator,
+                                 coverage ? &*coverage : nullptr);
 }
 
-dx::MapScene StationScenes::openings(history::HistoryPeriod period, int size_px) const {
+draw::Scene StationScenes::openings(history::HistoryPeriod period, int size_px) const {
     const LocalDateTime now = station_.clock().now();
     const history::TimeRange read = history::period_range(period, now);
     std::vector<history::HourOpening> hours;
@@ -48,7 +48,7 @@ dx::MapScene StationScenes::openings(history::HistoryPeriod period, int size_px)
             hours = std::move(answer.rows);
     }
     // The time axis runs up to the hour of now, heard in or not.
-    return dx::build_openings_chart(hours, size_px, {read.since, now});
+    return draw::build_openings_chart(hours, size_px, {read.since, now});
 }
 
 QJsonObject StationScenes::best(history::HistoryPeriod period, int most_stations) const {

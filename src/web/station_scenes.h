@@ -10,8 +10,8 @@
 #include <string>
 
 #include "app/station.h"
+#include "draw/map_scene.h"
 #include "dx/heard_stations.h"
-#include "dx/map_scene.h"
 #include "history/period.h"
 
 namespace quorvane::web {
@@ -25,9 +25,9 @@ class StationScenes : public QObject {
     explicit StationScenes(app::Station& station, QObject* parent = nullptr);
 
     // The window's map: the stations heard this run and the coverage outline of `period`.
-    dx::MapScene map(history::HistoryPeriod period, int size_px) const;
+    draw::MapScene map(history::HistoryPeriod period, int size_px) const;
     // The openings chart of `period`, up to the hour of now. Empty hours without a history.
-    dx::MapScene openings(history::HistoryPeriod period, int size_px) const;
+    draw::Scene openings(history::HistoryPeriod period, int size_px) const;
     // {"days": [...], "stations": [...]} of `period`, or {"failure": text}.
     QJsonObject best(history::HistoryPeriod period, int most_stations) const;
 

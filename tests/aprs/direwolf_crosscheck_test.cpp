@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "aprs/locator_conversion.h"
 #include "aprs/packet_parser.h"
 #include "aprs/packet_position.h"
+#include "dx/locator_conversion.h"
 #include "support/temp_dir.h"
 #include "support/test_environment.h"
 
@@ -308,7 +308,8 @@ void compare_line(const std::string& line, const DireWolfReport& dw, Tally& tall
                            "only ours reads it, " + ours.locator, line);
     }
     const LatLon mine{ours.reading.latitude, ours.reading.longitude};
-    const std::string theirs = position_to_locator(dw.position->latitude, dw.position->longitude);
+    const std::string theirs =
+        dx::position_to_locator(dw.position->latitude, dw.position->longitude);
     std::string name;
     if (theirs == ours.locator) {
         name = "both read, locators agree";

@@ -20,7 +20,7 @@
 #include "cli/cli_process.h"
 #include "common/callsign.h"
 #include "history/history.h"
-#include "link/ax25_builder.h"
+#include "kiss/ax25_builder.h"
 #include "link/pty_tnc.h"
 #include "support/event_loop.h"
 #include "support/temp_dir.h"

@@ -24,7 +24,7 @@
 
 #include "cli/cli_process.h"
 #include "fault_station.h"
-#include "link/ax25_builder.h"
+#include "kiss/ax25_builder.h"
 #include "support/immutable.h"
 #include "support/temp_dir.h"
 

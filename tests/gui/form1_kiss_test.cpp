@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "gui/pane_view.h"
-#include "link/ax25_builder.h"
+#include "kiss/ax25_builder.h"
 #include "window_fixture.h"
 
 namespace quorvane::gui::test {

@@ -50,8 +50,8 @@ TEST_F(Form1MapTest, EmptyMapNamesTheOwnLocator) {
     EXPECT_TRUE(map->scene().marks.empty());
     const auto titled = [map](const char* title) {
         return std::any_of(map->scene().primitives.begin(), map->scene().primitives.end(),
-                           [title](const dx::MapPrimitive& primitive) {
-                               const auto* text = std::get_if<dx::MapText>(&primitive);
+                           [title](const draw::Primitive& primitive) {
+                               const auto* text = std::get_if<draw::Text>(&primitive);
                                return text != nullptr && text->text == title;
                            });
     };
@@ -81,7 +81,7 @@ TEST_F(Form1MapTest, MapShowsWhatWasHeardAndFollowsNewReceptions) {
 
     station->processor().process_message("SP2FAR>APRS,WIDE1-1:!5422.00N/01839.00E-Gdansk");
     ASSERT_EQ(map->scene().marks.size(), 2u);
-    const dx::StationMark& gdansk = map->scene().marks[1];
+    const draw::StationMark& gdansk = map->scene().marks[1];
     EXPECT_EQ(gdansk.station.callsign, "SP2FAR");
     EXPECT_TRUE(gdansk.dx) << gdansk.station.km;
     const QPoint at = QPoint(static_cast<int>(gdansk.x), static_cast<int>(gdansk.y)) +
@@ -91,7 +91,7 @@ TEST_F(Form1MapTest, MapShowsWhatWasHeardAndFollowsNewReceptions) {
     // The same window on the next click; the best DX goes with the reset button.
     EXPECT_EQ(open_map(), map);
     QTest::mouseClick(control<QPushButton>("CBResetDx"), Qt::LeftButton);
-    for (const dx::StationMark& mark : map->scene().marks)
+    for (const draw::StationMark& mark : map->scene().marks)
         EXPECT_FALSE(mark.best) << mark.station.callsign;
 }
 

@@ -9,8 +9,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "dx/map_scene.h"
-#include "dx/openings_chart.h"
+#include "draw/map_scene.h"
+#include "draw/openings_chart.h"
 #include "gui/map_window.h"
 #include "gui/openings_window.h"
 #include "history/history.h"
@@ -20,35 +20,35 @@
 namespace quorvane::gui::test {
 namespace {
 
-bool has_text(const dx::MapScene& scene, const std::string& wanted) {
+bool has_text(const draw::Scene& scene, const std::string& wanted) {
     return std::any_of(scene.primitives.begin(), scene.primitives.end(), [&](const auto& p) {
-        const auto* text = std::get_if<dx::MapText>(&p);
+        const auto* text = std::get_if<draw::Text>(&p);
         return text != nullptr && text->text == wanted;
     });
 }
 
-int rects_of(const dx::MapScene& scene, const dx::Colour& fill) {
+int rects_of(const draw::Scene& scene, const draw::Colour& fill) {
     return static_cast<int>(
         std::count_if(scene.primitives.begin(), scene.primitives.end(), [&](const auto& p) {
-            const auto* rect = std::get_if<dx::MapRect>(&p);
+            const auto* rect = std::get_if<draw::Rect>(&p);
             return rect != nullptr && rect->fill == fill;
         }));
 }
 
 // The outline's reach from the centre, in km (the first polygon; the legend's swatch comes
 // after it); -1 without one.
-double outline_reach_km(const dx::MapScene& scene) {
+double outline_reach_km(const draw::MapScene& scene) {
     const auto found =
         std::find_if(scene.primitives.begin(), scene.primitives.end(),
-                     [](const auto& p) { return std::holds_alternative<dx::MapPolygon>(p); });
+                     [](const auto& p) { return std::holds_alternative<draw::Polygon>(p); });
     if (found == scene.primitives.end())
         return -1;
-    const auto* outline = &std::get<dx::MapPolygon>(*found);
+    const auto* outline = &std::get<draw::Polygon>(*found);
     const double centre = scene.size / 2.0;
     double farthest = 0;
-    for (const dx::MapPoint& point : outline->points)
+    for (const draw::Point& point : outline->points)
         farthest = std::max(farthest, std::hypot(point.x - centre, point.y - centre));
-    return farthest / dx::map_projection(scene.size, scene.rings_km.back()).pixels_per_km();
+    return farthest / draw::map_projection(scene.size, scene.rings_km.back()).pixels_per_km();
 }
 
 class HistoryWindowTest : public WindowTest {
@@ -110,7 +110,7 @@ TEST_F(HistoryWindowTest, CoverageFollowsThePeriodChosenAndWhatIsHeard) {
     for (const auto& step : steps) {
         SCOPED_TRACE(step.period);
         choose(period, step.period);
-        const dx::MapScene& scene = map->scene();
+        const draw::MapScene& scene = map->scene();
         EXPECT_TRUE(
             has_text(scene, std::string("farthest in each 10\xc2\xb0 sector, ") + step.legend));
         EXPECT_EQ(scene.rings_km.back(), step.outer_ring_km);
@@ -129,8 +129,8 @@ TEST_F(HistoryWindowTest, CoverageFollowsThePeriodChosenAndWhatIsHeard) {
     // Drawn offscreen: the outline's colour is on the map.
     const QImage drawn = map->grab().toImage();
     bool outline_drawn = false;
-    const QColor outline(dx::map_colours::kCoverage.red, dx::map_colours::kCoverage.green,
-                         dx::map_colours::kCoverage.blue);
+    const QColor outline(draw::map_colours::kCoverage.red, draw::map_colours::kCoverage.green,
+                         draw::map_colours::kCoverage.blue);
     for (int y = 0; y < drawn.height() && !outline_drawn; ++y) {
         for (int x = 0; x < drawn.width() && !outline_drawn; ++x)
             outline_drawn = drawn.pixelColor(x, y) == outline;
@@ -153,13 +153,13 @@ TEST_F(HistoryWindowTest, OpeningsChartOpensBesideTheMapForItsOwnPeriod) {
     EXPECT_EQ(openings->period_box()->currentText(), QStringLiteral("Last 7 days"));
 
     // The legend has one swatch of each bar colour; the rest are the hours' bars.
-    EXPECT_EQ(rects_of(openings->chart(), dx::chart_colours::kNearBar), 2);
-    EXPECT_EQ(rects_of(openings->chart(), dx::chart_colours::kDxBar), 2);
+    EXPECT_EQ(rects_of(openings->chart(), draw::chart_colours::kNearBar), 2);
+    EXPECT_EQ(rects_of(openings->chart(), draw::chart_colours::kDxBar), 2);
     choose(openings->period_box(), "Last 24 hours");
-    EXPECT_EQ(rects_of(openings->chart(), dx::chart_colours::kNearBar), 2);
-    EXPECT_EQ(rects_of(openings->chart(), dx::chart_colours::kDxBar), 1);
+    EXPECT_EQ(rects_of(openings->chart(), draw::chart_colours::kNearBar), 2);
+    EXPECT_EQ(rects_of(openings->chart(), draw::chart_colours::kDxBar), 1);
     choose(openings->period_box(), "Last 30 days");
-    EXPECT_EQ(rects_of(openings->chart(), dx::chart_colours::kDxBar), 3);
+    EXPECT_EQ(rects_of(openings->chart(), draw::chart_colours::kDxBar), 3);
     EXPECT_TRUE(openings->status().isEmpty());
 
     // The chart is painted below the bar, square.

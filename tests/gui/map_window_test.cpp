@@ -10,9 +10,9 @@
 #include <string>
 
 #include "common/rounding.h"
+#include "draw/picture.h"
+#include "draw/png_abi.h"
 #include "dx/locator.h"
-#include "dx/map_picture.h"
-#include "dx/map_png_abi.h"
 #include "gui/display_text.h"
 #include "gui/map_painter.h"
 #include "gui/map_window.h"
@@ -24,12 +24,12 @@ namespace {
 constexpr char kOwnLocator[] = "JO62QM";
 const LocalDateTime kTime{2026, 12, 15, 10, 0, 0};
 
-QColor qt_colour(const dx::Colour& c) {
+QColor qt_colour(const draw::Colour& c) {
     return QColor(c.red, c.green, c.blue);
 }
 
 // Some pixel within 1 px of `at` has `colour`, give or take the blending of antialiasing.
-bool has_colour_near(const QImage& image, QPoint at, const dx::Colour& colour) {
+bool has_colour_near(const QImage& image, QPoint at, const draw::Colour& colour) {
     for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
             const QColor pixel = image.pixelColor(at + QPoint(dx, dy));
@@ -75,7 +75,7 @@ struct TwoStationsMap : ::testing::Test {
 };
 
 TEST_F(TwoStationsMap, MarksLandOnTheirPixels) {
-    const QImage image = render_map_image(dx::build_map_scene(stations, kSize));
+    const QImage image = render_scene_image(draw::build_map_scene(stations, kSize));
     ASSERT_EQ(image.size(), QSize(kSize, kSize));
 
     const QPoint north = expected_pixel(222, 0);
@@ -86,34 +86,35 @@ TEST_F(TwoStationsMap, MarksLandOnTheirPixels) {
     // 5 px away are not.
     for (const QPoint offset :
          {QPoint(0, 0), QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
-        EXPECT_EQ(image.pixelColor(north + offset), qt_colour(dx::map_colours::kNearStation))
+        EXPECT_EQ(image.pixelColor(north + offset), qt_colour(draw::map_colours::kNearStation))
             << offset.x() << "," << offset.y();
-        EXPECT_EQ(image.pixelColor(south + offset), qt_colour(dx::map_colours::kDxStation))
+        EXPECT_EQ(image.pixelColor(south + offset), qt_colour(draw::map_colours::kDxStation))
             << offset.x() << "," << offset.y();
     }
     for (const QPoint offset : {QPoint(5, 0), QPoint(-5, 0), QPoint(0, 5), QPoint(0, -5)}) {
-        EXPECT_NE(image.pixelColor(north + offset), qt_colour(dx::map_colours::kNearStation))
+        EXPECT_NE(image.pixelColor(north + offset), qt_colour(draw::map_colours::kNearStation))
             << offset.x() << "," << offset.y();
-        EXPECT_NE(image.pixelColor(south + offset), qt_colour(dx::map_colours::kDxStation))
+        EXPECT_NE(image.pixelColor(south + offset), qt_colour(draw::map_colours::kDxStation))
             << offset.x() << "," << offset.y();
     }
     // The same distances on other bearings hold no mark.
-    EXPECT_EQ(image.pixelColor(expected_pixel(222, 60)), qt_colour(dx::map_colours::kBackground));
-    EXPECT_EQ(image.pixelColor(expected_pixel(1112, 240)), qt_colour(dx::map_colours::kBackground));
+    EXPECT_EQ(image.pixelColor(expected_pixel(222, 60)), qt_colour(draw::map_colours::kBackground));
+    EXPECT_EQ(image.pixelColor(expected_pixel(1112, 240)),
+              qt_colour(draw::map_colours::kBackground));
     // The DX ring, 2 px wide, passes 400 km out.
-    EXPECT_TRUE(has_colour_near(image, expected_pixel(400, 60), dx::map_colours::kDxRing));
-    EXPECT_FALSE(has_colour_near(image, expected_pixel(300, 60), dx::map_colours::kDxRing));
+    EXPECT_TRUE(has_colour_near(image, expected_pixel(400, 60), draw::map_colours::kDxRing));
+    EXPECT_FALSE(has_colour_near(image, expected_pixel(300, 60), draw::map_colours::kDxRing));
 }
 
 // The PNG module draws the very same picture into a file.
 // A filled rectangle covers exactly its area: a bar ends where its rectangle does.
 TEST(MapPainter, RectanglesAreFilledToTheirEdgesAndNoFurther) {
-    dx::MapScene scene;
+    draw::Scene scene;
     scene.size = 100;
-    scene.primitives.push_back(dx::MapRect{20, 30, 10, 50, dx::map_colours::kDxStation});
-    const QImage image = render_map_image(scene);
-    const QColor bar = qt_colour(dx::map_colours::kDxStation);
-    const QColor background = qt_colour(dx::map_colours::kBackground);
+    scene.primitives.push_back(draw::Rect{20, 30, 10, 50, draw::map_colours::kDxStation});
+    const QImage image = render_scene_image(scene);
+    const QColor bar = qt_colour(draw::map_colours::kDxStation);
+    const QColor background = qt_colour(draw::map_colours::kBackground);
     for (const QPoint inside : {QPoint(20, 30), QPoint(29, 30), QPoint(20, 79), QPoint(25, 55)})
         EXPECT_EQ(image.pixelColor(inside), bar) << inside.x() << "," << inside.y();
     for (const QPoint outside : {QPoint(19, 50), QPoint(30, 50), QPoint(25, 29), QPoint(25, 80)})
@@ -122,19 +123,19 @@ TEST(MapPainter, RectanglesAreFilledToTheirEdgesAndNoFurther) {
 
 // A polygon is filled with its colour laid thinly over what is under it, and outlined in full.
 TEST(MapPainter, PolygonsAreFilledTranslucentlyAndOutlined) {
-    dx::MapScene scene;
+    draw::Scene scene;
     scene.size = 100;
-    scene.primitives.push_back(dx::MapRect{0, 0, 50, 100, dx::map_colours::kNearStation});
-    scene.primitives.push_back(dx::MapPolygon{{{20, 20}, {80, 20}, {80, 80}, {20, 80}},
-                                              dx::map_colours::kCoverage,
-                                              2,
-                                              dx::map_colours::kCoverage,
-                                              0.25});
-    const QImage image = render_map_image(scene);
+    scene.primitives.push_back(draw::Rect{0, 0, 50, 100, draw::map_colours::kNearStation});
+    scene.primitives.push_back(draw::Polygon{{{20, 20}, {80, 20}, {80, 80}, {20, 80}},
+                                             draw::map_colours::kCoverage,
+                                             2,
+                                             draw::map_colours::kCoverage,
+                                             0.25});
+    const QImage image = render_scene_image(scene);
     const auto blend = [](int under, int over) { return qRound(under * 0.75 + over * 0.25); };
-    const dx::Colour& c = dx::map_colours::kCoverage;
-    const dx::Colour& white = dx::map_colours::kBackground;
-    const dx::Colour& blue = dx::map_colours::kNearStation;
+    const draw::Colour& c = draw::map_colours::kCoverage;
+    const draw::Colour& white = draw::map_colours::kBackground;
+    const draw::Colour& blue = draw::map_colours::kNearStation;
     for (const auto& [at, under] : {std::pair{QPoint(65, 50), white}, {QPoint(35, 50), blue}}) {
         const QColor pixel = image.pixelColor(at);
         EXPECT_NEAR(pixel.red(), blend(under.red, c.red), 2) << at.x();
@@ -150,8 +151,8 @@ TEST_F(TwoStationsMap, PngModuleWritesTheSameImage) {
     auto render = reinterpret_cast<quorvane_render_map_png_fn>(
         module.resolve(QUORVANE_RENDER_MAP_PNG_SYMBOL));
     ASSERT_NE(render, nullptr) << module.errorString().toStdString();
-    const dx::MapScene scene = dx::build_map_scene(stations, kSize);
-    const dx::MapPicture picture(scene);
+    const draw::MapScene scene = draw::build_map_scene(stations, kSize);
+    const draw::MapPicture picture(scene);
     test::TempDir folder;
     const std::string path = folder.file("map.png");
     char error[200] = "";
@@ -159,7 +160,7 @@ TEST_F(TwoStationsMap, PngModuleWritesTheSameImage) {
 
     QImage written(QString::fromStdString(path), "PNG");
     ASSERT_FALSE(written.isNull());
-    EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), render_map_image(scene));
+    EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), render_scene_image(scene));
 
     EXPECT_NE(render(&picture.plain(), folder.file("no/such/folder/map.png").c_str(), error,
                      sizeof error),
@@ -191,11 +192,11 @@ TEST_F(TwoStationsMap, WindowFollowsReceptionsAndDescribesTheMarkUnderThePointer
     // A new station at the DX ring's distance due east shows at once, with its own tooltip.
     hear(stations, "SP3EST", "JO72QM");
     ASSERT_EQ(window.scene().marks.size(), 3u);
-    const dx::StationMark& east = window.scene().marks[2];
+    const draw::StationMark& east = window.scene().marks[2];
     const QImage drawn = window.grab().toImage();
     EXPECT_EQ(drawn.pixelColor(QPoint(static_cast<int>(std::floor(east.x)),
                                       static_cast<int>(std::floor(east.y)))),
-              qt_colour(east.dx ? dx::map_colours::kDxStation : dx::map_colours::kNearStation));
+              qt_colour(east.dx ? draw::map_colours::kDxStation : draw::map_colours::kNearStation));
 
     QHelpEvent hover(
         QEvent::ToolTip, QPoint(static_cast<int>(east.x), static_cast<int>(east.y)),
@@ -211,18 +212,37 @@ TEST_F(TwoStationsMap, WindowFollowsReceptionsAndDescribesTheMarkUnderThePointer
 TEST_F(TwoStationsMap, EveryTextFitsItsEstimatedBox) {
     hear(stations, "WW2MWM-15", "JO72QM");  // the widest letters
     for (const int size : {320, 600, 800, 1200}) {
-        const dx::MapScene scene = dx::build_map_scene(stations, size, 0, kOwnLocator);
-        for (const dx::MapPrimitive& primitive : scene.primitives) {
-            const auto* text = std::get_if<dx::MapText>(&primitive);
+        const draw::MapScene scene = draw::build_map_scene(stations, size, 0, kOwnLocator);
+        for (const draw::Primitive& primitive : scene.primitives) {
+            const auto* text = std::get_if<draw::Text>(&primitive);
             if (text == nullptr)
                 continue;
-            const dx::MapBox box = dx::text_box(*text);
+            const draw::Box box = draw::text_box(*text);
             const QFontMetricsF metrics(map_font(*text));
             EXPECT_LE(metrics.horizontalAdvance(display_text(text->text)), box.right - box.left)
                 << text->text << " at " << size;
             EXPECT_LE(metrics.ascent() + metrics.descent(), box.bottom - box.top)
                 << text->text << " at " << size;
         }
+    }
+}
+
+// Names as they come off the air, in the one decoding the window and the maps share: drawn in the
+// map's font, none is wider than the box the layout gives it.
+TEST(MapPainter, DecodedNamesFitTheirEstimatedBoxes) {
+    const std::string names[] = {
+        "WW2MWM-15",
+        "Gda\xc5\x84sk",          // UTF-8
+        "\xa9\xa9\xa9\xa9",       // Latin-1 bytes that would be UTF-8 continuation bytes
+        "\xc3\xa9\xa9\xa9 \xe9",  // a valid pair among stray bytes: all Latin-1
+    };
+    for (const std::string& name : names) {
+        const draw::Text text{
+            0, 0, name, draw::map_colours::kText, 12, true, draw::TextAnchor::kStart};
+        const draw::Box box = draw::text_box(text);
+        EXPECT_LE(QFontMetricsF(map_font(text)).horizontalAdvance(display_text(name)),
+                  box.right - box.left)
+            << name;
     }
 }
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "link/ax25_builder.h"
-#include "link/kiss_deframer.h"
+#include "kiss/ax25_builder.h"
+#include "kiss/kiss_deframer.h"
 #include "link/kiss_station.h"
 #include "support/fake_endpoint.h"
 
@@ -187,7 +187,8 @@ TEST_F(KissMonitorFixture, HeardStationFollowsTheRepeatedBits) {
 
 TEST_F(KissMonitorFixture, FramesSurviveAnyCutOfTheStreamAndGarbageBetweenThem) {
     start_connected();
-    const std::string escaped_info = std::string("!4851.00N/00221.00E-") + kFend + kFesc + "x";
+    const std::string escaped_info =
+        std::string("!4851.00N/00221.00E-") + kiss::kFend + kiss::kFesc + "x";
     std::string stream = "garbage before the first frame";
     stream += frame(kParisHeader, escaped_info);
     stream += "noise between frames";
@@ -206,7 +207,8 @@ TEST_F(KissMonitorFixture, EveryRefusedFrameIsTracedWithItsReasonAndTheNextIsRea
         std::string bytes, trace;
     } cases[] = {
         {kiss_frame(std::string(2100, 'A')), "    > KISS frame dropped: frame too long"},
-        {std::string{kFend, 0, 'A', kFesc, 'A', kFend}, "    > KISS frame dropped: broken escape"},
+        {std::string{kiss::kFend, 0, 'A', kiss::kFesc, 'A', kiss::kFend},
+         "    > KISS frame dropped: broken escape"},
         {kiss_frame(ax25_ui_frame(kParisHeader, kParisInfo), 0, 1),
          "    > KISS frame skipped: not a data frame"},
         {kiss_frame(ax25_ui_frame(kParisHeader, kParisInfo, '\x3F')),

@@ -2,7 +2,7 @@
 // its bytes to the master while the link reads the slave through the real serial endpoint.
 #include <gtest/gtest.h>
 
-#include "link/kiss_deframer.h"
+#include "kiss/kiss_deframer.h"
 #include "link/kiss_station.h"
 #include "link/pty_tnc.h"
 
@@ -54,7 +54,7 @@ TEST_F(SerialTnc, FramesComeThroughWhateverTheCutAndTheNoiseAroundThem) {
     EXPECT_EQ(raw_lines().front(), "Opening the KISS TNC " + tnc.path() + " at 9600 baud");
 
     // One frame a byte at a time, with FEND and FESC escaped in its information field.
-    const std::string escaped_info = kParisInfo + kFend + "x" + kFesc;
+    const std::string escaped_info = kParisInfo + kiss::kFend + "x" + kiss::kFesc;
     write_byte_by_byte(frame(kParisHeader, escaped_info));
     ASSERT_TRUE(wait_for([&] { return received().size() == 1; }));
     EXPECT_EQ(received()[0], kParisHeader + ":" + escaped_info);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "link/ax25_builder.h"
+#include "kiss/ax25_builder.h"
 
 namespace quorvane::link::test {
 

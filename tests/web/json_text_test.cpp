@@ -25,6 +25,7 @@ TEST(JsonText, HostileTextTravelsAsTheSameCharacters) {
         {std::string("nul\0bel\x07", 8), QString::fromUtf8("nul\0bel\x07", 8)},
         {"M\xFCnchen", QString::fromUtf8("M\xC3\xBCnchen")},
         {"\xE2\x80\xA8 sep", QString::fromUtf8("\xE2\x80\xA8 sep")},
+        {"\xC3\xA9 \xE9", QStringLiteral(u"\u00C3\u00A9 \u00E9")},  // one stray byte: all Latin-1
     };
     for (const Case& c : cases) {
         const QByteArray event = stream_event("pane", {{"text", json_text(c.bytes)}});
@@ -37,6 +38,8 @@ TEST(JsonText, HostileTextTravelsAsTheSameCharacters) {
         const QJsonObject back = QJsonDocument::fromJson(data).object();
         EXPECT_EQ(back["text"].toString(), c.shown) << c.bytes;
     }
+    // A byte order mark stays a character, as the window keeps it.
+    EXPECT_EQ(json_text("\xEF\xBB\xBFX").toString(), QStringLiteral(u"\uFEFFX"));
 }
 
 TEST(JsonText, PaneTextBreaksLinesOnceAndDecodesEachLineByItself) {
