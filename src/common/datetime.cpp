@@ -1,6 +1,7 @@
 #include "common/datetime.h"
 
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <ctime>
 #include <iomanip>
@@ -28,6 +29,21 @@ std::chrono::local_days local_days_of(const LocalDateTime& t) {
     using namespace std::chrono;
     return local_days(year(t.year) / month(static_cast<unsigned>(t.month)) / day(1)) +
            days(t.day - 1);
+}
+
+// Appends the number as printf's "%0<width>d" writes it: zeros after the sign up to the width.
+void append_zero_padded(std::string& out, int value, int width) {
+    char digits[16];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), value);
+    std::string_view text(digits, static_cast<std::size_t>(written.ptr - digits));
+    if (text.front() == '-') {
+        out.push_back('-');
+        text.remove_prefix(1);
+        --width;
+    }
+    if (static_cast<int>(text.size()) < width)
+        out.append(static_cast<std::size_t>(width) - text.size(), '0');
+    out.append(text);
 }
 
 std::tm to_tm(const LocalDateTime& t) {
@@ -96,11 +112,22 @@ std::string trace_stamp(const LocalDateTime& t) {
 }
 
 std::string pane_time_text(const LocalDateTime& t) {
-    char day[8];
-    std::snprintf(day, sizeof day, "%02d/", t.day);
-    char rest[40];
-    std::snprintf(rest, sizeof rest, "/%04d %02d:%02d:%02d", t.year, t.hour, t.minute, t.second);
-    return day + month_abbreviation(t.month) + rest;
+    // Written out by hand, as "%02d/%s/%04d %02d:%02d:%02d" would: a busy receiver writes one
+    // such line for each DX reception.
+    std::string text;
+    text.reserve(24);
+    append_zero_padded(text, t.day, 2);
+    text.push_back('/');
+    text.append(month_abbreviation(t.month));
+    text.push_back('/');
+    append_zero_padded(text, t.year, 4);
+    text.push_back(' ');
+    append_zero_padded(text, t.hour, 2);
+    text.push_back(':');
+    append_zero_padded(text, t.minute, 2);
+    text.push_back(':');
+    append_zero_padded(text, t.second, 2);
+    return text;
 }
 
 std::string general_time_text(const LocalDateTime& t) {

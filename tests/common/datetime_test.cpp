@@ -16,6 +16,22 @@ TEST(DateTimeTexts, TraceStampPaneFormAndGeneralText) {
     EXPECT_EQ(general_time_text(t), "03/05/26 14:07:09");
 }
 
+// The pane's time is padded as printf's "%02d" and "%04d" pad, whatever the numbers hold.
+TEST(DateTimeTexts, PaneFormPadsLikePrintf) {
+    const struct {
+        LocalDateTime t;
+        const char* expected;
+    } cases[] = {
+        {{2026, 12, 31, 23, 59, 59}, "31/Dec/2026 23:59:59"},
+        {{999, 1, 1, 0, 0, 0}, "01/Jan/0999 00:00:00"},
+        {{7, 2, 3, 4, 5, 6}, "03/Feb/0007 04:05:06"},
+        {{12345, 6, 100, 24, 60, 61}, "100/Jun/12345 24:60:61"},
+        {{-5, 7, -1, -12, 0, -3}, "-1/Jul/-005 -12:00:-3"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pane_time_text(c.t), c.expected);
+}
+
 TEST(MinutesCrossed, CountsMinuteBoundaries) {
     struct Case {
         LocalDateTime from, to;
