@@ -8,8 +8,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include <boost/unordered/unordered_flat_map.hpp>
 
 #include "common/text.h"
 
@@ -36,22 +37,22 @@ class IniDocument {
 
   private:
     // One line of the file. A key line is kept as the text before and after its first "=", so
-    // that a rewrite changes only the value; its upper-cased key and value share a cache line.
+    // that a rewrite changes only the value; its key and value share a cache line.
     struct Line {
-        std::string upper_key;  // empty for lines that are not indexed
-        std::string value;
         std::string head;  // the whole line when it holds no "="
+        std::string value;
         bool is_key = false;
     };
-    // Hashes keys so that a string_view finds them without a copy.
-    // The first line of each key, by its upper-cased key (a view into that line, which never
-    // moves).
-    using KeyIndex =
-        std::unordered_map<std::string_view, Line*, TransparentStringHash, std::equal_to<>>;
+    // The first line of each key, by its key whatever its case (a view into that line, which
+    // never moves). Open addressing: a look-up in a big [STATIONS] costs a cache miss or two,
+    // not a walk through nodes, and the key asked for is not copied.
+    using KeyIndex = boost::unordered_flat_map<std::string_view, Line*, CaseInsensitiveHash,
+                                               CaseInsensitiveEqual>;
     struct Section {
         std::optional<std::string> header;  // none for the lines before the first section
         std::vector<Line*> lines;           // in file order
         std::size_t end_of_keys = 0;        // where a new key goes: after the last key line
+        std::size_t index = 0;              // its SectionIndex (none for the headless lines)
     };
     // All sections of one name (a hand-edited file may repeat one): new keys go to the first.
     struct SectionIndex {
@@ -61,6 +62,7 @@ class IniDocument {
     };
 
     void add_line(std::string_view text);
+    void index_keys();
     void open_section(std::string_view header, std::string_view name);
     const SectionIndex* find_index(std::string_view section) const;
     SectionIndex& index_for_writing(std::string_view section);
@@ -70,7 +72,6 @@ class IniDocument {
     std::deque<Line> lines_;  // a deque never moves its lines: sections and indexes point at them
     std::vector<Section> sections_;
     std::vector<SectionIndex> index_;
-    std::size_t current_index_ = 0;  // while parsing: the index of the last section opened
 };
 
 }  // namespace quorvane::settings
