@@ -92,7 +92,7 @@ void IniDocument::index_keys() {
         for (Line* line : section.lines) {
             // A repeated key is kept but not found: the first counts.
             if (line->is_key)
-                index_[section.index].keys.emplace(trim_blanks(line->head), line);
+                index_[section.index].keys.insert(line);
         }
     }
 }
@@ -137,7 +137,7 @@ std::optional<std::string_view> IniDocument::raw_value(std::string_view section,
     const auto found = index->keys.find(key);
     if (found == index->keys.end())
         return std::nullopt;
-    return found->second->value;
+    return (*found)->value;
 }
 
 IniDocument::SectionIndex& IniDocument::index_for_writing(std::string_view section) {
@@ -157,14 +157,14 @@ IniDocument::SectionIndex& IniDocument::index_for_writing(std::string_view secti
 bool IniDocument::set(std::string_view section, std::string_view key, std::string_view value) {
     SectionIndex& index = index_for_writing(section);
     if (const auto found = index.keys.find(key); found != index.keys.end()) {
-        Line* line = found->second;
+        Line* line = *found;
         if (line->value == value)
             return false;
         line->value = value;
         return true;
     }
     Line* line = store(Line{std::string(key), std::string(value), true});
-    index.keys.emplace(line->head, line);
+    index.keys.insert(line);
     // Only lines after the last key move, and they are pointers: cheap even in a big file.
     Section& target = sections_[index.first_section];
     target.lines.insert(target.lines.begin() + static_cast<std::ptrdiff_t>(target.end_of_keys),

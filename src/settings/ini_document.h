@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include <boost/unordered/unordered_flat_map.hpp>
+#include <boost/unordered/unordered_flat_set.hpp>
 
 #include "common/text.h"
 
@@ -43,11 +43,27 @@ class IniDocument {
         std::string value;
         bool is_key = false;
     };
-    // The first line of each key, by its key whatever its case (a view into that line, which
-    // never moves). Open addressing: a look-up in a big [STATIONS] costs a cache miss or two,
-    // not a walk through nodes, and the key asked for is not copied.
-    using KeyIndex = boost::unordered_flat_map<std::string_view, Line*, CaseInsensitiveHash,
-                                               CaseInsensitiveEqual>;
+    // The key of a key line: its text before the "=", without blanks at either end.
+    static std::string_view key_of(const Line* line) { return trim_blanks(line->head); }
+    // Hash and compare lines by their keys, whatever the case, and find them by a key.
+    struct LineKeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return CaseInsensitiveHash{}(key); }
+        std::size_t operator()(const Line* line) const { return (*this)(key_of(line)); }
+    };
+    struct LineKeyEqual {
+        using is_transparent = void;
+        static std::string_view key(std::string_view key) { return key; }
+        static std::string_view key(const Line* line) { return key_of(line); }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return CaseInsensitiveEqual{}(key(a), key(b));
+        }
+    };
+    // The first line of each key. Open addressing over bare pointers (the lines never move): a
+    // look-up in a big [STATIONS] costs a cache miss or two, not a walk through nodes, and the
+    // key asked for is not copied.
+    using KeyIndex = boost::unordered_flat_set<Line*, LineKeyHash, LineKeyEqual>;
     struct Section {
         std::optional<std::string> header;  // none for the lines before the first section
         std::vector<Line*> lines;           // in file order
