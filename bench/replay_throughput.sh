@@ -4,7 +4,8 @@
 # Usage: bench/replay_throughput.sh [QUORVANE_CLI]
 #   QUORVANE_CLI  a release build's quorvane-cli (default: build/release/bin/quorvane-cli;
 #                 `make release` makes it). This script builds nothing.
-# Environment: LINES (default 1000000), STATIONS (default 100000), SHARED_DATA (the folder of
+# Environment: LINES (default 1000000), STATIONS (default 100000), PAIRS (default 5: the runs of
+# the quiet replay and decode_aprs in turn whose median CPU-time ratio is given), SHARED_DATA (the folder of
 # aprs-real.txt, default ../shared/data beside the repository), EMULATOR (a command that runs a
 # quorvane-cli built for another architecture, such as "qemu-aarch64 -L /": the rates are then
 # the emulation's, not a board's, and peak memory, which would count the emulator, is not given).
@@ -18,6 +19,7 @@ set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cli=${1:-$repo/build/release/bin/quorvane-cli}
 lines=${LINES:-1000000}
+pairs=${PAIRS:-5}
 stations=${STATIONS:-100000}
 shared=${SHARED_DATA:-$repo/../shared/data}
 read -r -a emulator <<<"${EMULATOR:-}"
@@ -79,6 +81,7 @@ measure() {
     printf '%-18s %9.0f lines/s per CPU s (%9.0f by wall)  cpu %6.3f s  wall %6.3f s  %s\n' \
         "$name" "$rate" "$wall_rate" "$cpu" "$wall" "$memory"
     echo "$rate" > "$work/rate-$name"
+    echo "$cpu" > "$work/cpu-$name"
 }
 
 fresh_data() { rm -rf "$work/data"; cp -a "$template" "$work/data"; }
@@ -116,4 +119,24 @@ elif [[ -f $work/rate-decode_aprs ]]; then
         "$(echo "$traced / $dw" | bc -l)"
 else
     echo "decode_aprs not found (Debian package direwolf): no comparison"
+fi
+
+# The ratio of CPU times, quiet replay / decode_aprs, over runs of the two in turn, so that a
+# change of load on a shared machine touches both sides of each pair alike.
+if ((${#emulator[@]} == 0)) && command -v decode_aprs > /dev/null && ((pairs > 0)); then
+    echo
+    echo "paired runs (quiet replay, then decode_aprs):"
+    ratios=()
+    for ((pair = 1; pair <= pairs; pair++)); do
+        fresh_data
+        measure quiet "$cli" replay --quiet --data-dir "$work/data" "$log" 2> /dev/null > /dev/null
+        measure decode_aprs sh -c "exec decode_aprs < '$log' > /dev/null 2>&1" > /dev/null
+        ratio=$(echo "$(cat "$work/cpu-quiet") / $(cat "$work/cpu-decode_aprs")" | bc -l)
+        printf '  pair %d: replay %.3f s, decode_aprs %.3f s CPU: ratio %.3f\n' "$pair" \
+            "$(cat "$work/cpu-quiet")" "$(cat "$work/cpu-decode_aprs")" "$ratio"
+        ratios+=("$ratio")
+    done
+    median=$(printf '%s\n' "${ratios[@]}" | sort -g | awk '{v[NR] = $1} END {
+        print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
+    printf 'median ratio of CPU time, replay / decode_aprs: %.3f\n' "$median"
 fi

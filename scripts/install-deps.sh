@@ -12,7 +12,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ make pkg-config clang-format
     qt6-base-dev qt6-serialport-dev libgl-dev libqt6svg6
-    libsqlite3-dev sqlite3
+    libsqlite3-dev sqlite3 libboost1.81-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     direwolf sox iproute2

@@ -12,10 +12,12 @@
 
 namespace quorvane::app {
 
-// Exit statuses of both programs.
+// Exit statuses of both programs and every command; no other number ends them (but a signal's).
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitStoppedByItself = 1;  // monitoring gave the link up
-inline constexpr int kExitRefused = 2;          // a refused start or a wrong command line
+// The job ended short of what was asked: monitoring gave the link up, a history command failed,
+// a replay could not save config.ini, its history or its map.
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitRefused = 2;  // a refused start or a wrong command line
 
 // Which groups of options a program takes.
 struct OptionGroups {

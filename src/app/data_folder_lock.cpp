@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/private_file.h"
+#include "common/whole_number.h"
 #include "settings/data_folder.h"
 #include "settings/disk_file.h"
 
@@ -49,14 +51,12 @@ std::optional<Holder> holder_in(const std::string& path) {
     if (!text)
         return std::nullopt;
     const std::vector<std::string> lines = lines_of(*text);
-    if (lines.size() < 3 || lines[0].empty() || lines[0].size() > 18 ||
-        lines[0].find_first_not_of("0123456789") != std::string::npos) {
+    if (lines.size() < 3)
         return std::nullopt;
-    }
-    Holder holder{std::stoll(lines[0]), lines[1], lines[2], lines.size() > 3 ? lines[3] : ""};
-    if (holder.pid <= 0)
+    const std::optional<long long> pid = parse_whole_number<long long>(lines[0]);
+    if (!pid || *pid <= 0)
         return std::nullopt;
-    return holder;
+    return Holder{*pid, lines[1], lines[2], lines.size() > 3 ? lines[3] : ""};
 }
 
 std::string this_host() {
@@ -82,30 +82,6 @@ std::string own_lock_text() {
     return std::to_string(QCoreApplication::applicationPid()) + "\n" +
            QCoreApplication::applicationName().toStdString() + "\n" + this_host() + "\n" +
            this_machine_id() + "\n";
-}
-
-// Writes `text` as the file at `path` through a temporary file and a rename, so that a reader
-// never sees half of it. Empty on success, else the system's words.
-std::string write_lock_file(const std::string& path, const std::string& text) {
-    std::string temporary = path + ".XXXXXX";
-    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (!fd.valid())
-        return std::strerror(errno);
-    bool written = ::fchmod(fd.get(), 0600) == 0 && write_all(fd.get(), text);
-    int failure = written ? 0 : errno;
-    if (!fd.close() && written) {
-        written = false;
-        failure = errno;
-    }
-    if (written && ::rename(temporary.c_str(), path.c_str()) != 0) {
-        written = false;
-        failure = errno;
-    }
-    if (!written) {
-        ::unlink(temporary.c_str());
-        return std::strerror(failure);
-    }
-    return {};
 }
 
 }  // namespace
@@ -173,7 +149,7 @@ DataFolderLock::Outcome DataFolderLock::claim_lock_file() {
             return Outcome::kHeldByAnother;
         }
     }
-    not_writable_ = write_lock_file(lock_path(), own_lock_text());
+    not_writable_ = write_private_file(lock_path(), own_lock_text());
     wrote_lock_file_ = not_writable_.empty();
     if (!folder_locked && !wrote_lock_file_)
         return Outcome::kUnavailable;  // neither lock could be had

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 
 #include "app/spot_destination.h"
 #include "common/text.h"
+#include "common/whole_number.h"
 
 namespace quorvane::app {
 namespace {
@@ -22,10 +22,8 @@ bool all_digits(std::string_view text) {
 }
 
 bool is_speed(std::string_view text) {
-    unsigned long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() && value >= 1 &&
-           value <= 0x7fffffffUL;
+    const std::optional<unsigned long> value = parse_whole_number<unsigned long>(text);
+    return value && *value >= 1 && *value <= 0x7fffffffUL;
 }
 
 // The first option of those that choose where packets come from, other than `option`.

@@ -1,19 +1,16 @@
 #include "app/spot_destination.h"
 
-#include <charconv>
-
 #include "common/text.h"
+#include "common/whole_number.h"
 
 namespace quorvane::app {
 namespace {
 
 std::optional<std::uint16_t> parse_port(std::string_view text) {
-    unsigned value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > 65535) {
+    const std::optional<unsigned> value = parse_whole_number<unsigned>(text);
+    if (!value || *value < 1 || *value > 65535)
         return std::nullopt;
-    }
-    return static_cast<std::uint16_t>(value);
+    return static_cast<std::uint16_t>(*value);
 }
 
 }  // namespace

@@ -32,7 +32,6 @@
 namespace quorvane::cli {
 namespace {
 
-constexpr int kExitHistoryFailed = 1;
 constexpr int kChartSizePx = 800;
 constexpr int kPruneLockWaitMs = 3000;  // a replay's save takes milliseconds
 
@@ -69,7 +68,7 @@ void print(std::FILE* stream, const std::string& text) {
 int fail(const std::string& text) {
     std::fflush(stdout);
     print(stderr, "quorvane-cli: " + text + "\n");
-    return kExitHistoryFailed;
+    return app::kExitFailed;
 }
 
 // What every history command works on.

@@ -1,51 +1,30 @@
 #include "cli/history_dates.h"
 
-#include <charconv>
 #include <chrono>
 #include <string>
 
+#include "common/whole_number.h"
+
 namespace quorvane::cli {
 namespace {
-
-// Exactly `count` digits at `at`, or -1.
-int digits(std::string_view text, std::size_t at, std::size_t count) {
-    if (at + count > text.size())
-        return -1;
-    int value = 0;
-    const char* begin = text.data() + at;
-    const auto [end, error] = std::from_chars(begin, begin + count, value);
-    return error == std::errc() && end == begin + count && *begin != '-' && *begin != '+' ? value
-                                                                                          : -1;
-}
-
-std::optional<LocalDateTime> parse_date(std::string_view text) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
-        return std::nullopt;
-    const int year = digits(text, 0, 4), month = digits(text, 5, 2), day = digits(text, 8, 2);
-    if (year < 0 || month < 0 || day < 0)
-        return std::nullopt;
-    const std::chrono::year_month_day date{std::chrono::year(year),
-                                           std::chrono::month(static_cast<unsigned>(month)),
-                                           std::chrono::day(static_cast<unsigned>(day))};
-    if (!date.ok())
-        return std::nullopt;
-    return LocalDateTime{year, month, day, 0, 0, 0, 0};
-}
 
 // "hh:mm" or "hh:mm:ss".
 bool read_time(std::string_view text, LocalDateTime& time) {
     if ((text.size() != 5 && text.size() != 8) || text[2] != ':')
         return false;
-    time.hour = digits(text, 0, 2);
-    time.minute = digits(text, 3, 2);
-    time.second = 0;
+    const auto hour = read_digits(text, 0, 2), minute = read_digits(text, 3, 2);
+    std::optional<int> second = 0;
     if (text.size() == 8) {
         if (text[5] != ':')
             return false;
-        time.second = digits(text, 6, 2);
+        second = read_digits(text, 6, 2);
     }
-    return time.hour >= 0 && time.hour <= 23 && time.minute >= 0 && time.minute <= 59 &&
-           time.second >= 0 && time.second <= 59;
+    if (!hour || !minute || !second)
+        return false;
+    time.hour = *hour;
+    time.minute = *minute;
+    time.second = *second;
+    return is_real_time(time);
 }
 
 LocalDateTime next_day(const LocalDateTime& day) {
@@ -55,7 +34,7 @@ LocalDateTime next_day(const LocalDateTime& day) {
 }  // namespace
 
 std::optional<LocalDateTime> parse_history_time(std::string_view text, DateEdge edge) {
-    std::optional<LocalDateTime> time = parse_date(text.substr(0, 10));
+    std::optional<LocalDateTime> time = parse_local_date(text.substr(0, 10));
     if (!time)
         return std::nullopt;
     if (text.size() == 10)

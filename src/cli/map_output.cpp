@@ -20,7 +20,6 @@
 namespace quorvane::cli {
 namespace {
 
-constexpr int kExitMapFailed = 1;
 constexpr const char* kModuleDirVariable = "QUORVANE_MAP_MODULE_DIR";
 
 bool ends_with_ignoring_case(std::string_view text, std::string_view ending) {
@@ -36,7 +35,7 @@ std::string module_in(const QString& dir) {
 
 int map_failed(const std::string& path, const char* reason) {
     std::fprintf(stderr, "quorvane-cli: cannot write the map %s: %s\n", path.c_str(), reason);
-    return kExitMapFailed;
+    return app::kExitFailed;
 }
 
 }  // namespace

@@ -100,8 +100,7 @@ int run_monitor(app::StationConfig config) {
     });
     QObject::connect(&station.monitor(), &link::Monitor::gave_up, &signal_notifier, [&] {
         // Leave the link's handler first; a service manager restarts the program.
-        QTimer::singleShot(0, QCoreApplication::instance(),
-                           [&] { finish(app::kExitStoppedByItself); });
+        QTimer::singleShot(0, QCoreApplication::instance(), [&] { finish(app::kExitFailed); });
     });
 
     station.start();

@@ -29,11 +29,11 @@ constexpr int kSaveLockWaitMs = 3000;  // another replay's save takes millisecon
 // Without an event loop to keep going, a replay waits this long for another program's lock on
 // the history at each write.
 constexpr int kHistoryLockWaitMs = 60000;
-constexpr int kExitNotSaved = 1;
 
 struct StampedLine {
     std::optional<LocalDateTime> stamp;
     std::string_view packet;
+    bool unreal_stamp = false;  // a stamp's shape, but no real time (2026-02-31, second 60)
 };
 
 // "stamp TAB packet", or the whole line as the packet when it carries no stamp.
@@ -43,15 +43,19 @@ StampedLine split_stamp(std::string_view line) {
     const std::size_t tab = line.find('\t', kShortestStamp);
     if (tab == std::string_view::npos || tab > kLongestStamp)
         return {std::nullopt, line};
-    std::optional<LocalDateTime> stamp = parse_local_date_time(line.substr(0, tab));
+    std::optional<LocalDateTime> stamp = read_date_time_fields(line.substr(0, tab));
     if (!stamp)
         return {std::nullopt, line};
+    if (!is_real_time(*stamp))
+        return {std::nullopt, {}, true};
     return {stamp, line.substr(tab + 1)};
 }
 
 // What the summary tells: filled by the tracker's reception observer.
 struct ReplayCounts {
     std::uint64_t lines = 0;
+    std::uint64_t unreal_stamps = 0;  // lines skipped
+    std::uint64_t first_unreal_stamp_line = 0;
     std::uint64_t receptions = 0;
     std::uint64_t dx_receptions = 0;
     std::unordered_set<std::string> heard;
@@ -67,6 +71,13 @@ void print_summary(app::Station& station, const ReplayCounts& counts) {
                  counts.heard.size(), static_cast<unsigned long long>(counts.dx_receptions),
                  static_cast<int>(station.spots().spot_count()),
                  station.dx().best_dx_km() > 0 ? best.c_str() : "Best DX: none");
+    if (counts.unreal_stamps > 0) {
+        std::fprintf(stderr,
+                     "Lines skipped because their time stamp is no real time: %llu (the first is "
+                     "line %llu)\n",
+                     static_cast<unsigned long long>(counts.unreal_stamps),
+                     static_cast<unsigned long long>(counts.first_unreal_stamp_line));
+    }
     if (const app::HistoryRecorder* history = station.history(); history && history->recording()) {
         std::fprintf(
             stderr, "Kept in the reception history %s: %llu new receptions, %llu already kept\n",
@@ -221,6 +232,11 @@ int run_replay(app::StationConfig config, const ReplayRequest& request, ReplayMa
     while (signal_watch.caught() == 0 && reader.next(line)) {
         ++counts.lines;
         const StampedLine stamped = split_stamp(line);
+        if (stamped.unreal_stamp) {
+            if (counts.unreal_stamps++ == 0)
+                counts.first_unreal_stamp_line = counts.lines;
+            continue;
+        }
         clock.set(stamped.stamp ? *stamped.stamp : wall.now());
         // A line without a stamp is timed by its reading: it is never the same as one kept.
         if (history_feed)
@@ -237,7 +253,7 @@ int run_replay(app::StationConfig config, const ReplayRequest& request, ReplayMa
     if (signal_watch.caught() != 0)
         return end_by_signal(signal_watch.caught());
     const int status = map.finish_replay(heard, station.options().locator);
-    return saved && kept ? status : std::max(status, kExitNotSaved);
+    return saved && kept ? status : std::max(status, app::kExitFailed);
 }
 
 }  // namespace quorvane::cli

@@ -1,11 +1,14 @@
 #include "common/datetime.h"
 
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <ctime>
 #include <iomanip>
 #include <locale>
 #include <sstream>
+
+#include "common/whole_number.h"
 
 namespace quorvane {
 namespace {
@@ -30,6 +33,21 @@ std::chrono::local_days local_days_of(const LocalDateTime& t) {
            days(t.day - 1);
 }
 
+// Appends the number as printf's "%0<width>d" writes it: zeros after the sign up to the width.
+void append_zero_padded(std::string& out, int value, int width) {
+    char digits[16];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), value);
+    std::string_view text(digits, static_cast<std::size_t>(written.ptr - digits));
+    if (text.front() == '-') {
+        out.push_back('-');
+        text.remove_prefix(1);
+        --width;
+    }
+    if (static_cast<int>(text.size()) < width)
+        out.append(static_cast<std::size_t>(width) - text.size(), '0');
+    out.append(text);
+}
+
 std::tm to_tm(const LocalDateTime& t) {
     std::tm tm{};
     tm.tm_year = t.year - 1900;
@@ -50,18 +68,6 @@ std::string format_with_locale(const LocalDateTime& t, const char* format) {
     const std::tm tm = to_tm(t);
     out << std::put_time(&tm, format);
     return out.str();
-}
-
-int read_digits(std::string_view text, size_t pos, size_t count, bool& ok) {
-    int value = 0;
-    for (size_t i = pos; i < pos + count; ++i) {
-        if (i >= text.size() || text[i] < '0' || text[i] > '9') {
-            ok = false;
-            return 0;
-        }
-        value = value * 10 + (text[i] - '0');
-    }
-    return value;
 }
 
 // The abbreviated month names of the user's locale, made once: every DX line needs one.
@@ -96,11 +102,22 @@ std::string trace_stamp(const LocalDateTime& t) {
 }
 
 std::string pane_time_text(const LocalDateTime& t) {
-    char day[8];
-    std::snprintf(day, sizeof day, "%02d/", t.day);
-    char rest[40];
-    std::snprintf(rest, sizeof rest, "/%04d %02d:%02d:%02d", t.year, t.hour, t.minute, t.second);
-    return day + month_abbreviation(t.month) + rest;
+    // Written out by hand, as "%02d/%s/%04d %02d:%02d:%02d" would: a busy receiver writes one
+    // such line for each DX reception.
+    std::string text;
+    text.reserve(24);
+    append_zero_padded(text, t.day, 2);
+    text.push_back('/');
+    text.append(month_abbreviation(t.month));
+    text.push_back('/');
+    append_zero_padded(text, t.year, 4);
+    text.push_back(' ');
+    append_zero_padded(text, t.hour, 2);
+    text.push_back(':');
+    append_zero_padded(text, t.minute, 2);
+    text.push_back(':');
+    append_zero_padded(text, t.second, 2);
+    return text;
 }
 
 std::string general_time_text(const LocalDateTime& t) {
@@ -134,32 +151,59 @@ std::int64_t minutes_crossed(const LocalDateTime& from, const LocalDateTime& to)
     return (minute_of(to) - minute_of(from)).count();
 }
 
-std::optional<LocalDateTime> parse_local_date_time(std::string_view text) {
+std::optional<LocalDateTime> parse_local_date(std::string_view text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return std::nullopt;
+    const auto year = read_digits(text, 0, 4), month = read_digits(text, 5, 2),
+               day = read_digits(text, 8, 2);
+    if (!year || !month || !day)
+        return std::nullopt;
+    const LocalDateTime date{*year, *month, *day, 0, 0, 0, 0};
+    if (!is_real_time(date))
+        return std::nullopt;
+    return date;
+}
+
+bool is_real_time(const LocalDateTime& t) {
+    using namespace std::chrono;
+    if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31)
+        return false;
+    const year_month_day date{year(t.year), month(static_cast<unsigned>(t.month)),
+                              day(static_cast<unsigned>(t.day))};
+    return date.ok() && t.hour >= 0 && t.hour <= 23 && t.minute >= 0 && t.minute <= 59 &&
+           t.second >= 0 && t.second <= 59 && t.millisecond >= 0 && t.millisecond <= 999;
+}
+
+std::optional<LocalDateTime> read_date_time_fields(std::string_view text) {
     // yyyy-mm-ddThh:mm:ss[.fff]
     if (text.size() < 19 || text[4] != '-' || text[7] != '-' ||
         (text[10] != 'T' && text[10] != ' ') || text[13] != ':' || text[16] != ':') {
         return std::nullopt;
     }
-    bool ok = true;
-    LocalDateTime t;
-    t.year = read_digits(text, 0, 4, ok);
-    t.month = read_digits(text, 5, 2, ok);
-    t.day = read_digits(text, 8, 2, ok);
-    t.hour = read_digits(text, 11, 2, ok);
-    t.minute = read_digits(text, 14, 2, ok);
-    t.second = read_digits(text, 17, 2, ok);
+    const auto year = read_digits(text, 0, 4), month = read_digits(text, 5, 2),
+               day = read_digits(text, 8, 2), hour = read_digits(text, 11, 2),
+               minute = read_digits(text, 14, 2), second = read_digits(text, 17, 2);
+    if (!year || !month || !day || !hour || !minute || !second)
+        return std::nullopt;
+    LocalDateTime t{*year, *month, *day, *hour, *minute, *second, 0};
     if (text.size() > 19) {
         if (text[19] != '.' || text.size() > 23 || text.size() == 20)
             return std::nullopt;
         const size_t digits = text.size() - 20;
-        t.millisecond = read_digits(text, 20, digits, ok);
+        const auto fraction = read_digits(text, 20, digits);
+        if (!fraction)
+            return std::nullopt;
+        t.millisecond = *fraction;
         for (size_t i = digits; i < 3; ++i)
             t.millisecond *= 10;
     }
-    if (!ok || t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 ||
-        t.minute > 59 || t.second > 60) {
+    return t;
+}
+
+std::optional<LocalDateTime> parse_local_date_time(std::string_view text) {
+    const std::optional<LocalDateTime> t = read_date_time_fields(text);
+    if (!t || !is_real_time(*t))
         return std::nullopt;
-    }
     return t;
 }
 

@@ -39,7 +39,18 @@ std::int64_t minutes_crossed(const LocalDateTime& from, const LocalDateTime& to)
 std::chrono::local_seconds to_local_seconds(const LocalDateTime& t);
 LocalDateTime from_local_seconds(std::chrono::local_seconds t);
 
-// Reads "yyyy-mm-ddThh:mm:ss" or "yyyy-mm-dd hh:mm:ss", optionally followed by ".fff".
+// True when the fields name a real local calendar time: a day its month has (2026-02-31 is
+// none), hour 0-23, minute and second 0-59 (no leap second), milliseconds 0-999.
+bool is_real_time(const LocalDateTime& t);
+
+// Reads "yyyy-mm-ddThh:mm:ss" or "yyyy-mm-dd hh:mm:ss", optionally followed by ".f" to ".fff",
+// without judging the numbers: nothing only when the text has another shape.
+std::optional<LocalDateTime> read_date_time_fields(std::string_view text);
+
+// The same, and only when it is a real time (is_real_time).
 std::optional<LocalDateTime> parse_local_date_time(std::string_view text);
+
+// Reads "yyyy-mm-dd" when it is a real day (the time of day 00:00:00).
+std::optional<LocalDateTime> parse_local_date(std::string_view text);
 
 }  // namespace quorvane

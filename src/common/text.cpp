@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace quorvane {
@@ -66,6 +68,41 @@ std::string to_upper_ascii(std::string_view text) {
     for (char& c : out)
         c = to_upper_ascii(c);
     return out;
+}
+
+namespace {
+
+// The eight bytes of a word with a-z upper-cased, all at once: a byte's top bit is set in
+// `lower` when it is below 0x80, at least 'a' and at most 'z'; that bit, moved to 0x20, clears it.
+std::uint64_t upper_cased_word(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kTops = 0x8080808080808080ULL;
+    const std::uint64_t low7 = word & ~kTops;
+    const std::uint64_t at_least_a = low7 + kOnes * (0x80 - 'a');
+    const std::uint64_t above_z = low7 + kOnes * (0x80 - 'z' - 1);
+    const std::uint64_t lower = at_least_a & ~above_z & ~word & kTops;
+    return word ^ (lower >> 2);
+}
+
+}  // namespace
+
+std::size_t CaseInsensitiveHash::operator()(std::string_view text) const noexcept {
+    // A word at a time, multiplied in; maps that need spread bits mix the result further.
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
+    std::uint64_t hash = text.size() * kMultiplier;
+    while (!text.empty()) {
+        std::uint64_t word = 0;
+        const std::size_t take = std::min<std::size_t>(text.size(), sizeof word);
+        std::memcpy(&word, text.data(), take);
+        hash = (hash ^ upper_cased_word(word)) * kMultiplier;
+        hash ^= hash >> 29;
+        text.remove_prefix(take);
+    }
+    return static_cast<std::size_t>(hash);
+}
+
+bool CaseInsensitiveEqual::operator()(std::string_view a, std::string_view b) const noexcept {
+    return equals_ignore_case(a, b);
 }
 
 bool equals_ignore_case(std::string_view a, std::string_view b) {

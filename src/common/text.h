@@ -28,6 +28,15 @@ inline bool is_blank(char c) {
     return c == ' ' || c == '\t';
 }
 
+// Hashes and compares texts without regard to ASCII case and without making an upper-cased copy,
+// for maps searched by names as they were typed.
+struct CaseInsensitiveHash {
+    std::size_t operator()(std::string_view text) const noexcept;
+};
+struct CaseInsensitiveEqual {
+    bool operator()(std::string_view a, std::string_view b) const noexcept;
+};
+
 // Upper-cases the ASCII letters a-z; every other byte stays as it is.
 std::string to_upper_ascii(std::string_view text);
 

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "common/private_file.h"
 #include "history/csv_export.h"
 #include "history/failure.h"
 #include "history/last_spots.h"
@@ -23,20 +24,10 @@
 namespace quorvane::history {
 namespace {
 
-constexpr mode_t kFileMode = 0600;  // SQLite gives the -wal and -shm files the same mode
 // SQLite's page cache for the file, in KiB: a running station's writes touch a few pages at the
 // end of each table, and the system's file cache serves the rest; SQLite's default (2000)
 // would hold 2 MB for the whole run.
 constexpr int kPageCacheKib = 512;
-
-// SQLite would make a new file 0644; made here first, it is the user's own from the start.
-void create_private_file(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode);
-    if (fd < 0)
-        return;               // it exists, or its folder does not: the open that follows tells
-    ::fchmod(fd, kFileMode);  // whatever the umask took away
-    ::close(fd);
-}
 
 // Device and inode of what `path` names now; zeros when nothing does.
 std::pair<std::uint64_t, std::uint64_t> identity_of(const std::string& path) {

@@ -1,7 +1,9 @@
 #include "link/link_timing.h"
 
 #include <array>
-#include <charconv>
+#include <optional>
+
+#include "common/whole_number.h"
 
 namespace quorvane::link {
 namespace {
@@ -35,9 +37,7 @@ std::optional<int> test_delay(std::string_view text, std::string_view name) {
         if (equals == std::string_view::npos || item.substr(0, equals) != name)
             continue;
         const std::string_view value = item.substr(equals + 1);
-        int ms = 0;
-        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), ms);
-        if (error == std::errc() && end == value.data() + value.size() && ms >= 0)
+        if (const std::optional<int> ms = parse_whole_number<int>(value); ms && *ms >= 0)
             found = ms;
     }
     return found;

@@ -1,9 +1,8 @@
 #include "link/login_line.h"
 
-#include <charconv>
-
 #include "common/callsign.h"
 #include "common/text.h"
+#include "common/whole_number.h"
 
 namespace quorvane::link {
 namespace {
@@ -65,11 +64,8 @@ bool login_passcode_matches(std::string_view line, std::string_view callsign) {
     if (start == std::string_view::npos)
         return false;
     const std::string_view word = line.substr(start, word_end(line, start) - start);
-    int passcode = -1;
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), passcode);
-    if (error != std::errc() || end != word.data() + word.size())
-        return false;
-    return passcode == aprs_passcode(callsign);
+    const std::optional<int> passcode = parse_whole_number<int>(word);
+    return passcode && *passcode == aprs_passcode(callsign);
 }
 
 std::string mask_passcode(std::string_view text) {

@@ -8,16 +8,14 @@
 #include <system_error>
 
 #include "common/file_descriptor.h"
+#include "common/private_file.h"
 
 namespace quorvane::log {
 namespace {
 
-constexpr mode_t kFileMode = 0600;  // the trace may hold what the user typed
-constexpr auto kFolderPermissions = std::filesystem::perms::owner_all;
-
 FileDescriptor open_for_append(const std::string& path) {
     return FileDescriptor(
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, kFileMode));
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, kPrivateFileMode));
 }
 
 }  // namespace
@@ -44,7 +42,7 @@ void Trace::append_to_file(std::string_view line) {
         // The folder was deleted while we ran: make it again (one level) and try once more.
         std::error_code ignored;
         if (std::filesystem::create_directory(data_folder_, ignored))
-            std::filesystem::permissions(data_folder_, kFolderPermissions, ignored);
+            std::filesystem::permissions(data_folder_, kPrivateFolderPermissions, ignored);
         fd = open_for_append(file);
     }
     // A line that cannot be written is dropped: the trace never stops the program.

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/private_file.h"
 #include "settings/settings.h"
 
 namespace quorvane::settings {
 namespace {
 
-constexpr auto kFolderPermissions = std::filesystem::perms::owner_all;  // it holds the passcode
 constexpr const char* kFolderName = "/Quorvane";
 
 // $HOME, else the account's home from the password database, else "" (the root).
@@ -55,7 +55,7 @@ bool create_folder_tree(const std::string& path) {
         level /= part;
         if (fs::create_directory(level, error)) {
             // The umask may have taken bits away; a new level is the user's own, exactly.
-            fs::permissions(level, kFolderPermissions, error);
+            fs::permissions(level, kPrivateFolderPermissions, error);
         } else if (error) {
             return false;
         }

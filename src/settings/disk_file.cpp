@@ -10,11 +10,11 @@
 
 #include "common/atomic_file.h"
 #include "common/file_descriptor.h"
+#include "common/private_file.h"
 
 namespace quorvane::settings {
 namespace {
 
-constexpr mode_t kFileMode = 0600;  // the connection string holds the APRS-IS passcode
 // File systems that keep whole seconds only (their stamps end in .000000000) may round a
 // later change into the same second; wait that long before trusting the stamp.
 constexpr std::int64_t kWholeSecondSlack = 2;
@@ -89,7 +89,7 @@ std::optional<std::string> read_whole_file(const std::string& path) {
 }
 
 Replacement replace_file_atomically(const std::string& path, std::string_view bytes) {
-    AtomicFile file(path, kFileMode);
+    AtomicFile file(path, kPrivateFileMode);
     // The stamp is taken after the last change to the file; the rename keeps it.
     struct stat st {};
     if (!file.write(bytes) || !stamp_with_precise_time(file.fd()) || ::fstat(file.fd(), &st) != 0 ||

@@ -49,20 +49,18 @@ IniDocument IniDocument::parse(std::string_view bytes) {
             doc.add_line(line);
         }
     }
+    doc.index_keys();
     return doc;
 }
 
 void IniDocument::open_section(std::string_view header, std::string_view name) {
-    sections_.push_back(Section{std::string(header), {}, 0});
     const std::string upper = to_upper_ascii(name);
-    for (std::size_t i = 0; i < index_.size(); ++i) {
-        if (index_[i].upper_name == upper) {
-            current_index_ = i;
-            return;
-        }
-    }
-    index_.push_back(SectionIndex{upper, sections_.size() - 1, {}});
-    current_index_ = index_.size() - 1;
+    std::size_t index = 0;
+    while (index < index_.size() && index_[index].upper_name != upper)
+        ++index;
+    if (index == index_.size())
+        index_.push_back(SectionIndex{upper, sections_.size(), {}});
+    sections_.push_back(Section{std::string(header), {}, 0, index});
 }
 
 void IniDocument::add_line(std::string_view text) {
@@ -71,20 +69,32 @@ void IniDocument::add_line(std::string_view text) {
     const std::string_view key =
         equals == std::string_view::npos ? std::string_view() : trim_blanks(text.substr(0, equals));
     if (!section.header || key.empty()) {
-        section.lines.push_back(store(Line{{}, {}, std::string(text), false}));
+        section.lines.push_back(store(Line{std::string(text), {}, false}));
         return;
     }
-    std::string upper_key = to_upper_ascii(key);
-    KeyIndex& keys = index_[current_index_].keys;
-    const bool first = !keys.contains(upper_key);
-    Line* line = store(Line{first ? std::move(upper_key) : std::string(),
-                            std::string(text.substr(equals + 1)),
-                            std::string(text.substr(0, equals)), true});
-    if (first)
-        keys.emplace(line->upper_key,
-                     line);  // a repeated key is kept but not found: the first counts
-    section.lines.push_back(line);
+    section.lines.push_back(store(
+        Line{std::string(text.substr(0, equals)), std::string(text.substr(equals + 1)), true}));
     section.end_of_keys = section.lines.size();
+}
+
+// Once the whole file is read, so that each index is made at its final size at once.
+void IniDocument::index_keys() {
+    std::vector<std::size_t> key_lines(index_.size(), 0);
+    for (const Section& section : sections_) {
+        if (section.header)
+            key_lines[section.index] += section.lines.size();
+    }
+    for (std::size_t i = 0; i < index_.size(); ++i)
+        index_[i].keys.reserve(key_lines[i]);
+    for (const Section& section : sections_) {
+        if (!section.header)
+            continue;
+        for (Line* line : section.lines) {
+            // A repeated key is kept but not found: the first counts.
+            if (line->is_key)
+                index_[section.index].keys.insert(line);
+        }
+    }
 }
 
 std::string IniDocument::serialize() const {
@@ -124,10 +134,10 @@ std::optional<std::string_view> IniDocument::raw_value(std::string_view section,
     const SectionIndex* index = find_index(section);
     if (index == nullptr)
         return std::nullopt;
-    const auto found = index->keys.find(to_upper_ascii(key));
+    const auto found = index->keys.find(key);
     if (found == index->keys.end())
         return std::nullopt;
-    return found->second->value;
+    return (*found)->value;
 }
 
 IniDocument::SectionIndex& IniDocument::index_for_writing(std::string_view section) {
@@ -139,23 +149,22 @@ IniDocument::SectionIndex& IniDocument::index_for_writing(std::string_view secti
         sections_.push_back(Section{});
     std::string header(1, '[');
     header.append(section).push_back(']');
-    sections_.push_back(Section{std::move(header), {}, 0});
+    sections_.push_back(Section{std::move(header), {}, 0, index_.size()});
     index_.push_back(SectionIndex{to_upper_ascii(section), sections_.size() - 1, {}});
     return index_.back();
 }
 
 bool IniDocument::set(std::string_view section, std::string_view key, std::string_view value) {
     SectionIndex& index = index_for_writing(section);
-    std::string upper_key = to_upper_ascii(key);
-    if (const auto found = index.keys.find(upper_key); found != index.keys.end()) {
-        Line* line = found->second;
+    if (const auto found = index.keys.find(key); found != index.keys.end()) {
+        Line* line = *found;
         if (line->value == value)
             return false;
         line->value = value;
         return true;
     }
-    Line* line = store(Line{std::move(upper_key), std::string(value), std::string(key), true});
-    index.keys.emplace(line->upper_key, line);
+    Line* line = store(Line{std::string(key), std::string(value), true});
+    index.keys.insert(line);
     // Only lines after the last key move, and they are pointers: cheap even in a big file.
     Section& target = sections_[index.first_section];
     target.lines.insert(target.lines.begin() + static_cast<std::ptrdiff_t>(target.end_of_keys),

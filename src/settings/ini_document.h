@@ -8,8 +8,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include <boost/unordered/unordered_flat_set.hpp>
 
 #include "common/text.h"
 
@@ -36,22 +37,38 @@ class IniDocument {
 
   private:
     // One line of the file. A key line is kept as the text before and after its first "=", so
-    // that a rewrite changes only the value; its upper-cased key and value share a cache line.
+    // that a rewrite changes only the value; its key and value share a cache line.
     struct Line {
-        std::string upper_key;  // empty for lines that are not indexed
-        std::string value;
         std::string head;  // the whole line when it holds no "="
+        std::string value;
         bool is_key = false;
     };
-    // Hashes keys so that a string_view finds them without a copy.
-    // The first line of each key, by its upper-cased key (a view into that line, which never
-    // moves).
-    using KeyIndex =
-        std::unordered_map<std::string_view, Line*, TransparentStringHash, std::equal_to<>>;
+    // The key of a key line: its text before the "=", without blanks at either end.
+    static std::string_view key_of(const Line* line) { return trim_blanks(line->head); }
+    // Hash and compare lines by their keys, whatever the case, and find them by a key.
+    struct LineKeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return CaseInsensitiveHash{}(key); }
+        std::size_t operator()(const Line* line) const { return (*this)(key_of(line)); }
+    };
+    struct LineKeyEqual {
+        using is_transparent = void;
+        static std::string_view key(std::string_view key) { return key; }
+        static std::string_view key(const Line* line) { return key_of(line); }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return CaseInsensitiveEqual{}(key(a), key(b));
+        }
+    };
+    // The first line of each key. Open addressing over bare pointers (the lines never move): a
+    // look-up in a big [STATIONS] costs a cache miss or two, not a walk through nodes, and the
+    // key asked for is not copied.
+    using KeyIndex = boost::unordered_flat_set<Line*, LineKeyHash, LineKeyEqual>;
     struct Section {
         std::optional<std::string> header;  // none for the lines before the first section
         std::vector<Line*> lines;           // in file order
         std::size_t end_of_keys = 0;        // where a new key goes: after the last key line
+        std::size_t index = 0;              // its SectionIndex (none for the headless lines)
     };
     // All sections of one name (a hand-edited file may repeat one): new keys go to the first.
     struct SectionIndex {
@@ -61,6 +78,7 @@ class IniDocument {
     };
 
     void add_line(std::string_view text);
+    void index_keys();
     void open_section(std::string_view header, std::string_view name);
     const SectionIndex* find_index(std::string_view section) const;
     SectionIndex& index_for_writing(std::string_view section);
@@ -70,7 +88,6 @@ class IniDocument {
     std::deque<Line> lines_;  // a deque never moves its lines: sections and indexes point at them
     std::vector<Section> sections_;
     std::vector<SectionIndex> index_;
-    std::size_t current_index_ = 0;  // while parsing: the index of the last section opened
 };
 
 }  // namespace quorvane::settings

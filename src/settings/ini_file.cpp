@@ -49,8 +49,7 @@ void IniFile::set_deferred_saving(bool deferred) {
 bool IniFile::flush() {
     if (pending_.empty())
         return true;
-    loaded_ = loaded_ && !deferred_;  // a deferred job looks at the disk once, here
-    refresh();                        // keeps what others saved meanwhile; ours goes on top
+    look_at_disk();  // keeps what others saved meanwhile (a deferred job looks only here)
     if (unreadable_) {
         last_failure_ = "the file cannot be read";
         keep_unsaved();
@@ -63,6 +62,11 @@ void IniFile::refresh() {
     // A deferred job (a replay) owns the file until it flushes: no look at the disk per read.
     if (deferred_ && loaded_ && !unreadable_)
         return;
+    look_at_disk();
+}
+
+void IniFile::look_at_disk() {
+    // Pending changes live in document_ too: while the file is as it was read, it is current.
     const FileStamp now = stamp_of(path_);
     if (loaded_ && now == stamp_ && (stamp_trusted_ || !now.exists))
         return;

@@ -63,6 +63,7 @@ class IniFile {
     };
 
     void refresh();
+    void look_at_disk();
     void load(const FileStamp& stamp);
     void reapply_pending();
     void remember_pending(std::string_view section, std::string_view key, std::string_view value);

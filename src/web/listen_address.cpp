@@ -2,17 +2,16 @@
 
 #include <QString>
 
-#include <charconv>
+#include "common/whole_number.h"
 
 namespace quorvane::web {
 namespace {
 
 std::optional<quint16> port_of(std::string_view text) {
-    unsigned value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value > 65535)
+    const std::optional<unsigned> value = parse_whole_number<unsigned>(text);
+    if (!value || *value > 65535)
         return std::nullopt;
-    return static_cast<quint16>(value);
+    return static_cast<quint16>(*value);
 }
 
 std::optional<QHostAddress> address_of(std::string_view text) {

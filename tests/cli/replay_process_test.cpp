@@ -123,6 +123,40 @@ TEST_F(ReplayProcess, StampedLogGivesTraceAndSpotsInOrderAndSavesOnce) {
     EXPECT_FALSE(std::filesystem::exists(folder + "/Trace.txt"));  // tracing is off
 }
 
+// A line whose stamp has a stamp's shape but names no real time is skipped and counted, and the
+// summary gives the first one's line number.
+TEST_F(ReplayProcess, LinesWhoseStampIsNoRealTimeAreSkippedAndCounted) {
+    const struct {
+        const char* stamp;
+        bool skipped;
+    } stamps[] = {
+        {"2026-12-15T10:00:00", false},   {"2026-02-31T10:00:00", true},
+        {"2026-12-15T10:16:60", true},    {"2026-13-01 10:00:00", true},
+        {"2024-02-29 10:00:00.5", false}, {"2026-12-15T24:00:00", true},
+        {"2026-12-15 10:30:00", false},
+    };
+    std::string log;
+    int line = 0, skipped = 0, first_skipped = 0;
+    for (const auto& c : stamps) {
+        ++line;
+        log += std::string(c.stamp) + "\tDL1AAA>APRS,WIDE1-1:>status\n";
+        if (c.skipped && skipped++ == 0)
+            first_skipped = line;
+    }
+    ASSERT_TRUE(write_file(log_path, log));
+    const Finished run = run_cli(args({QString::fromStdString(log_path)}));
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    expect_in_order(run.err, {"Lines read: " + std::to_string(line) + "\n",
+                              "Packets: " + std::to_string(line - skipped) + "\n",
+                              "Lines skipped because their time stamp is no real time: " +
+                                  std::to_string(skipped) + " (the first is line " +
+                                  std::to_string(first_skipped) + ")\n"});
+    expect_in_order(run.out, {"15/12/2026 10:00:00.000 ", "29/02/2024 10:00:00.500 ",
+                              "15/12/2026 10:30:00.000 "});
+    for (const char* never : {"31/02/2026", "03/03/2026", "2026-13-01", "16/12/2026"})
+        EXPECT_EQ(run.out.find(never), std::string::npos) << never;
+}
+
 TEST_F(ReplayProcess, SendSpotsSendsTheDatagramsToTheSpotHost) {
     QUdpSocket collector;
     ASSERT_TRUE(collector.bind(QHostAddress::LocalHost, 0));

@@ -48,5 +48,26 @@ TEST(Text, UpperCasesOnlyAsciiLettersAndTrimsBlanks) {
     EXPECT_EQ(trim_blanks(" \t 1 x \t"), "1 x");
 }
 
+// Two texts that differ in one byte hash and compare alike exactly when that byte is the same
+// letter in another case: checked for every pair of bytes, in a full word and in a tail.
+TEST(Text, CaseInsensitiveHashAndEqualFoldOnlyAsciiLetters) {
+    const CaseInsensitiveHash hash;
+    const CaseInsensitiveEqual equal;
+    for (const std::size_t at : {std::size_t{0}, std::size_t{7}, std::size_t{9}}) {
+        std::string a = "bn00123-9Zx";
+        std::string b = a;
+        for (int x = 0; x < 256; ++x) {
+            for (int y = 0; y < 256; ++y) {
+                a[at] = static_cast<char>(x);
+                b[at] = static_cast<char>(y);
+                const bool alike = to_upper_ascii(a[at]) == to_upper_ascii(b[at]);
+                ASSERT_EQ(hash(a) == hash(b), alike) << at << ": " << x << " " << y;
+                ASSERT_EQ(equal(a, b), alike) << at << ": " << x << " " << y;
+            }
+        }
+    }
+    EXPECT_NE(hash("N0CALL"), hash(std::string_view("N0CALL\0", 7)));  // the length counts
+}
+
 }  // namespace
 }  // namespace quorvane
