@@ -114,10 +114,10 @@ struct Monitor::Impl {
         link->set_events({
             .connect = [this] { on_connect(); },
             .close = [this] { server_mode() ? on_device_close() : on_server_close(); },
-            .connection_request = [this](int id) { on_connection_request(id); },
             .data_arrival = [this](int bytes_total) { receiver.data_arrival(bytes_total); },
             .error = [this](const SocketError& error) { on_error(error); },
         });
+        link->set_connection_requests([this](int id) { on_connection_request(id); });
         QObject::connect(&timer1, &QTimer::timeout, &timer1, [this] { keep_alive(); });
         login_deadline.setSingleShot(true);
         timer1.setTimerType(Qt::PreciseTimer);
@@ -128,9 +128,7 @@ struct Monitor::Impl {
 
     bool server_mode() const { return mode == LinkMode::kServer; }
     // The link of the mode monitoring runs in.
-    SocketEndpoint& active_link() {
-        return mode == LinkMode::kKiss && kiss ? kiss->endpoint() : *link;
-    }
+    ByteStream& active_link() { return mode == LinkMode::kKiss && kiss ? kiss->endpoint() : *link; }
 
     // Each line is judged with the login of the device it came from.
     void process_line(std::string_view line, const std::string& device_login) {
@@ -253,7 +251,7 @@ struct Monitor::Impl {
                                            : "Disconnecting from server.");
         close_link();
         // Closing takes effect at once, so the closed state needs no waiting for.
-        if (active_link().state() == SocketEndpoint::kClosed)
+        if (active_link().state() == ByteStream::kClosed)
             raw_pane.append_line(tnc ? "Disconnected from the KISS TNC."
                                      : "Disconnected from server.");
         timer1.stop();

@@ -20,7 +20,7 @@ std::string_view strip_line_end(std::string_view piece) {
 
 }  // namespace
 
-Receiver::Receiver(SocketEndpoint& link, log::Trace& trace, log::Pane& raw_pane,
+Receiver::Receiver(ByteStream& link, log::Trace& trace, log::Pane& raw_pane,
                    const LinkTiming& timing, LineHandler handler)
     : link_(link),
       trace_(trace),
@@ -40,7 +40,7 @@ Receiver::Receiver(SocketEndpoint& link, log::Trace& trace, log::Pane& raw_pane,
 void Receiver::data_arrival(int bytes_total) {
     const int state = link_.state();
     trace_data_arrival(trace_, bytes_total, state);
-    if (state != SocketEndpoint::kConnected)
+    if (state != ByteStream::kConnected)
         return;
     const std::string chunk = link_.get_data();
     // A device's login carries the user's passcode: shown and traced masked.

@@ -9,8 +9,8 @@
 
 #include <QTimer>
 
+#include "link/byte_stream.h"
 #include "link/link_timing.h"
-#include "link/socket_endpoint.h"
 #include "link/waits.h"
 #include "log/pane.h"
 #include "log/trace.h"
@@ -28,7 +28,7 @@ class Receiver {
     // had logged in with (verified, server mode) when the line arrived; empty when none.
     using LineHandler = std::function<void(std::string_view line, const std::string& login)>;
 
-    Receiver(SocketEndpoint& link, log::Trace& trace, log::Pane& raw_pane, const LinkTiming& timing,
+    Receiver(ByteStream& link, log::Trace& trace, log::Pane& raw_pane, const LinkTiming& timing,
              LineHandler handler);
     Receiver(const Receiver&) = delete;
     Receiver& operator=(const Receiver&) = delete;
@@ -67,7 +67,7 @@ class Receiver {
     std::string accepted_text() const;
     bool trusted() const { return !server_mode_ || verified_; }
 
-    SocketEndpoint& link_;
+    ByteStream& link_;
     log::Trace& trace_;
     log::Pane& raw_pane_;
     const LinkTiming& timing_;
