@@ -102,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // nothing of a device that had not logged in with the right passcode.
     std::vector<std::string> handed_on;
     link::Receiver receiver(
-        endpoint, trace, raw_pane, timing, [&](std::string_view line, const std::string& login) {
+        endpoint, trace, raw_pane, timing, link::event_loop_timers(),
+        [&](std::string_view line, const std::string& login) {
             handed_on.emplace_back(line);
             require(line.find('\n') == std::string_view::npos, "a line handed on holds a LF");
             require(!link::is_login_line(line), "a login line was handed on");

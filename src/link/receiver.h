@@ -3,13 +3,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <QTimer>
-
 #include "link/byte_stream.h"
+#include "link/link_timers.h"
 #include "link/link_timing.h"
 #include "link/waits.h"
 #include "log/pane.h"
@@ -29,7 +29,7 @@ class Receiver {
     using LineHandler = std::function<void(std::string_view line, const std::string& login)>;
 
     Receiver(ByteStream& link, log::Trace& trace, log::Pane& raw_pane, const LinkTiming& timing,
-             LineHandler handler);
+             LinkTimerFactory& timers, LineHandler handler);
     Receiver(const Receiver&) = delete;
     Receiver& operator=(const Receiver&) = delete;
 
@@ -79,8 +79,8 @@ class Receiver {
     bool server_mode_ = false;
     bool verified_ = false;
     std::string login_;  // the verified device's callsign (server mode); else empty
-    QTimer timer_winsock_;
-    QTimer tail_timer_;
+    std::unique_ptr<LinkTimer> timer_winsock_;
+    std::unique_ptr<LinkTimer> tail_timer_;
     Waits replies_;
 };
 

@@ -15,7 +15,6 @@ KissStation::KissStation() {
     options.locator = "JN58TD";
     options.qrg = "144.800";
     options.kiss = true;
-    timing.retry_ms = 300;
 }
 
 bool KissStation::ready() {
@@ -26,7 +25,7 @@ bool KissStation::ready() {
 std::unique_ptr<Monitor> KissStation::make_monitor(std::unique_ptr<SocketEndpoint> aprs_link,
                                                    KissEndpointFactory kiss_endpoints) {
     return std::make_unique<Monitor>(options, trace, raw, spots_pane, prompt, processor, timing,
-                                     std::move(aprs_link), std::move(kiss_endpoints));
+                                     timers, std::move(aprs_link), std::move(kiss_endpoints));
 }
 
 bool KissStation::raw_has(std::string_view line) const {

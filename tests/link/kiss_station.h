@@ -14,6 +14,7 @@
 #include "link/link_test_support.h"
 #include "link/monitor.h"
 #include "settings/settings.h"
+#include "support/manual_timers.h"
 #include "support/recording_sink.h"
 #include "support/temp_dir.h"
 
@@ -51,7 +52,8 @@ struct KissStation {
     dx::DxTracker tracker{options, clock, trace, dx_pane, spots};
     aprs::MessageProcessor processor{options, trace, settings, tracker, spots};
     RecordingPrompt prompt;
-    LinkTiming timing;  // a retry wait of 300 ms
+    LinkTiming timing;  // the system's: a minute before a retry
+    quorvane::test::ManualTimers timers;
 
     KissStation();
 

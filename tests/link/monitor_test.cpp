@@ -1,10 +1,10 @@
 // Monitoring start and stop, the client link and the server emulation, against peers played by
-// the test on 127.0.0.1, with the real station below the link and shortened waits.
+// the test on 127.0.0.1, with the real station below the link. The system's delays run on
+// timers the test moves on, so that each is checked to the millisecond.
 #include "link/monitor.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -15,13 +15,14 @@
 #include "link/link_test_support.h"
 #include "settings/settings.h"
 #include "support/fake_endpoint.h"
+#include "support/manual_timers.h"
+#include "support/refusing_port.h"
 #include "support/temp_dir.h"
 
 namespace quorvane::link {
 namespace {
 
 using test::pane_lines;
-using test::run_for;
 using test::wait_for;
 using Lines = std::vector<std::string>;
 
@@ -69,7 +70,10 @@ struct MonitorFixture : ::testing::Test {
     dx::DxTracker tracker{options, clock, trace, dx_pane, spots};
     aprs::MessageProcessor processor{options, trace, settings, tracker, spots};
     test::RecordingPrompt prompt;
+    // The system's: 200 ms quiet, 500 ms before a login line, a greeting or a login answer and
+    // before listening again, a minute before a retry, 30 s keep-alive and login deadline.
     LinkTiming timing;
+    quorvane::test::ManualTimers timers;
     std::unique_ptr<Monitor> monitor;
     int state_changes = 0;
     bool was_monitoring = false;
@@ -81,14 +85,6 @@ struct MonitorFixture : ::testing::Test {
         options.qrg = "144.800";
         options.ip_address = "127.0.0.1";
         options.port = "1448";
-        timing.quiet_ms = 100;
-        timing.login_reply_ms = 100;
-        timing.login_line_ms = 300;
-        timing.greeting_ms = 300;
-        timing.relisten_ms = 200;
-        timing.retry_ms = 500;
-        timing.keepalive_ms = 700;
-        timing.login_deadline_ms = 1500;
     }
 
     void SetUp() override {
@@ -98,7 +94,7 @@ struct MonitorFixture : ::testing::Test {
 
     void make_monitor(std::unique_ptr<SocketEndpoint> endpoint = nullptr) {
         monitor = std::make_unique<Monitor>(options, trace, raw, spots_pane, prompt, processor,
-                                            timing, std::move(endpoint));
+                                            timing, timers, std::move(endpoint));
         // Counts the changes of monitoring on or off (what the start button shows).
         QObject::connect(monitor.get(), &Monitor::state_changed, [this](LinkState state) {
             const bool now_monitoring = state != LinkState::kStopped;
@@ -127,11 +123,19 @@ struct MonitorFixture : ::testing::Test {
         return server.nextPendingConnection();
     }
 
+    void after_ms(std::int64_t ms) { timers.advance(ms); }
+    // Moves the timers on to `at` ms after the monitor was made.
+    void until_ms(std::int64_t at) { timers.advance(at - timers.now()); }
+
     Lines raw_lines() const { return pane_lines(raw.text()); }
-    bool raw_has(std::string_view line) const {
-        const Lines lines = raw_lines();
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    bool raw_shows(std::string_view text) const {
+        return raw.text().find(text) != std::string::npos;
     }
+    int raw_count(std::string_view line) const {
+        const Lines lines = raw_lines();
+        return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+    }
+    bool raw_has(std::string_view line) const { return raw_count(line) > 0; }
     int parsed_lines() const {
         return static_cast<int>(traced.starting_with("    > From:").size());
     }
@@ -274,8 +278,14 @@ TEST_F(MonitorFixture, StopRightAfterAClientStartClosesAtOnceAndCancelsTheLogin)
                      "** Winsock Connect event **", "Stop monitoring"}));
     PeerText peer{server.nextPendingConnection()};
     ASSERT_TRUE(peer.socket);
-    run_for(timing.login_line_ms + 200);
-    EXPECT_EQ(peer.count("user"), 0) << "the login line went out after the stop";
+    after_ms(timing.login_line_ms);
+    EXPECT_TRUE(traced.starting_with("Sending connection string").empty())
+        << "the login line went out after the stop";
+    EXPECT_TRUE(traced.starting_with("** SendData error").empty());
+    EXPECT_EQ(timers.running(), 0);
+    ASSERT_TRUE(
+        wait_for([&] { return peer.socket->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(peer.count("user"), 0);
     EXPECT_EQ(gave_up, 0);
 }
 
@@ -301,11 +311,13 @@ TEST_F(MonitorFixture, ClientLogsInAfterTheWaitAndAgainAfterTheServerCloses) {
     QTcpServer server;
     QTcpSocket* connection = start_client_against(server, kLogin);
     ASSERT_NE(connection, nullptr);
-    QElapsedTimer since_connect;
-    since_connect.start();
+    ASSERT_TRUE(wait_for([&] { return raw_has("Connected to server."); }));
+    const std::int64_t connected_at = timers.now();
     PeerText peer{connection};
+    until_ms(connected_at + timing.login_line_ms - 1);
+    EXPECT_TRUE(traced.starting_with("Sending connection string").empty()) << "sent before 500 ms";
+    until_ms(connected_at + timing.login_line_ms);
     ASSERT_TRUE(peer.has(std::string(kLogin) + "\r\n"));
-    EXPECT_GE(since_connect.elapsed(), timing.login_line_ms - 50);
     EXPECT_EQ(peer.text, std::string(kLogin) + "\r\n");
 
     const std::string masked = "user N0CALL pass ***** vers Quorvane 1.6.5\r\n";
@@ -321,19 +333,26 @@ TEST_F(MonitorFixture, ClientLogsInAfterTheWaitAndAgainAfterTheServerCloses) {
               std::string::npos);
 
     peer.socket->write("N0CALL-9>APRS,WIDE2-2:!4903.50N/07201.75W-\r\n");
-    ASSERT_TRUE(wait_for([&] { return parsed_lines() == 1; }));
+    ASSERT_TRUE(wait_for([&] { return raw_has("N0CALL-9>APRS,WIDE2-2:!4903.50N/07201.75W-"); }));
+    after_ms(timing.quiet_ms);
+    EXPECT_EQ(parsed_lines(), 1);
 
     peer.socket->disconnectFromHost();
     ASSERT_TRUE(wait_for(
         [&] { return raw_has("Disconnected from server. Retry connection in 1 minute."); }));
     EXPECT_TRUE(
         traced.contains("** Winsock Close event. Retry connection to server in 1 minute **"));
-    run_for(timing.retry_ms / 2);
-    EXPECT_FALSE(server.hasPendingConnections()) << "reconnected before the wait";
+    const std::int64_t closed_at = timers.now();
+    until_ms(closed_at + timing.retry_ms - 1);
+    EXPECT_EQ(monitor->state(), LinkState::kWaitingToRetry) << "reconnected before the minute";
+    EXPECT_FALSE(server.hasPendingConnections());
+    until_ms(closed_at + timing.retry_ms);
+    EXPECT_EQ(monitor->state(), LinkState::kConnecting);
     ASSERT_TRUE(wait_for([&] { return server.hasPendingConnections(); }));
     PeerText again{server.nextPendingConnection()};
+    ASSERT_TRUE(wait_for([&] { return traced.count("** Winsock Connect event **") == 2; }));
+    after_ms(timing.login_line_ms);
     ASSERT_TRUE(again.has(std::string(kLogin) + "\r\n"));
-    EXPECT_EQ(traced.count("** Winsock Connect event **"), 2);
     EXPECT_TRUE(monitor->monitoring());
 }
 
@@ -343,7 +362,8 @@ TEST_F(MonitorFixture, BlankConnectionStringSendsNothing) {
     ASSERT_NE(connection, nullptr);
     PeerText peer{connection};
     ASSERT_TRUE(wait_for([&] { return raw_has("Connected to server."); }));
-    run_for(timing.login_line_ms + 200);
+    EXPECT_EQ(timers.running(), 0) << "a login line is waiting to go out";
+    after_ms(timing.login_line_ms);
     EXPECT_EQ(peer.count(" "), 0);
     EXPECT_TRUE(traced.starting_with("Sending connection string").empty());
 }
@@ -352,21 +372,30 @@ TEST_F(MonitorFixture, ASendOnAConnectionThatWentAwayIsTracedAndTheCloseFollows)
     QTcpServer server;
     QTcpSocket* peer = start_client_against(server, kLogin);
     ASSERT_NE(peer, nullptr);
+    ASSERT_TRUE(wait_for([&] { return raw_has("Connected to server."); }));
     peer->disconnectFromHost();
     ASSERT_TRUE(wait_for([&] {
-        return traced.contains(
-            "** SendData error 40006 - Wrong protocol or connection state for the requested "
-            "transaction or request **");
+        return traced.contains("** Winsock Close event. Retry connection to server in 1 minute **");
     }));
+    after_ms(timing.login_line_ms);
     EXPECT_TRUE(
-        traced.contains("** Winsock Close event. Retry connection to server in 1 minute **"));
+        traced.contains("** SendData error 40006 - Wrong protocol or connection state for the "
+                        "requested transaction or request **"));
     EXPECT_TRUE(monitor->monitoring());
 }
 
 TEST_F(MonitorFixture, RefusedConnectionIsRetriedAfterTheWaitUntilStopped) {
-    options.port = std::to_string(quorvane::test::free_tcp_port());
+    const quorvane::test::RefusingPort refusing;
+    ASSERT_NE(refusing.port(), 0);
+    options.port = std::to_string(refusing.port());
     start();
     const std::string error = "** Winsock error 10061 - Connection refused **";
+    ASSERT_TRUE(wait_for([&] { return traced.count(error) == 1; }));
+    const std::int64_t refused_at = timers.now();
+    until_ms(refused_at + timing.retry_ms - 1);
+    EXPECT_EQ(monitor->state(), LinkState::kWaitingToRetry) << "tried again before the minute";
+    until_ms(refused_at + timing.retry_ms);
+    EXPECT_EQ(monitor->state(), LinkState::kConnecting);
     ASSERT_TRUE(wait_for([&] { return traced.count(error) == 2; }));
     EXPECT_EQ(prompt.shown.size(), 0u);
     const Lines lines = raw_lines();
@@ -375,9 +404,10 @@ TEST_F(MonitorFixture, RefusedConnectionIsRetriedAfterTheWaitUntilStopped) {
         2);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "** Retrying connection in 1 minute"), 2);
     monitor->toggle_monitoring();
-    const int errors = traced.count(error);
-    run_for(timing.retry_ms * 2);
-    EXPECT_EQ(traced.count(error), errors) << "a new attempt after the stop";
+    after_ms(timing.retry_ms * 2);
+    EXPECT_EQ(monitor->state(), LinkState::kStopped) << "a new attempt after the stop";
+    EXPECT_EQ(timers.running(), 0);
+    EXPECT_EQ(traced.count(error), 2);
     EXPECT_EQ(gave_up, 0);
 }
 
@@ -412,8 +442,10 @@ TEST_F(MonitorFixture, ServerThatResetsTheConnectionShowsTheErrorThenStops) {
     EXPECT_EQ(gave_up, 1);
     EXPECT_TRUE(traced.contains("** Winsock error 10054 - Connection reset by peer **"));
     EXPECT_FALSE(raw_has("Disconnected from server. Retry connection in 1 minute."));
-    run_for(timing.retry_ms * 2);
-    EXPECT_FALSE(server.hasPendingConnections()) << "connected again";
+    after_ms(timing.retry_ms * 2);
+    EXPECT_EQ(monitor->state(), LinkState::kStopped) << "connected again";
+    EXPECT_EQ(timers.running(), 0);
+    EXPECT_FALSE(server.hasPendingConnections());
 }
 
 // --- server emulation ----------------------------------------------------------------------
@@ -431,10 +463,16 @@ struct ServerFixture : MonitorFixture {
         ASSERT_NE(port, 0);
     }
 
-    // After a device has gone: the next one is taken and greeted.
+    // After a device has gone: listening again 500 ms later, and the next one taken and greeted.
     void expect_next_device_greeted() {
+        const std::int64_t gone_at = timers.now();
+        until_ms(gone_at + timing.relisten_ms - 1);
+        EXPECT_EQ(monitor->listening_port(), 0) << "listening again before 500 ms";
+        until_ms(gone_at + timing.relisten_ms);
+        ASSERT_EQ(monitor->listening_port(), port);
         QTcpSocket next;
         connect_device(next);
+        after_ms(timing.greeting_ms);
         PeerText got{&next};
         ASSERT_TRUE(got.has("# Quorvane 1.6.5\r\n"));
         EXPECT_TRUE(monitor->monitoring());
@@ -451,28 +489,44 @@ struct ServerFixture : MonitorFixture {
 };
 
 TEST_F(ServerFixture, DeviceIsGreetedKeptAliveAnsweredAndItsPacketsParsed) {
+    const std::string greeting = "   Sending # Quorvane 1.6.5";
     QTcpSocket device;
-    QElapsedTimer since_connect;
-    since_connect.start();
     connect_device(device);
+    const std::int64_t connected_at = timers.now();
     EXPECT_TRUE(raw_has("Connection request received from 127.0.0.1"));
     PeerText got{&device};
+    until_ms(connected_at + timing.greeting_ms - 1);
+    EXPECT_FALSE(traced.contains(greeting)) << "greeted before 500 ms";
+    until_ms(connected_at + timing.greeting_ms);
+    EXPECT_EQ(traced.count(greeting), 1);
     ASSERT_TRUE(got.has("# Quorvane 1.6.5\r\n"));
-    EXPECT_GE(since_connect.elapsed(), timing.greeting_ms - 50);
-    EXPECT_TRUE(traced.contains("   Sending # Quorvane 1.6.5"));
-    ASSERT_TRUE(wait_for([&] { return got.count("# Quorvane 1.6.5\r\n") == 2; }));
-    EXPECT_GE(since_connect.elapsed(), timing.greeting_ms + timing.keepalive_ms - 50);
 
     device.write("user N0CALL-10 pass 13023 vers Dire-Wolf 1.6\r\n");
+    ASSERT_TRUE(wait_for([&] { return raw_shows("user N0CALL-10 pass *****"); }));
+    after_ms(timing.login_reply_ms - 1);
+    EXPECT_FALSE(traced.contains("    Sending # logresp N0CALL-10 verified"));
+    after_ms(1);
     ASSERT_TRUE(got.has("# logresp N0CALL-10 verified\r\n"));
     device.write((std::string(kDxPacket) + "\r\n").c_str());
-    ASSERT_TRUE(wait_for([&] { return parsed_lines() == 1; }));
+    ASSERT_TRUE(wait_for([&] { return raw_has(kDxPacket); }));
+    after_ms(timing.quiet_ms - 1);
+    EXPECT_EQ(parsed_lines(), 0) << "parsed before 200 ms of quiet";
+    after_ms(1);
+    EXPECT_EQ(parsed_lines(), 1);
     EXPECT_EQ(traced.starting_with("    > From:")[0].substr(0, 16), "    > From:K1ABC");
-    ASSERT_TRUE(wait_for([&] { return spots.spot_count() == 1; }))
-        << "the packet heard by the device did not become a DX spot";
+    EXPECT_EQ(spots.spot_count(), 1) << "the packet heard by the device did not become a DX spot";
 
-    // The login deadline passes without effect on a verified device.
-    run_for(timing.login_deadline_ms);
+    // The keep-alive, 30 s after the greeting; the login deadline passes on the way without
+    // effect on a verified device.
+    until_ms(connected_at + timing.greeting_ms + timing.keepalive_ms - 1);
+    EXPECT_EQ(traced.count(greeting), 1);
+    until_ms(connected_at + timing.greeting_ms + timing.keepalive_ms);
+    EXPECT_EQ(traced.count(greeting), 2);
+    ASSERT_TRUE(wait_for([&] { return got.count("# Quorvane 1.6.5\r\n") == 2; }));
+    until_ms(connected_at + timing.greeting_ms + 2 * timing.keepalive_ms);
+    EXPECT_EQ(traced.count(greeting), 3);
+    EXPECT_EQ(monitor->state(), LinkState::kDeviceConnected);
+    EXPECT_TRUE(traced.starting_with("** Device did not log in").empty());
     EXPECT_EQ(device.state(), QAbstractSocket::ConnectedState);
 }
 
@@ -487,7 +541,6 @@ TEST_F(ServerFixture, OneDeviceAtATimeAndTheNextIsGreetedAfterTheFirstLeaves) {
     first.disconnectFromHost();
     ASSERT_TRUE(wait_for([&] { return raw_has("Disconnected. Waiting for reconnection."); }));
     EXPECT_TRUE(traced.contains("** Winsock Close event. **"));
-    ASSERT_TRUE(wait_for([&] { return monitor->listening_port() == port; }));
 
     expect_next_device_greeted();
 }
@@ -502,7 +555,6 @@ TEST_F(ServerFixture, DeviceThatResetsIsLetGoAndTheNextIsGreeted) {
     EXPECT_TRUE(traced.contains("** Winsock error 10054 - Connection reset by peer **"));
     EXPECT_TRUE(raw_has("** Communications error 10054: Connection reset by peer"));
     EXPECT_TRUE(prompt.shown.empty());
-    ASSERT_TRUE(wait_for([&] { return monitor->listening_port() == port; }));
 
     expect_next_device_greeted();
     EXPECT_EQ(gave_up, 0);
@@ -511,22 +563,31 @@ TEST_F(ServerFixture, DeviceThatResetsIsLetGoAndTheNextIsGreeted) {
 TEST_F(ServerFixture, UnverifiedDeviceIsNotParsedAndIsLetGoAtTheDeadline) {
     QTcpSocket device;
     connect_device(device);
+    const std::int64_t connected_at = timers.now();
     device.write(
         ("user N0CALL-10 pass 12345 vers x\r\n" + std::string(kDxPacket) + "\r\n").c_str());
+    ASSERT_TRUE(wait_for([&] { return raw_shows(kDxPacket); }));
+    after_ms(timing.login_reply_ms);
     PeerText got{&device};
     ASSERT_TRUE(got.has("# logresp N0CALL-10 unverified\r\n"));
+    until_ms(connected_at + timing.login_deadline_ms - 1);
+    EXPECT_EQ(monitor->state(), LinkState::kDeviceConnected) << "let go before 30 s";
+    until_ms(connected_at + timing.login_deadline_ms);
+    EXPECT_TRUE(traced.contains(
+        "** Device did not log in with the right passcode within 30 s. Disconnected. **"));
+    EXPECT_TRUE(raw_has("Device not verified. Disconnected. Waiting for reconnection."));
     ASSERT_TRUE(wait_for([&] { return device.state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_EQ(parsed_lines(), 0);
     EXPECT_EQ(spots.spot_count(), 0);
-    EXPECT_NE(raw.text().find(kDxPacket), std::string::npos);
-    EXPECT_TRUE(traced.contains(
-        "** Device did not log in with the right passcode within 1 s. Disconnected. **"));
-    ASSERT_TRUE(wait_for([&] { return monitor->listening_port() == port; }));
+    after_ms(timing.relisten_ms);
+    ASSERT_EQ(monitor->listening_port(), port);
 
     QTcpSocket honest;
     connect_device(honest);
     honest.write(("USER N0CALL-10 pass 13023\r\n" + std::string(kDxPacket) + "\r\n").c_str());
-    ASSERT_TRUE(wait_for([&] { return parsed_lines() == 1; }));
+    ASSERT_TRUE(wait_for([&] { return raw_count(kDxPacket) == 2; }));
+    after_ms(timing.quiet_ms);
+    EXPECT_EQ(parsed_lines(), 1);
 }
 
 TEST_F(ServerFixture, StopWhileADeviceIsConnectedClosesItAndStopsTheKeepAlive) {
@@ -538,8 +599,9 @@ TEST_F(ServerFixture, StopWhileADeviceIsConnectedClosesItAndStopsTheKeepAlive) {
     const Lines lines = raw_lines();
     EXPECT_EQ(Lines(lines.end() - 2, lines.end()),
               (Lines{"Stoping server.", "Disconnected from server."}));
-    run_for(timing.greeting_ms + timing.keepalive_ms);
+    after_ms(timing.greeting_ms + timing.keepalive_ms);
     EXPECT_FALSE(traced.contains("   Sending # Quorvane 1.6.5"));
+    EXPECT_EQ(timers.running(), 0);
 }
 
 // --- over a socket the test plays by hand --------------------------------------------------
@@ -587,7 +649,10 @@ TEST_F(FakeLinkFixture, ALiveConnectionThatTimesOutIsRetried) {
     EXPECT_TRUE(traced.contains("** Winsock error 10060 - Connection timed out **"));
     EXPECT_TRUE(raw_has("** Retrying connection in 1 minute"));
     EXPECT_EQ(monitor->state(), LinkState::kWaitingToRetry);
-    ASSERT_TRUE(wait_for([&] { return link->connects() == 2; }));
+    after_ms(timing.retry_ms - 1);
+    EXPECT_EQ(link->connects(), 1);
+    after_ms(1);
+    EXPECT_EQ(link->connects(), 2);
     EXPECT_EQ(monitor->state(), LinkState::kConnecting);
     EXPECT_TRUE(prompt.shown.empty());
 }
@@ -606,7 +671,7 @@ TEST_F(FakeLinkFixture, AServerThatCannotListenAgainAfterADeviceTakesTheErrorPat
     link->fail_next_listen(socket_error(winsock::kAddressInUse));
     link->peer_closes();
     EXPECT_TRUE(raw_has("Disconnected. Waiting for reconnection."));
-    ASSERT_TRUE(wait_for([&] { return gave_up == 1; }));
+    after_ms(timing.relisten_ms);
     EXPECT_TRUE(gave_up_with("10048 - Address in use"));
 }
 
@@ -617,9 +682,9 @@ TEST_F(FakeLinkFixture, ADevicesLastLinesKeepItsLogin) {
     link->arrive("user DEVICE-1 pass " + std::to_string(aprs_passcode("DEVICE")) +
                  " vers x\r\nK1ABC>APRS,DIGI1*,qAR,DEVICE-1:!4903.50N/07201.75W-\r\n");
     link->peer_closes();
-    ASSERT_TRUE(wait_for([&] { return parsed_lines() == 1; }));
+    after_ms(timing.quiet_ms);
+    ASSERT_EQ(parsed_lines(), 1);
     EXPECT_EQ(traced.starting_with("    > From:")[0], "    > From:K1ABC Rpt=DIGI1 DTI=!");
-    run_for(timing.quiet_ms);
     EXPECT_EQ(spots.spot_count(), 0);
 }
 
