@@ -632,48 +632,103 @@ struct FakeLinkFixture : MonitorFixture {
     }
 };
 
-// Qt tells a live connection's failure after it says the connection ended; the failure is
-// still an error with its number, not a close.
-TEST_F(FakeLinkFixture, AFailureOfALiveConnectionTakesTheErrorPath) {
-    start_on_fake_link();
-    link->complete_connect();
-    ASSERT_EQ(monitor->state(), LinkState::kConnected);
-    link->fail(socket_error(winsock::kConnectionAborted));
-    EXPECT_TRUE(gave_up_with("10053 - Connection aborted")) << testing::PrintToString(raw_lines());
+// Where the link stands when it fails, and how the failure comes.
+enum class Failing {
+    kConnecting,             // client: the connection is being made
+    kConnected,              // client: the live connection fails
+    kListening,              // server: listening fails
+    kListeningAgainRefused,  // server: after a device left, listening again is refused
+};
+
+struct FailureCase {
+    const char* name;
+    Failing where;
+    int number;
+    bool retried;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
 }
 
-TEST_F(FakeLinkFixture, ALiveConnectionThatTimesOutIsRetried) {
-    start_on_fake_link();
-    link->complete_connect();
-    link->fail(socket_error(winsock::kTimedOut));
-    EXPECT_TRUE(traced.contains("** Winsock error 10060 - Connection timed out **"));
-    EXPECT_TRUE(raw_has("** Retrying connection in 1 minute"));
-    EXPECT_EQ(monitor->state(), LinkState::kWaitingToRetry);
-    after_ms(timing.retry_ms - 1);
-    EXPECT_EQ(link->connects(), 1);
-    after_ms(1);
-    EXPECT_EQ(link->connects(), 2);
-    EXPECT_EQ(monitor->state(), LinkState::kConnecting);
-    EXPECT_TRUE(prompt.shown.empty());
+struct LinkFailures : FakeLinkFixture, ::testing::WithParamInterface<FailureCase> {
+    // Brings the link to where the case fails, and fails it.
+    void fail_as_the_case_says(const FailureCase& c) {
+        const SocketError error = socket_error(c.number);
+        options.server =
+            c.where == Failing::kListening || c.where == Failing::kListeningAgainRefused;
+        if (c.where == Failing::kListeningAgainRefused) {
+            device_connects();
+            link->fail_next_listen(error);
+            link->peer_closes();
+            EXPECT_TRUE(raw_has("Disconnected. Waiting for reconnection."));
+            after_ms(timing.relisten_ms - 1);
+            EXPECT_EQ(link->listens(), 1) << "listened again before 500 ms";
+            EXPECT_FALSE(traced.contains("** Winsock error " + numbered(error) + " **"));
+            after_ms(1);
+            EXPECT_EQ(link->listens(), 2);
+            return;
+        }
+        start_on_fake_link();
+        if (c.where == Failing::kConnected) {
+            link->complete_connect();
+            ASSERT_EQ(monitor->state(), LinkState::kConnected);
+        }
+        link->fail(error);
+    }
+    static std::string numbered(const SocketError& error) {
+        return std::to_string(error.number) + " - " + error.description;
+    }
+    // Connecting again for a client, listening again for a server.
+    int tries() const { return options.server ? link->listens() : link->connects(); }
+};
+
+// Time-outs and refusals are tried again a minute later, in both modes; any other failure,
+// including one Qt tells after it said the connection ended, and a server that can accept no
+// more or cannot listen again (it would hear nothing more), is told and stops monitoring, so
+// that a service restarts the program.
+TEST_P(LinkFailures, AreRetriedAfterAMinuteOrToldAndGivenUp) {
+    const FailureCase& c = GetParam();
+    fail_as_the_case_says(c);
+    if (HasFatalFailure())
+        return;
+    const SocketError error = socket_error(c.number);
+    EXPECT_TRUE(traced.contains("** Winsock error " + numbered(error) + " **"));
+    EXPECT_TRUE(
+        raw_has("** Communications error " + std::to_string(c.number) + ": " + error.description));
+    const int tries_before = tries();
+    if (c.retried) {
+        EXPECT_EQ(raw_lines().back(), "** Retrying connection in 1 minute");
+        EXPECT_EQ(monitor->state(), LinkState::kWaitingToRetry);
+        after_ms(timing.retry_ms - 1);
+        EXPECT_EQ(tries(), tries_before) << "tried again before the minute";
+        after_ms(1);
+        EXPECT_EQ(tries(), tries_before + 1);
+        EXPECT_EQ(monitor->state(),
+                  options.server ? LinkState::kListening : LinkState::kConnecting);
+        EXPECT_TRUE(prompt.shown.empty());
+        EXPECT_EQ(gave_up, 0);
+    } else {
+        EXPECT_TRUE(gave_up_with(numbered(error))) << testing::PrintToString(raw_lines());
+        EXPECT_EQ(timers.running(), 0);
+        after_ms(timing.retry_ms * 2);
+        EXPECT_EQ(tries(), tries_before);
+    }
 }
 
-// A server that can accept no more, or cannot listen again, hears nothing: it must say so and
-// stop, so that a service restarts it.
-TEST_F(FakeLinkFixture, AServerThatCanNoLongerAcceptTakesTheErrorPath) {
-    options.server = true;
-    start_on_fake_link();
-    link->fail(socket_error(winsock::kNoBufferSpace));
-    EXPECT_TRUE(gave_up_with("10055 - No buffer space available"));
-}
-
-TEST_F(FakeLinkFixture, AServerThatCannotListenAgainAfterADeviceTakesTheErrorPath) {
-    device_connects();
-    link->fail_next_listen(socket_error(winsock::kAddressInUse));
-    link->peer_closes();
-    EXPECT_TRUE(raw_has("Disconnected. Waiting for reconnection."));
-    after_ms(timing.relisten_ms);
-    EXPECT_TRUE(gave_up_with("10048 - Address in use"));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Link, LinkFailures,
+    ::testing::Values(
+        FailureCase{"connect_refused", Failing::kConnecting, winsock::kRefused, true},
+        FailureCase{"connect_timed_out", Failing::kConnecting, winsock::kTimedOut, true},
+        FailureCase{"live_timed_out", Failing::kConnected, winsock::kTimedOut, true},
+        FailureCase{"live_aborted", Failing::kConnected, winsock::kConnectionAborted, false},
+        FailureCase{"live_reset", Failing::kConnected, winsock::kConnectionReset, false},
+        FailureCase{"listening_timed_out", Failing::kListening, winsock::kTimedOut, true},
+        FailureCase{"accepts_no_more", Failing::kListening, winsock::kNoBufferSpace, false},
+        FailureCase{"cannot_listen_again", Failing::kListeningAgainRefused, winsock::kAddressInUse,
+                    false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The device's lines that are still waiting when it leaves are judged with the login they came
 // under: through its own gateway, the digipeater was heard, not the far sender.
