@@ -3,10 +3,14 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <cstdio>
+#include <string>
+
 #include "app/command_line.h"
 #include "app/signal_watch.h"
 #include "cli/pane_printer.h"
 #include "cli/stderr_prompt.h"
+#include "common/text.h"
 
 namespace quorvane::cli {
 namespace {
@@ -26,6 +30,18 @@ std::vector<Subscription> print_station(app::Station& station, PanePrinter& prin
     captions.push_back(station.spots().observe_caption(
         [&printer](const std::string& caption) { printer.caption_changed("spots: ", caption); }));
     return captions;
+}
+
+void tell(const std::string& text) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "quorvane-cli: %s\n", text.c_str());
+}
+
+// A server port of 0 took a free one: the device (or a test) is told which.
+void tell_free_server_port(app::Station& station) {
+    const std::uint16_t port = station.monitor().listening_port();
+    if (station.options().server && trim_blanks(station.options().port) == "0" && port != 0)
+        tell("the APRS server listens on port " + std::to_string(port));
 }
 
 }  // namespace
@@ -60,6 +76,7 @@ int run_monitor(app::StationConfig config) {
     printer.flush();
     if (!station.monitor().monitoring())
         return app::kExitRefused;
+    tell_free_server_port(station);
     return QCoreApplication::exec();
 }
 
