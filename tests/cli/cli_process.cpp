@@ -1,6 +1,9 @@
 #include "cli/cli_process.h"
 
+#include <QDeadlineTimer>
+
 #include "support/test_environment.h"
+#include "support/told_port.h"
 
 namespace quorvane::test {
 
@@ -15,6 +18,17 @@ QString cli_program() {
 void collect(QProcess& process, std::string& out, std::string& err) {
     out += process.readAllStandardOutput().toStdString();
     err += process.readAllStandardError().toStdString();
+}
+
+quint16 wait_for_told_port(QProcess& process, std::string& out, std::string& err, int timeout_ms) {
+    const QDeadlineTimer deadline(timeout_ms);
+    collect(process, out, err);
+    while (told_server_port(err) == 0 && process.state() != QProcess::NotRunning &&
+           !deadline.hasExpired()) {
+        process.waitForReadyRead(20);  // reads standard error too while it waits
+        collect(process, out, err);
+    }
+    return told_server_port(err);
 }
 
 Finished run_cli(const QStringList& arguments, const std::string& input, int timeout_ms) {

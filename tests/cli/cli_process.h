@@ -31,4 +31,9 @@ Finished run_program(const QString& program, const QStringList& arguments,
 // Reads what a running process wrote so far to `out` and `err`.
 void collect(QProcess& process, std::string& out, std::string& err);
 
+// The port a monitor started in server mode on port 0 says it listens on, read as it comes; 0
+// when it ends or `timeout_ms` passes first.
+quint16 wait_for_told_port(QProcess& process, std::string& out, std::string& err,
+                           int timeout_ms = 20000);
+
 }  // namespace quorvane::test

@@ -41,10 +41,8 @@ struct FolderLockProcess : ::testing::Test {
     }
     // A monitor in server mode that has taken the folder and is listening.
     void start_monitor(QProcess& process) {
-        const quint16 port = free_tcp_port();
-        ASSERT_NE(port, 0);
         process.start(cli_program(), {"monitor", "--data-dir", QString::fromStdString(folder),
-                                      "--server", "--port", QString::number(port)});
+                                      "--server", "--port", "0"});
         ASSERT_TRUE(process.waitForStarted(10000));
         std::string started;
         ASSERT_TRUE(wait_for(
@@ -60,8 +58,8 @@ struct FolderLockProcess : ::testing::Test {
                QSysInfo::machineHostName().toStdString();
     }
     Finished second_monitor() {
-        return run_cli({"monitor", "--data-dir", QString::fromStdString(folder), "--server",
-                        "--port", QString::number(free_tcp_port())});
+        return run_cli(
+            {"monitor", "--data-dir", QString::fromStdString(folder), "--server", "--port", "0"});
     }
     Finished replay() {
         return run_cli({"replay", "--quiet", "--data-dir", QString::fromStdString(folder), "-"},

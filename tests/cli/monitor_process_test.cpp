@@ -85,10 +85,10 @@ struct MonitorProcess : ::testing::Test {
 TEST_F(MonitorProcess, DeviceLogsInSendsADxPacketAndTheSpotArrives) {
     QUdpSocket collector;
     ASSERT_TRUE(collector.bind(QHostAddress::LocalHost, 0));
-    const quint16 port = free_tcp_port();
-    ASSERT_NE(port, 0);
-    start({"--server", "--port", QString::number(port), "--spot-host",
+    start({"--server", "--port", "0", "--spot-host",
            "127.0.0.1:" + QString::number(collector.localPort())});
+    const quint16 port = wait_for_told_port(process, out, err);
+    ASSERT_NE(port, 0) << out << err;
 
     QTcpSocket device;
     log_in_device(device, port);
@@ -177,9 +177,9 @@ TEST_F(MonitorProcess, SigtermWritesEveryReceptionHeardBeforeItIntoTheHistory) {
     environment.insert(QStringLiteral("QUORVANE_TEST_TIMING"),
                        QStringLiteral("history_commit_ms=3600000"));
     process.setProcessEnvironment(environment);
-    const quint16 port = free_tcp_port();
-    ASSERT_NE(port, 0);
-    start({"--server", "--port", QString::number(port), "--spot-host", "127.0.0.1:9"});
+    start({"--server", "--port", "0", "--spot-host", "127.0.0.1:9"});
+    const quint16 port = wait_for_told_port(process, out, err);
+    ASSERT_NE(port, 0) << out << err;
 
     QTcpSocket device;
     log_in_device(device, port);

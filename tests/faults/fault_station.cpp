@@ -16,6 +16,7 @@
 #include "common/version.h"
 #include "link/link_timing.h"
 #include "settings/settings.h"
+#include "support/told_port.h"
 
 namespace quorvane::test {
 
@@ -62,8 +63,9 @@ FaultStation::~FaultStation() {
 }
 
 void FaultStation::start(const QStringList& arguments, bool quiet_output) {
-    port_ = free_tcp_port();
-    run(QStringList{"--server", "--port", QString::number(port_)} + arguments, quiet_output);
+    run(QStringList{"--server", "--port", "0"} + arguments, quiet_output);
+    wait_for([&] { return told_server_port(output()) != 0 || !alive(); }, 20000);
+    port_ = told_server_port(output());
 }
 
 void FaultStation::start_client(quint16 server_port, const QStringList& arguments,

@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 
 #include "link/link_test_support.h"
+#include "support/refusing_port.h"
 
 namespace quorvane::link {
 namespace {
@@ -86,13 +87,15 @@ TEST_F(EndpointFixture, CloseIsImmediateRaisesNothingAndStillDeliversWhatWasSent
     EXPECT_EQ(link.state(), TcpEndpoint::kClosed);
     ASSERT_TRUE(wait_for([&] { return peer->state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_EQ(peer->readAll(), "last words\r\n");
-    test::run_for(50);
+    quorvane::test::run_pending_events();
     EXPECT_EQ(events, std::vector<std::string>{"connect"});
     EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(EndpointFixture, ConnectErrorsCarryWinsockNumbers) {
-    connect_to("127.0.0.1", quorvane::test::free_tcp_port());
+    const quorvane::test::RefusingPort refusing;
+    ASSERT_NE(refusing.port(), 0);
+    connect_to("127.0.0.1", refusing.port());
     ASSERT_TRUE(wait_for([&] { return !errors.empty(); }));
     EXPECT_EQ(errors[0].number, 10061);
     EXPECT_EQ(errors[0].description, "Connection refused");
