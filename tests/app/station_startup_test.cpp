@@ -237,9 +237,10 @@ TEST_F(StationStartup, ListenAddressOptionBindsTheServerModeWhenPresent) {
     EXPECT_EQ(with_key.options().listen_address, "127.0.0.1");
 }
 
+// The collector a build sends to unless configured with another (QUORVANE_SPOT_HOST).
 TEST_F(StationStartup, WithoutSpotHostTheBuildDefaultServes) {
     app::Station& s = start();
-    EXPECT_EQ(s.spot_destination().host, QUORVANE_TEST_SPOT_HOST);
+    EXPECT_EQ(s.spot_destination().host, "kestory.example");
     EXPECT_EQ(s.spot_destination().port, 7350);
 }
 
