@@ -9,6 +9,7 @@
 
 #include "app/station_fixture.h"
 #include "common/datetime.h"
+#include "support/app_version.h"
 #include "support/option_field_cases.h"
 
 namespace quorvane::test {
@@ -110,7 +111,7 @@ TEST_F(CheckBoxes, TraceOnStartsAFreshFileWithTheTitleAndOffLeavesIt) {
     s.options().trace = true;
     s.trace_clicked();
     EXPECT_EQ(saved("Trace"), "1");
-    const std::string fresh = "15/12/2026 14:07:09.045 Quorvane - V 1.6.5\r\n";
+    const std::string fresh = "15/12/2026 14:07:09.045 Quorvane - V " + app_version() + "\r\n";
     EXPECT_EQ(read_file(trace_path), fresh);
 
     s.options().trace = false;

@@ -21,6 +21,7 @@
 #include "history/history.h"
 #include "link/ax25_builder.h"
 #include "link/pty_tnc.h"
+#include "support/app_version.h"
 #include "support/event_loop.h"
 #include "support/temp_dir.h"
 
@@ -98,7 +99,7 @@ TEST_F(MonitorProcess, DeviceLogsInSendsADxPacketAndTheSpotArrives) {
     device.write("DL1AAA>APRS,WIDE1-1:!4903.50N/07201.75W-Test\r\n");
     ASSERT_TRUE(wait_for([&] { return collector.hasPendingDatagrams(); }, 10000));
     EXPECT_EQ(collector.receiveDatagram().data().toStdString(),
-              "APRS|OWN1|JN58TD|144800|DL1AAA|FN39XB|1.6.5");
+              "APRS|OWN1|JN58TD|144800|DL1AAA|FN39XB|" + app_version());
 
     terminate();
     if (HasFatalFailure())
@@ -147,7 +148,7 @@ TEST_F(MonitorProcess, KissSerialTncIsReadAndOpenedAgainAfterBeingUnplugged) {
     ASSERT_TRUE(heard("DL1AAA>APRS,WIDE1-1", "!4903.50N/07201.75W-Test"));
     ASSERT_TRUE(wait_for([&] { return collector.hasPendingDatagrams(); }, 10000)) << out;
     EXPECT_EQ(collector.receiveDatagram().data().toStdString(),
-              "APRS|OWN1|JN58TD|144800|DL1AAA|FN39XB|1.6.5");
+              "APRS|OWN1|JN58TD|144800|DL1AAA|FN39XB|" + app_version());
 
     tnc.unplug();
     ASSERT_TRUE(output_has("raw: ** Retrying connection in 1 minute\n")) << out;
@@ -157,7 +158,7 @@ TEST_F(MonitorProcess, KissSerialTncIsReadAndOpenedAgainAfterBeingUnplugged) {
     ASSERT_TRUE(heard("DL3CCC>APRS", "!4903.50N/07201.75W-Direct"));
     ASSERT_TRUE(wait_for([&] { return collector.hasPendingDatagrams(); }, 10000)) << out;
     EXPECT_EQ(collector.receiveDatagram().data().toStdString(),
-              "APRS|OWN1|JN58TD|144800|DL3CCC|FN39XB|1.6.5");
+              "APRS|OWN1|JN58TD|144800|DL3CCC|FN39XB|" + app_version());
 
     terminate();
     if (HasFatalFailure())

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "e2e/direwolf_run.h"
+#include "support/app_version.h"
 #include "support/event_loop.h"
 
 namespace quorvane::test {
@@ -124,7 +125,8 @@ TEST_P(DireWolfIgate, SpotsExactlyTheFarStationsHeardDirectly) {
     }
     EXPECT_EQ(count_of(cli_out, kStatusReception), 1U) << cli_out;
     // Dire Wolf logs what the server says to it.
-    EXPECT_NE(direwolf_out.find("[ig] # Quorvane 1.6.5\n"), std::string::npos) << direwolf_out;
+    EXPECT_NE(direwolf_out.find("[ig] # Quorvane " + app_version() + "\n"), std::string::npos)
+        << direwolf_out;
     EXPECT_NE(direwolf_out.find("[ig] # logresp " + kIgateCall + " verified\n"), std::string::npos)
         << direwolf_out;
 }

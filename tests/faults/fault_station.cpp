@@ -13,9 +13,9 @@
 
 #include "cli/cli_process.h"
 #include "common/callsign.h"
-#include "common/version.h"
 #include "link/link_timing.h"
 #include "settings/settings.h"
+#include "support/app_version.h"
 #include "support/told_port.h"
 
 namespace quorvane::test {
@@ -33,7 +33,7 @@ std::string dx_packet(std::string_view callsign) {
 
 std::string dx_datagram(std::string_view callsign) {
     return "APRS|" + std::string(kOwnCallsign) + "|" + std::string(kOwnLocator) + "|144800|" +
-           std::string(callsign) + "|" + std::string(kDxLocator) + "|" + std::string(kAppVersion);
+           std::string(callsign) + "|" + std::string(kDxLocator) + "|" + app_version();
 }
 
 long process_memory_kb(qint64 pid, std::string_view field) {

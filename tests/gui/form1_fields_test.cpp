@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "common/text.h"
+#include "support/app_version.h"
 #include "support/option_field_cases.h"
 #include "window_fixture.h"
 
@@ -217,7 +218,7 @@ TEST_F(Form1FieldsTest, TraceBoxStartsANewFileWithTheTitle) {
     EXPECT_EQ(started.find("an old run"), std::string::npos);
     // "dd/mm/yyyy hh:nn:ss.mmm " then the title, as the first line.
     ASSERT_GE(started.size(), 24u);
-    EXPECT_EQ(started.substr(24), "Quorvane - V 1.6.5\r\n");
+    EXPECT_EQ(started.substr(24), "Quorvane - V " + quorvane::test::app_version() + "\r\n");
 
     QTest::mouseClick(trace, Qt::LeftButton);
     EXPECT_EQ(saved_option("Trace"), "0");

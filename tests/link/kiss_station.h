@@ -14,6 +14,7 @@
 #include "link/link_test_support.h"
 #include "link/monitor.h"
 #include "settings/settings.h"
+#include "support/app_version.h"
 #include "support/manual_timers.h"
 #include "support/recording_sink.h"
 #include "support/temp_dir.h"
@@ -30,7 +31,8 @@ inline const std::string kSpotNotice =
 inline const std::string kParisHeader = "F1ABC>APRS,WIDE1-1,WIDE2-1";
 inline const std::string kParisInfo = "!4851.00N/00221.00E-Paris";
 inline const std::string kParisLine = kParisHeader + ":" + kParisInfo;
-inline const std::string kParisSpot = "APRS|N0CALL|JN58TD|144800|F1ABC|JN18EU|1.6.5";
+inline const std::string kParisSpot =
+    "APRS|N0CALL|JN58TD|144800|F1ABC|JN18EU|" + quorvane::test::app_version();
 // A digipeater 13 km from the own station: no spot.
 inline const std::string kNearHeader = "DB0NER>APRS,WIDE2-1";
 inline const std::string kNearInfo = "!4812.00N/01148.00E#Near digi";

@@ -14,6 +14,7 @@
 #include "dx/spot_sender.h"
 #include "link/link_test_support.h"
 #include "settings/settings.h"
+#include "support/app_version.h"
 #include "support/fake_endpoint.h"
 #include "support/manual_timers.h"
 #include "support/refusing_port.h"
@@ -29,7 +30,9 @@ using Lines = std::vector<std::string>;
 constexpr std::string_view kNotice =
     "Please notice that although Quorvane sends spots for all stations received above 400 km, a "
     "larger minimum distance could be required at the server in some circumstances.";
-constexpr std::string_view kLogin = "user N0CALL pass 13023 vers Quorvane 1.6.5";
+constexpr std::string_view kLogin = "user N0CALL pass 13023 vers test 1.0";
+// The server's greeting and keep-alive, without its line end.
+const std::string kGreeting = "# Quorvane " + quorvane::test::app_version();
 // Heard directly by the user's device N0CALL-10 from about 6000 km.
 constexpr std::string_view kDxPacket = "K1ABC>APRS,qAR,N0CALL-10:!4903.50N/07201.75W-";
 
@@ -320,10 +323,10 @@ TEST_F(MonitorFixture, ClientLogsInAfterTheWaitAndAgainAfterTheServerCloses) {
     ASSERT_TRUE(peer.has(std::string(kLogin) + "\r\n"));
     EXPECT_EQ(peer.text, std::string(kLogin) + "\r\n");
 
-    const std::string masked = "user N0CALL pass ***** vers Quorvane 1.6.5\r\n";
+    const std::string masked = "user N0CALL pass ***** vers test 1.0\r\n";
     const std::string dump =
         "  [75 73 65 72 20 4E 30 43 41 4C 4C 20 70 61 73 73 20 2A 2A 2A 2A 2A 20 76 65 72 73 20 "
-        "51 75 6F 72 76 61 6E 65 20 31 2E 36 2E 35 0D 0A]";
+        "74 65 73 74 20 31 2E 30 0D 0A]";
     EXPECT_TRUE(traced.contains("Sending connection string to server: " + masked));
     EXPECT_TRUE(traced.contains(dump));
     EXPECT_NE(raw.text().find("Sending connection string to server: " + masked), std::string::npos);
@@ -474,7 +477,7 @@ struct ServerFixture : MonitorFixture {
         connect_device(next);
         after_ms(timing.greeting_ms);
         PeerText got{&next};
-        ASSERT_TRUE(got.has("# Quorvane 1.6.5\r\n"));
+        ASSERT_TRUE(got.has(kGreeting + "\r\n"));
         EXPECT_TRUE(monitor->monitoring());
     }
 
@@ -489,7 +492,7 @@ struct ServerFixture : MonitorFixture {
 };
 
 TEST_F(ServerFixture, DeviceIsGreetedKeptAliveAnsweredAndItsPacketsParsed) {
-    const std::string greeting = "   Sending # Quorvane 1.6.5";
+    const std::string greeting = "   Sending " + kGreeting;
     QTcpSocket device;
     connect_device(device);
     const std::int64_t connected_at = timers.now();
@@ -499,7 +502,7 @@ TEST_F(ServerFixture, DeviceIsGreetedKeptAliveAnsweredAndItsPacketsParsed) {
     EXPECT_FALSE(traced.contains(greeting)) << "greeted before 500 ms";
     until_ms(connected_at + timing.greeting_ms);
     EXPECT_EQ(traced.count(greeting), 1);
-    ASSERT_TRUE(got.has("# Quorvane 1.6.5\r\n"));
+    ASSERT_TRUE(got.has(kGreeting + "\r\n"));
 
     device.write("user N0CALL-10 pass 13023 vers Dire-Wolf 1.6\r\n");
     ASSERT_TRUE(wait_for([&] { return raw_shows("user N0CALL-10 pass *****"); }));
@@ -522,7 +525,7 @@ TEST_F(ServerFixture, DeviceIsGreetedKeptAliveAnsweredAndItsPacketsParsed) {
     EXPECT_EQ(traced.count(greeting), 1);
     until_ms(connected_at + timing.greeting_ms + timing.keepalive_ms);
     EXPECT_EQ(traced.count(greeting), 2);
-    ASSERT_TRUE(wait_for([&] { return got.count("# Quorvane 1.6.5\r\n") == 2; }));
+    ASSERT_TRUE(wait_for([&] { return got.count(kGreeting + "\r\n") == 2; }));
     until_ms(connected_at + timing.greeting_ms + 2 * timing.keepalive_ms);
     EXPECT_EQ(traced.count(greeting), 3);
     EXPECT_EQ(monitor->state(), LinkState::kDeviceConnected);
@@ -600,7 +603,7 @@ TEST_F(ServerFixture, StopWhileADeviceIsConnectedClosesItAndStopsTheKeepAlive) {
     EXPECT_EQ(Lines(lines.end() - 2, lines.end()),
               (Lines{"Stoping server.", "Disconnected from server."}));
     after_ms(timing.greeting_ms + timing.keepalive_ms);
-    EXPECT_FALSE(traced.contains("   Sending # Quorvane 1.6.5"));
+    EXPECT_FALSE(traced.contains("   Sending " + kGreeting));
     EXPECT_EQ(timers.running(), 0);
 }
 

@@ -28,11 +28,11 @@
 #include <vector>
 
 #include "common/callsign.h"
-#include "common/version.h"
 #include "settings/ini_document.h"
 #include "settings/settings.h"
 #include "soak_device.h"
 #include "soak_traffic.h"
+#include "support/app_version.h"
 #include "support/event_loop.h"
 #include "support/temp_dir.h"
 #include "support/test_environment.h"
@@ -138,7 +138,7 @@ long resident_kb(qint64 pid) {
 
 std::string expected_datagram(const std::string& callsign) {
     return "APRS|" + std::string(kOwnCallsign) + "|" + std::string(kOwnLocator) + "|144800|" +
-           callsign + "|" + std::string(kDxLocator) + "|" + std::string(kAppVersion);
+           callsign + "|" + std::string(kDxLocator) + "|" + test::app_version();
 }
 
 // Collects spot datagrams: per callsign of a predicted spot, every datagram seen.
