@@ -10,7 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     direwolf sox iproute2
-    xvfb xauth x11-utils
+    xvfb xauth x11-utils xdotool
     desktop-file-utils appstream lintian dpkg-dev fakeroot file man-db
     locales
 )
