@@ -47,6 +47,8 @@ class Receiver {
     const std::string& device_login() const { return login_; }
     // The text received and not yet handed on.
     std::string rx_buffer() const;
+    // Its size, without making it.
+    std::size_t rx_buffer_size() const { return accepted_bytes_ + tail_.size(); }
 
   private:
     // Complete lines received under one login.
