@@ -17,7 +17,7 @@ namespace {
 
 // How the station reaches each field: its working value and its handler on leaving.
 struct FieldHandling {
-    std::string_view field;
+    std::string_view control;
     std::string Options::*value;
     void (app::Station::*left)();
 };
@@ -35,19 +35,21 @@ constexpr FieldHandling kFieldHandling[] = {
     {"TBKissBaud", &Options::kiss_baud, &app::Station::kiss_baud_left},
 };
 
-const FieldHandling& handling_of(std::string_view field) {
-    for (const FieldHandling& h : kFieldHandling) {
-        if (h.field == field)
+// The row of `control` in a table of how the station reaches the window's controls.
+template <typename Handling, std::size_t N>
+const Handling& handling_of(const Handling (&table)[N], std::string_view control) {
+    for (const Handling& h : table) {
+        if (h.control == control)
             return h;
     }
-    throw std::invalid_argument("no such field");
+    throw std::invalid_argument("no such control");
 }
 
 struct TextFields : StationFixture, ::testing::WithParamInterface<OptionFieldCase> {};
 
 TEST_P(TextFields, LeavingTheFieldCleansChecksAndSaves) {
     const OptionFieldCase& c = GetParam();
-    const FieldHandling& field = handling_of(c.field);
+    const FieldHandling& field = handling_of(kFieldHandling, c.field);
     write_config(
         config_text({{"MyStationId", "OLD1"}, {"MyLocator", "JO00AA"}, {"MyQRG", "145.000"}}));
     app::Station& s = start();
@@ -80,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Station, TextFields,
 
 // How the station reaches each box: its working value and its handler on a click.
 struct BoxHandling {
-    std::string_view box;
+    std::string_view control;
     bool Options::*value;
     void (app::Station::*clicked)();
 };
@@ -91,18 +93,10 @@ constexpr BoxHandling kBoxHandling[] = {
     {"CBTrace", &Options::trace, &app::Station::trace_clicked},
 };
 
-const BoxHandling& handling_of_box(std::string_view box) {
-    for (const BoxHandling& h : kBoxHandling) {
-        if (h.box == box)
-            return h;
-    }
-    throw std::invalid_argument("no such box");
-}
-
 struct CheckBoxes : StationFixture, ::testing::WithParamInterface<CheckBoxCase> {
     // Ticks or unticks the box as the window does.
     void click(app::Station& s, bool ticked) {
-        const BoxHandling& box = handling_of_box(GetParam().box);
+        const BoxHandling& box = handling_of(kBoxHandling, GetParam().box);
         s.options().*box.value = ticked;
         (s.*box.clicked)();
     }
@@ -156,7 +150,7 @@ TEST_F(BoxEffects, TraceOnStartsAFreshFileWithTheTitleAndOffLeavesIt) {
 
 // How the station reaches each button.
 struct ButtonHandling {
-    std::string_view button;
+    std::string_view control;
     void (app::Station::*pressed)();
 };
 
@@ -166,14 +160,6 @@ constexpr ButtonHandling kButtonHandling[] = {
     {"Command2", &app::Station::help_locator},
     {"LViewTrace", &app::Station::view_trace},
 };
-
-const ButtonHandling& handling_of_button(std::string_view button) {
-    for (const ButtonHandling& h : kButtonHandling) {
-        if (h.button == button)
-            return h;
-    }
-    throw std::invalid_argument("no such button");
-}
 
 struct Buttons : StationFixture, ::testing::WithParamInterface<ButtonCase> {};
 
@@ -197,7 +183,7 @@ TEST_P(Buttons, ShowAndOpenWhatTheyShould) {
                 return c.desktop_opens;
             });
         }
-        (s.*handling_of_button(c.button).pressed)();
+        (s.*handling_of(kButtonHandling, c.button).pressed)();
         SCOPED_TRACE(no_opener ? "no opener" : "an opener");
         expect_shown(c, prompt.shown, page, folder);
         EXPECT_EQ(opened,
