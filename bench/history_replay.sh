@@ -98,7 +98,7 @@ echo
 runs_of "$work/dense.log"
 read -r dense_plain_wall dense_plain_cpu <<<"$plain"
 read -r dense_wall dense_cpu <<<"$kept"
-receptions=$(sed -n 's/^Kept in the reception history .*: \([0-9]*\) receptions$/\1/p' "$work/summary.txt")
+receptions=$(sed -n 's/^Kept in the reception history .*: \([0-9]*\) new receptions, .*$/\1/p' "$work/summary.txt")
 size=$(stat -c %s "$work/history.sqlite")
 printf 'dense log, %d lines: without history %.2f s wall, %.2f s CPU; with --history %.2f s wall, %.2f s CPU\n' \
     "$lines" "$dense_plain_wall" "$dense_plain_cpu" "$dense_wall" "$dense_cpu"
@@ -112,7 +112,7 @@ compare() {
     runs_of "$1"
     read -r plain_wall plain_cpu <<<"$plain"
     read -r kept_wall kept_cpu <<<"$kept"
-    receptions=$(sed -n 's/^Kept in the reception history .*: \([0-9]*\) receptions$/\1/p' "$work/summary.txt")
+    receptions=$(sed -n 's/^Kept in the reception history .*: \([0-9]*\) new receptions, .*$/\1/p' "$work/summary.txt")
     printf '%s (%d lines, %d receptions): without history %.3f s wall, %.3f s CPU; with it %.3f s wall, %.3f s CPU\n' \
         "$2" "$(wc -l < "$1")" "$receptions" "$plain_wall" "$plain_cpu" "$kept_wall" "$kept_cpu"
     printf '  slower with history by %+.1f %% of CPU, %+.1f %% of wall time%s\n' \

@@ -24,6 +24,8 @@
 #include <sstream>
 #include <string>
 
+#include "process_cpu.h"
+
 namespace {
 
 constexpr int kPasses = 2;
@@ -42,21 +44,6 @@ bool wait_for(const std::function<bool()>& done, int timeout_ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     return true;
-}
-
-// The processor time a process has had so far, in seconds: on a busy machine the wall clock
-// also counts the time the monitor waited for a core.
-double cpu_seconds(qint64 pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    double ticks = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14 || i == 15)
-            ticks += std::stod(field);  // utime, stime
-    }
-    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 quint16 free_port() {
@@ -161,7 +148,7 @@ int main(int argc, char** argv) {
         const std::string last = marker + ">APRS,qAR,N0CALL-10:!4903.50N/07201.75W-\r\n";
         QElapsedTimer clock;
         clock.start();
-        const double cpu_before = cpu_seconds(monitor.processId());
+        const double cpu_before = process_cpu_seconds(monitor.processId());
         device.write(text.data(), static_cast<qint64>(text.size()));
         device.write(last.data(), static_cast<qint64>(last.size()));
         const bool done = wait_for(
@@ -175,7 +162,7 @@ int main(int argc, char** argv) {
             },
             kTimeoutMs);
         const double seconds = clock.nsecsElapsed() / 1e9;
-        const double cpu = cpu_seconds(monitor.processId()) - cpu_before;
+        const double cpu = process_cpu_seconds(monitor.processId()) - cpu_before;
         if (!done) {
             std::fprintf(stderr, "monitor_throughput_bench: pass %d did not finish\n", pass);
             return 1;

@@ -5,7 +5,9 @@
 #   QUORVANE_CLI  a release build's quorvane-cli (default: build/release/bin/quorvane-cli;
 #                 `make release` makes it). This script builds nothing.
 # Environment: LINES (default 1000000), STATIONS (default 100000), SHARED_DATA (the folder of
-# aprs-real.txt, default ../shared/data beside the repository).
+# aprs-real.txt, default ../shared/data beside the repository), EMULATOR (a command that runs a
+# quorvane-cli built for another architecture, such as "qemu-aarch64 -L /": the rates are then
+# the emulation's, not a board's, and peak memory, which would count the emulator, is not given).
 #
 # The log is aprs-real.txt repeated to LINES lines; the data folder holds an own callsign and
 # locator and STATIONS learned stations in [STATIONS]. Each run gets a fresh copy of that folder
@@ -18,6 +20,7 @@ cli=${1:-$repo/build/release/bin/quorvane-cli}
 lines=${LINES:-1000000}
 stations=${STATIONS:-100000}
 shared=${SHARED_DATA:-$repo/../shared/data}
+read -r -a emulator <<<"${EMULATOR:-}"
 source_log=$shared/aprs-real.txt
 
 [[ -x $cli ]] || { echo "no quorvane-cli at $cli (run 'make release' first)" >&2; exit 2; }
@@ -49,7 +52,7 @@ awk -v n="$stations" 'BEGIN {
 }' > "$template/config.ini"
 chmod 700 "$template"; chmod 600 "$template/config.ini"
 
-echo "quorvane-cli: $cli"
+echo "quorvane-cli: ${emulator[*]}${emulator[*]:+ }$cli"
 echo "log: $(wc -l < "$log") lines, $(du -h "$log" | cut -f1); [STATIONS]: $stations entries"
 echo "machine: $(nproc) cores, $(uname -m); each run pinned to core 0"
 echo
@@ -70,17 +73,20 @@ measure() {
     rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$timing")
     rate=$(echo "$lines / $cpu" | bc -l)
     wall_rate=$(echo "$lines / $wall" | bc -l)
-    printf '%-18s %9.0f lines/s per CPU s (%9.0f by wall)  cpu %6.3f s  wall %6.3f s  peak RSS %6.1f MiB\n' \
-        "$name" "$rate" "$wall_rate" "$cpu" "$wall" "$(echo "$rss / 1024" | bc -l)"
+    local memory
+    memory=$(printf 'peak RSS %6.1f MiB' "$(echo "$rss / 1024" | bc -l)")
+    [[ $name == decode_aprs || ${#emulator[@]} -eq 0 ]] || memory="(emulated)"
+    printf '%-18s %9.0f lines/s per CPU s (%9.0f by wall)  cpu %6.3f s  wall %6.3f s  %s\n' \
+        "$name" "$rate" "$wall_rate" "$cpu" "$wall" "$memory"
     echo "$rate" > "$work/rate-$name"
 }
 
 fresh_data() { rm -rf "$work/data"; cp -a "$template" "$work/data"; }
 
 fresh_data
-measure quiet "$cli" replay --quiet --data-dir "$work/data" "$log" 2> "$work/summary.txt"
+measure quiet "${emulator[@]}" "$cli" replay --quiet --data-dir "$work/data" "$log" 2> "$work/summary.txt"
 fresh_data
-measure trace-to-devnull sh -c "exec '$cli' replay --data-dir '$work/data' '$log' > /dev/null 2> /dev/null"
+measure trace-to-devnull sh -c "exec ${emulator[*]} '$cli' replay --data-dir '$work/data' '$log' > /dev/null 2> /dev/null"
 if command -v decode_aprs > /dev/null; then
     measure decode_aprs sh -c "exec decode_aprs < '$log' > /dev/null 2>&1"
 fi
@@ -91,10 +97,20 @@ sed 's/^/  /' "$work/summary.txt"
 echo
 quiet=$(cat "$work/rate-quiet")
 traced=$(cat "$work/rate-trace-to-devnull")
-verdict() { if (($(echo "$1 >= $2" | bc -l))); then echo "goal met"; else echo "BELOW GOAL"; fi; }
+verdict() {
+    if ((${#emulator[@]} > 0)); then
+        echo "emulated, not judged"
+    elif (($(echo "$1 >= $2" | bc -l))); then
+        echo "goal met"
+    else
+        echo "BELOW GOAL"
+    fi
+}
 printf 'quiet:            %.0f lines/s (goal 1000000: %s)\n' "$quiet" "$(verdict "$quiet" 1000000)"
 printf 'trace /dev/null:  %.0f lines/s (goal 500000: %s)\n' "$traced" "$(verdict "$traced" 500000)"
-if [[ -f $work/rate-decode_aprs ]]; then
+if ((${#emulator[@]} > 0)); then
+    echo "decode_aprs ran natively: no ratio to an emulated replay"
+elif [[ -f $work/rate-decode_aprs ]]; then
     dw=$(cat "$work/rate-decode_aprs")
     printf 'against decode_aprs: quiet %.1fx, traced %.1fx\n' "$(echo "$quiet / $dw" | bc -l)" \
         "$(echo "$traced / $dw" | bc -l)"

@@ -10,8 +10,9 @@ shared="$src/../shared/data"
 pm="$out/process_message_fuzz"
 rx="$out/receiver_fuzz"
 ini="$out/config_ini_fuzz"
-kiss="$out/kiss_fuzz" # grown from fuzz/seeds/kiss_fuzz alone
-mkdir -p "$pm" "$rx" "$ini" "$kiss"
+kiss="$out/kiss_fuzz"       # grown from fuzz/seeds/kiss_fuzz alone
+history="$out/history_fuzz" # grown from fuzz/seeds/history_fuzz alone
+mkdir -p "$pm" "$rx" "$ini" "$kiss" "$history"
 [ -n "$(ls -A "$pm")" ] && exit 0 # made before: the fuzzers have grown it since
 
 # Packet strings quoted in the decoders' tests ("SRC>DST...:payload"), escapes left as written.

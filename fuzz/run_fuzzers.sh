@@ -8,16 +8,16 @@ build=$1
 seconds=$2
 shift 2
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(process_message_fuzz receiver_fuzz config_ini_fuzz kiss_fuzz)
+[ ${#targets[@]} -eq 0 ] && targets=(process_message_fuzz receiver_fuzz config_ini_fuzz kiss_fuzz history_fuzz)
 here=$(cd "$(dirname "$0")" && pwd)
 
 declare -A max_len=([process_message_fuzz]=4096 [receiver_fuzz]=8192 [config_ini_fuzz]=8192
-    [kiss_fuzz]=4096)
+    [kiss_fuzz]=4096 [history_fuzz]=603)
 
 "$here/make_corpus.sh" "$build/corpus" "$here/.."
 mkdir -p "$build/artifacts" "$build/logs"
-# The targets save config.ini as the program does, flushed to disk: on a RAM disk that costs
-# nothing, so the fuzzers run many times faster.
+# The targets save config.ini and write the history as the program does, flushed to disk: on a
+# RAM disk that costs nothing, so the fuzzers run many times faster.
 if [ -z "${TMPDIR:-}" ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 # One target: its run, then what it found or its statistics, printed together.
 run_one() {

@@ -66,12 +66,15 @@ std::string resolved_now(const std::string& host) {
 
 }  // namespace
 
+std::string data_folder_of(const StationConfig& config) {
+    return config.data_folder.empty() ? settings::default_data_folder() : config.data_folder;
+}
+
 Station::Station(StationConfig config, Prompt& prompt, const Clock& clock)
     : config_(std::move(config)),
       prompt_(prompt),
       clock_(clock),
-      data_folder_(config_.data_folder.empty() ? settings::default_data_folder()
-                                               : config_.data_folder),
+      data_folder_(data_folder_of(config_)),
       spot_destination_(config_.spot_destination.value_or(default_spot_destination())) {
     settings_ = std::make_unique<settings::Settings>(data_folder_);
     trace_ = std::make_unique<log::Trace>(clock_, options_, data_folder_);
@@ -224,8 +227,10 @@ std::string Station::history_path() const {
 void Station::open_history() {
     if (!config_.keep_history || history_)
         return;
+    const RecorderTiming timing{config_.history_commit_ms, config_.history_busy_wait_ms,
+                                config_.history_lock_notice_ms, config_.history_most_waiting};
     history_ = std::make_unique<HistoryRecorder>(history_path(), *dx_, options_, *trace_, raw_pane_,
-                                                 config_.history_commit_ms);
+                                                 timing);
     if (config_.restore_recent_spots)
         dx::restore_recent_spots(*dx_, history_->store(), clock_.now());
     // What came in before a stop is written at once.

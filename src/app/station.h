@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -59,7 +60,15 @@ struct StationConfig {
     // replay, whose times are the log's, not the wall clock's).
     bool restore_recent_spots = true;
     int history_commit_ms = 1000;  // the longest a reception waits to be written
+    // Another program's lock on the history: each write waits this long for it (and the thread
+    // with it) before it is tried again; a wait is told once it lasted history_lock_notice_ms.
+    int history_busy_wait_ms = 100;
+    int history_lock_notice_ms = 5000;
+    std::size_t history_most_waiting = 1024;  // a burst is written once this many wait
 };
+
+// The data folder a configuration names, or the per-user one.
+std::string data_folder_of(const StationConfig& config);
 
 // The texts the option fields and the startup show.
 inline constexpr std::string_view kWrongFrequencyText =

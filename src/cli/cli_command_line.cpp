@@ -7,6 +7,7 @@
 #include "cli/map_options.h"
 #include "cli/map_output.h"
 #include "cli/monitor_command.h"
+#include "cli/output_file.h"
 #include "cli/replay_command.h"
 
 namespace quorvane::cli {
@@ -95,6 +96,11 @@ int run_replay_command(const QStringList& arguments, ReplayMap& map) {
     std::optional<app::StationConfig> config = app::station_config_from(parser, groups, error);
     if (!config)
         return app::command_line_error(kProgram, QString::fromStdString(error));
+    if (map.wanted()) {
+        const std::string refusal = kept_file_refusal("--map", map.path(), kept_files(*config));
+        if (!refusal.empty())
+            return app::command_line_error(kProgram, QString::fromLocal8Bit(refusal));
+    }
     ReplayRequest request;
     request.file = positional.at(1).toLocal8Bit().toStdString();
     request.quiet = parser.isSet(kQuiet);

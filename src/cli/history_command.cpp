@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/data_folder_lock.h"
@@ -16,6 +18,8 @@
 #include "cli/history_tables.h"
 #include "cli/map_options.h"
 #include "cli/map_output.h"
+#include "cli/output_file.h"
+#include "common/atomic_file.h"
 #include "dx/coverage_outline.h"
 #include "dx/locator.h"
 #include "dx/map_svg.h"
@@ -206,13 +210,8 @@ std::string own_locator_of(const QCommandLineParser& parser, const Request& requ
 }
 
 int write_file(const std::string& path, const std::string& text) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return fail("cannot write " + path + ": " + std::strerror(errno));
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const int write_errno = errno;
-    if (std::fclose(file) != 0 || !written)
-        return fail("cannot write " + path + ": " + std::strerror(written ? errno : write_errno));
+    if (const std::string failure = write_output_file(path, text); !failure.empty())
+        return fail("cannot write " + path + ": " + failure);
     return app::kExitOk;
 }
 
@@ -267,26 +266,32 @@ int run_best(const history::History& store, const Request& request) {
     return app::kExitOk;
 }
 
-int run_export(const history::History& store, const Request& request,
-               const QCommandLineParser& parser) {
-    const bool to_file = parser.isSet(kOutput);
-    const std::string path = to_file ? local(parser.value(kOutput)) : std::string("-");
-    std::FILE* out = to_file ? std::fopen(path.c_str(), "wb") : stdout;
-    if (out == nullptr)
-        return fail("cannot write " + path + ": " + std::strerror(errno));
+int export_to_standard_output(const history::History& store, const Request& request) {
     const auto exported = store.export_csv(
-        [out](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), out); },
+        [](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); },
         request.range);
-    bool written = std::fflush(out) == 0 && std::ferror(out) == 0;
-    int write_errno = written ? 0 : errno;
-    if (to_file && std::fclose(out) != 0 && written) {
-        written = false;
-        write_errno = errno;
-    }
+    const bool written = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+    const int write_errno = errno;
     if (!exported.ok())
         return fail(*exported.failure);
     if (!written)
-        return fail("cannot write " + path + ": " + std::strerror(write_errno));
+        return fail(std::string("cannot write to standard output: ") + std::strerror(write_errno));
+    return app::kExitOk;
+}
+
+// An export that fails on the way leaves the file that was there as it was.
+int run_export(const history::History& store, const Request& request,
+               const QCommandLineParser& parser) {
+    if (!parser.isSet(kOutput))
+        return export_to_standard_output(store, request);
+    const std::string path = local(parser.value(kOutput));
+    AtomicFile file(path, std::nullopt);
+    const auto exported =
+        store.export_csv([&file](std::string_view piece) { file.write(piece); }, request.range);
+    if (!exported.ok())
+        return fail(*exported.failure);
+    if (!file.commit())
+        return fail("cannot write " + path + ": " + file.failure_text());
     return app::kExitOk;
 }
 
@@ -349,17 +354,43 @@ std::optional<Request> read_request(const QCommandLineParser& parser, const QStr
     return request;
 }
 
-int run_command(const QString& command, history::History& store, const Request& request,
-                const QCommandLineParser& parser, ReplayMap& map) {
+// Why the command may not write one of its outputs (one of the files the program keeps), or
+// empty.
+QString refused_output(const QCommandLineParser& parser, const QString& command,
+                       const Request& request, const ReplayMap& map) {
+    std::vector<std::pair<std::string, std::string>> outputs;  // option, file
+    if (map.wanted())
+        outputs.emplace_back("--map", map.path());
+    QStringList options;
+    if (command == QLatin1String("openings"))
+        options = {kSvg, kPng};
+    else if (command == QLatin1String("export"))
+        options = {kOutput};
+    for (const QString& option : options) {
+        if (parser.isSet(option))
+            outputs.emplace_back("--" + local(option), local(parser.value(option)));
+    }
+    const std::vector<KeptFile> kept = kept_files(request.data_folder, request.path);
+    for (const auto& [option, file] : outputs) {
+        if (const std::string refusal = kept_file_refusal(option, file, kept); !refusal.empty())
+            return QString::fromLocal8Bit(refusal);
+    }
+    return {};
+}
+
+// The commands that only read: the history is opened for reading alone and never changed.
+int run_reading_command(const QString& command, const Request& request,
+                        const QCommandLineParser& parser, ReplayMap& map) {
+    const history::History store = history::History::for_reading(request.path);
+    if (!store.readable())
+        return fail(store.problem()->text);
     if (command == QLatin1String("coverage"))
         return run_coverage(store, request, parser, map);
     if (command == QLatin1String("openings"))
         return run_openings(store, request, parser, map);
     if (command == QLatin1String("best"))
         return run_best(store, request);
-    if (command == QLatin1String("export"))
-        return run_export(store, request, parser);
-    return run_prune(store, request);
+    return run_export(store, request, parser);
 }
 
 }  // namespace
@@ -385,15 +416,19 @@ int run_history_command(const QStringList& arguments, ReplayMap& map) {
     std::optional<Request> request = read_request(parser, name, error);
     if (request && name == QLatin1String("coverage"))
         error = read_map_options(parser, map);
+    if (request && error.isEmpty())
+        error = refused_output(parser, name, *request, map);
     if (!request || !error.isEmpty())
         return app::command_line_error(kProgram, error);
 
     if (std::optional<std::string> missing = missing_history(*request))
         return fail(*missing);
+    if (name != QLatin1String("prune"))
+        return run_reading_command(name, *request, parser, map);
     history::History store(request->path, nullptr);
     if (!store.working() && store.problem())
         return fail(store.problem()->text);
-    return run_command(name, store, *request, parser, map);
+    return run_prune(store, *request);
 }
 
 }  // namespace quorvane::cli

@@ -5,13 +5,13 @@
 #include <QFileInfo>
 #include <QLibrary>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "app/command_line.h"
+#include "cli/output_file.h"
+#include "common/atomic_file.h"
 #include "common/text.h"
 #include "dx/map_picture.h"
 #include "dx/map_png_abi.h"
@@ -100,17 +100,12 @@ int ReplayMap::draw_pending() {
 }
 
 int ReplayMap::write_svg(const dx::MapScene& scene) const {
-    const std::string svg = dx::map_svg(scene);
-    std::FILE* file = std::fopen(path_.c_str(), "wb");
-    if (file == nullptr)
-        return map_failed(path_, std::strerror(errno));
-    const bool written = std::fwrite(svg.data(), 1, svg.size(), file) == svg.size();
-    const int write_errno = errno;
-    if (std::fclose(file) != 0 || !written)
-        return map_failed(path_, std::strerror(written ? errno : write_errno));
+    if (const std::string failure = write_output_file(path_, dx::map_svg(scene)); !failure.empty())
+        return map_failed(path_, failure.c_str());
     return app::kExitOk;
 }
 
+// The module writes the picture by name: into the temporary file, which then replaces the map.
 int ReplayMap::write_png() const {
     QLibrary module(QString::fromStdString(module_path_));
     const auto render = reinterpret_cast<quorvane_render_map_png_fn>(
@@ -119,10 +114,15 @@ int ReplayMap::write_png() const {
         const std::string reason = module.errorString().toStdString();
         return map_failed(path_, reason.c_str());
     }
+    AtomicFile file(path_, std::nullopt);
+    if (!file.ok())
+        return map_failed(path_, file.failure_text().c_str());
     char error[256] = "";
     const dx::MapPicture picture(*pending_png_);
-    if (render(&picture.plain(), path_.c_str(), error, sizeof error) != 0)
+    if (render(&picture.plain(), file.temporary_path().c_str(), error, sizeof error) != 0)
         return map_failed(path_, error);
+    if (!file.commit())
+        return map_failed(path_, file.failure_text().c_str());
     return app::kExitOk;
 }
 

@@ -34,6 +34,7 @@ class ReplayMap {
   public:
     void request(std::string path, MapFormat format, int range_km);
     bool wanted() const { return !path_.empty(); }
+    const std::string& path() const { return path_; }
     int range_km() const { return range_km_; }
 
     // At the end of the replay, while the QCoreApplication lives: writes an SVG at once; for a

@@ -26,6 +26,9 @@ constexpr std::size_t kShortestStamp = 19;  // 2026-12-15T10:16:00
 constexpr std::size_t kLongestStamp = 23;   // 2026-12-15 10:16:00.250
 constexpr int kSpotDrainMs = 500;
 constexpr int kSaveLockWaitMs = 3000;  // another replay's save takes milliseconds
+// Without an event loop to keep going, a replay waits this long for another program's lock on
+// the history at each write.
+constexpr int kHistoryLockWaitMs = 60000;
 constexpr int kExitNotSaved = 1;
 
 struct StampedLine {
@@ -65,9 +68,10 @@ void print_summary(app::Station& station, const ReplayCounts& counts) {
                  static_cast<int>(station.spots().spot_count()),
                  station.dx().best_dx_km() > 0 ? best.c_str() : "Best DX: none");
     if (const app::HistoryRecorder* history = station.history(); history && history->recording()) {
-        std::fprintf(stderr, "Kept in the reception history %s: %llu receptions\n",
-                     history->path().c_str(),
-                     static_cast<unsigned long long>(history->feed().added()));
+        std::fprintf(
+            stderr, "Kept in the reception history %s: %llu new receptions, %llu already kept\n",
+            history->path().c_str(), static_cast<unsigned long long>(history->store().written()),
+            static_cast<unsigned long long>(history->store().already_held()));
     }
 }
 
@@ -117,15 +121,27 @@ void tell_history_problem(const app::HistoryRecorder& history) {
 }
 
 // Writes what the history still holds; false (told on standard error) when the history stopped
-// during the replay.
+// during the replay, or receptions were not kept while another program held it.
 bool commit_history(app::Station& station) {
     app::HistoryRecorder* history = station.history();
     if (history == nullptr)
         return true;
-    if (history->commit())
-        return true;
-    tell_history_problem(*history);
-    return false;
+    const bool written = history->commit();
+    const history::History& store = history->store();
+    if (store.not_kept_while_locked() > 0) {
+        std::fprintf(
+            stderr, "quorvane-cli: %s\n",
+            app::history_not_kept_text(store.path(), store.not_kept_while_locked()).c_str());
+    }
+    if (store.waiting_for_lock()) {
+        std::fprintf(stderr,
+                     "quorvane-cli: The reception history %s is still locked by another program: "
+                     "%zu receptions were not written.\n",
+                     store.path().c_str(), store.queued());
+    } else if (!written) {
+        tell_history_problem(*history);
+    }
+    return written && store.not_kept_while_locked() == 0;
 }
 
 int end_by_signal(int signal_number) {
@@ -142,6 +158,8 @@ int run_replay(app::StationConfig config, const ReplayRequest& request, ReplayMa
     config.resolve_spot_host_at_start = request.send_spots;
     config.overrides.monitor_on_startup = false;  // no network link in a replay
     config.restore_recent_spots = false;          // the log's times are not the wall clock's
+    config.history_busy_wait_ms = kHistoryLockWaitMs;
+    config.history_most_waiting = history::History::kQueueCapacity;  // as large as it writes
     StderrPrompt prompt;
     SystemClock wall;
     ManualClock clock(wall.now());
@@ -198,11 +216,15 @@ int run_replay(app::StationConfig config, const ReplayRequest& request, ReplayMa
     }
     reader.set_before_read([] { std::fflush(stdout); });
     reader.set_stop_fd(signal_watch.read_fd());
+    dx::HistoryFeed* history_feed = station.history() ? &station.history()->feed() : nullptr;
     std::string_view line;
     while (signal_watch.caught() == 0 && reader.next(line)) {
         ++counts.lines;
         const StampedLine stamped = split_stamp(line);
         clock.set(stamped.stamp ? *stamped.stamp : wall.now());
+        // A line without a stamp is timed by its reading: it is never the same as one kept.
+        if (history_feed)
+            history_feed->set_keep_repeats(!stamped.stamp);
         station.processor().process_message(stamped.packet);
     }
 

@@ -1,14 +1,16 @@
 #include "common/clock.h"
 
-#include <chrono>
 #include <ctime>
 
 namespace quorvane {
 
 LocalDateTime SystemClock::now() const {
-    const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
-    const std::int64_t ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
+    // clock_gettime itself, not std::chrono::system_clock: a 32-bit target's C++ library keeps a
+    // 32-bit time inside that ends in 2038, while the build asks the C library for 64-bit times.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const std::int64_t ms = static_cast<std::int64_t>(now.tv_sec) * 1000 +
+                            static_cast<std::int64_t>(now.tv_nsec) / 1000000;
     const std::int64_t second = ms / 1000;
     if (second != second_) {
         second_ = second;

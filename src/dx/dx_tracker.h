@@ -28,7 +28,7 @@ struct Reception {
     std::string locator;
     std::int16_t km = 0;
     LocalDateTime time;
-    bool spotted = false;  // this reception was sent as a spot
+    bool spotted = false;  // spotted: counted and shown as a spot, whether or not it was sent
 };
 
 // Hashes callsigns so the table's index can be searched with a string_view.

@@ -18,13 +18,16 @@ HistoryFeed::HistoryFeed(history::History& store, DxTracker& tracker, const Opti
 void HistoryFeed::take(const Reception& reception) {
     const std::optional<history::Refusal> refusal = store_.add(
         history::Reception{reception.time, reception.callsign, reception.locator, reception.km,
-                           bearing_to(reception.locator), reception.spotted});
+                           bearing_to(reception.locator), reception.spotted, !keep_repeats_});
     if (!refusal) {
         ++added_;
         return;
     }
     ++refused_[*refusal];
-    if (*refusal != history::Refusal::kNotRecording && trace_.wanted()) {
+    // What the recorder tells as a whole is not traced one by one.
+    const bool told_as_a_whole =
+        *refusal == history::Refusal::kNotRecording || *refusal == history::Refusal::kLockedAndFull;
+    if (!told_as_a_whole && trace_.wanted()) {
         trace_.write_trace("  >>> Not kept in the history (" +
                            std::string(history::refusal_name(*refusal)) +
                            "): Callsign=" + reception.callsign + " >>>");
@@ -52,17 +55,15 @@ std::size_t restore_recent_spots(DxTracker& tracker, const history::History& sto
     const auto minute = std::chrono::floor<std::chrono::minutes>(to_local_seconds(now));
     const LocalDateTime since = from_local_seconds(
         std::chrono::local_seconds(minute - std::chrono::minutes(kSpotMemoryMinutes)));
-    const history::Answer<std::vector<history::StationSpot>> spots = store.recent_spots(since);
-    std::size_t taken = 0;
-    for (const history::StationSpot& spot : spots.rows) {
-        // A spot stamped later than now (a clock set back) would hold the station off for
-        // longer than 15 minutes: it is passed over.
-        if (spot.last_spot > now)
-            continue;
+    // A spot stamped later than now (a clock set back) would hold the station off for longer
+    // than 15 minutes: it is passed over. Past the tracker's size, only the latest would stay.
+    const LocalDateTime after_now =
+        from_local_seconds(to_local_seconds(now) + std::chrono::seconds(1));
+    const history::Answer<std::vector<history::StationSpot>> spots =
+        store.recent_spots({since, after_now}, DxTracker::kMaxEntries);
+    for (const history::StationSpot& spot : spots.rows)
         tracker.remember_spot(spot.callsign, spot.last_spot);
-        ++taken;
-    }
-    return taken;
+    return spots.rows.size();
 }
 
 }  // namespace quorvane::dx

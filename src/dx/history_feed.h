@@ -20,18 +20,22 @@ namespace quorvane::dx {
 // Adds each reception the tracker receives to `store` (queued there until its next commit),
 // measured from the own locator of `options` at that moment, for as long as it lives. A
 // reception the store refuses for a reason of its own is traced with the reason; once the store
-// stopped after a problem, receptions go by silently (the problem was told once).
+// stopped after a problem, or holds all it may while its file is locked, receptions go by
+// silently (the recorder tells that once).
 class HistoryFeed {
   public:
     HistoryFeed(history::History& store, DxTracker& tracker, const Options& options,
                 log::Trace& trace);
 
     std::uint64_t added() const { return added_; }
+    // From now on each reception is kept even when the history holds one of the same second,
+    // callsign and locator (an unstamped replay: its times are when it read the lines), or not.
+    void set_keep_repeats(bool keep) { keep_repeats_ = keep; }
     // Receptions refused, by reason.
     const std::map<history::Refusal, std::uint64_t>& refused() const { return refused_; }
 
     // Bearings kept at most, by locator (a station heard again is not measured again).
-    static constexpr std::size_t kMostBearingsKept = 65536;
+    static constexpr std::size_t kMostBearingsKept = 4096;
 
   private:
     void take(const Reception& reception);
@@ -43,6 +47,7 @@ class HistoryFeed {
     std::string bearings_from_;  // the own locator the kept bearings are measured from
     std::unordered_map<std::string, int> bearings_;
     std::uint64_t added_ = 0;
+    bool keep_repeats_ = false;
     std::map<history::Refusal, std::uint64_t> refused_;
     Subscription receptions_;
 };

@@ -14,7 +14,8 @@ namespace quorvane::history {
 
 inline constexpr std::string_view kCsvHeader = "time,callsign,locator,km,bearing,dx,spotted\r\n";
 
-// Appends the field, quoted (with its quotes doubled) when it holds ',', '"', CR or LF.
+// Appends the field, quoted (with its quotes doubled) when it holds ',', '"', CR or LF, and
+// after an apostrophe when it begins with '=', '+', '-', '@', TAB or CR (a spreadsheet formula).
 void append_csv_field(std::string& line, std::string_view field);
 
 // The header, then one line per reception in time order; the number of receptions.

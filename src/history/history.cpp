@@ -6,12 +6,15 @@
 #include <unistd.h>
 
 #include <ostream>
+#include <string>
 
 #include "history/csv_export.h"
 #include "history/failure.h"
+#include "history/last_spots.h"
 #include "history/local_time.h"
 #include "history/prune.h"
 #include "history/queries.h"
+#include "history/read_only_open.h"
 #include "history/reception_writer.h"
 #include "history/schema.h"
 #include "history/sqlite_db.h"
@@ -21,6 +24,10 @@ namespace quorvane::history {
 namespace {
 
 constexpr mode_t kFileMode = 0600;  // SQLite gives the -wal and -shm files the same mode
+// SQLite's page cache for the file, in KiB: a running station's writes touch a few pages at the
+// end of each table, and the system's file cache serves the rest; SQLite's default (2000)
+// would hold 2 MB for the whole run.
+constexpr int kPageCacheKib = 512;
 
 // SQLite would make a new file 0644; made here first, it is the user's own from the start.
 void create_private_file(const std::string& path) {
@@ -73,7 +80,9 @@ class History::Connection {
   public:
     Connection(const std::string& path, int busy_wait_ms) : db(path, false) {
         db.set_busy_wait(busy_wait_ms);
+        db.execute("PRAGMA cache_size = -" + std::to_string(kPageCacheKib));
     }
+    explicit Connection(Database&& opened) : db(std::move(opened)) {}
 
     Database db;
     std::unique_ptr<ReceptionWriter> writer;  // once the layout is current
@@ -81,12 +90,24 @@ class History::Connection {
 
 History::History(std::string path, ProblemObserver observer, HistoryTiming timing)
     : path_(std::move(path)), observer_(std::move(observer)), timing_(timing) {
+    // Taken once, at its full size: a burst then fills it without moving it, and nothing of it
+    // is left behind in the heap for later allocations to grow around.
+    queue_.reserve(kQueueCapacity);
     open();
+}
+
+History::History(std::string path, HistoryTiming timing, ForReading)
+    : path_(std::move(path)), timing_(timing) {
+    open_for_reading();
+}
+
+History History::for_reading(std::string path, HistoryTiming timing) {
+    return History(std::move(path), timing, ForReading{});
 }
 
 History::~History() {
     observer_ = nullptr;
-    commit();
+    commit_waiting(kClosingWaitMs);
 }
 
 void History::open() {
@@ -111,18 +132,26 @@ void History::open() {
             use_normal_sync(db);
         } else {
             use_normal_sync(db);
-            if (found.layout == Layout::kVersion1)
-                migrate_from_version1(db);
-            else if (found.layout == Layout::kVersion2)
-                migrate_from_version2(db);
+            migrate_to_current(db, found.layout);
         }
         connection_->writer = std::make_unique<ReceptionWriter>(db);
         working_ = true;
+        readable_ = true;
     } catch (const SqlFailure& failure) {
         if (connection_ && !connection_->writer)
             connection_.reset();  // the layout is not known to be current: no queries either
         stop(stop_problem(opening_kind(failure, path_), path_, failure.what()));
     }
+}
+
+void History::open_for_reading() {
+    ReadOnlyOpening opened = history::open_for_reading(path_, timing_.busy_wait_ms);
+    if (opened.problem) {
+        stop(*opened.problem);
+        return;
+    }
+    connection_ = std::make_unique<Connection>(std::move(*opened.db));
+    readable_ = true;
 }
 
 void History::stop(const Problem& problem) {
@@ -140,8 +169,13 @@ std::optional<Refusal> History::add(Reception&& reception) {
         return Refusal::kNotRecording;
     if (auto refusal = refusal_of(reception))
         return refusal;
+    if (queue_.size() >= kMostHeld) {
+        ++not_kept_while_locked_;
+        return Refusal::kLockedAndFull;
+    }
     queue_.push_back(std::move(reception));
-    if (queue_.size() >= kQueueCapacity && !commit())
+    // A locked file keeps the queue: the next full one tries again.
+    if (queue_.size() % kQueueCapacity == 0 && !commit() && !working_)
         return Refusal::kNotRecording;  // the queue, this one with it, went with the problem
     return std::nullopt;
 }
@@ -149,19 +183,39 @@ std::optional<Refusal> History::add(Reception&& reception) {
 bool History::commit() {
     if (!writable())
         return false;
-    if (queue_.empty())
+    if (queue_.empty()) {
+        waiting_for_lock_ = false;
         return true;
+    }
     try {
         Transaction transaction(connection_->db);
-        connection_->writer->write(queue_);
+        const ReceptionWriter::Written written = connection_->writer->write(queue_);
         transaction.commit();
+        written_ += written.added;
+        already_held_ += written.already_held;
     } catch (const SqlFailure& failure) {
         connection_->writer->forget_numbers();
-        stop(stop_problem(kind_of(failure), path_, failure.what()));
+        waiting_for_lock_ = kind_of(failure) == ProblemKind::kLocked;
+        if (!waiting_for_lock_)
+            stop(stop_problem(kind_of(failure), path_, failure.what()));
         return false;
     }
     queue_.clear();
+    if (queue_.capacity() > kQueueCapacity) {  // what a lock took is given back
+        std::vector<Reception>().swap(queue_);
+        queue_.reserve(kQueueCapacity);
+    }
+    waiting_for_lock_ = false;
     return true;
+}
+
+bool History::commit_waiting(int busy_wait_ms) {
+    if (!connection_ || !working_)
+        return commit();
+    connection_->db.set_busy_wait(busy_wait_ms);
+    const bool written = commit();
+    connection_->db.set_busy_wait(timing_.busy_wait_ms);
+    return written;
 }
 
 // SQLite goes on writing to the file it opened; once that is no longer the one at `path`
@@ -192,12 +246,12 @@ std::string History::unreadable_text() const {
 
 template <typename Rows, typename Query>
 Answer<Rows> History::ask(const Query& query) const {
-    if (!connection_ || !connection_->writer)
+    if (!readable_)
         return {{}, unreadable_text()};
     try {
         return {query(connection_->db), std::nullopt};
     } catch (const SqlFailure& failure) {
-        return {{}, cause_text(kind_of(failure), path_, failure.what())};
+        return {{}, cause_text(reading_kind_of(failure), path_, failure.what())};
     }
 }
 
@@ -233,14 +287,16 @@ Answer<std::int64_t> History::export_csv(std::ostream& out, const TimeRange& ran
         range);
 }
 
-Answer<std::vector<StationSpot>> History::recent_spots(const LocalDateTime& since) const {
+Answer<std::vector<StationSpot>> History::recent_spots(const TimeRange& range,
+                                                       std::size_t most) const {
     return ask<std::vector<StationSpot>>(
-        [&](Database& db) { return query_recent_spots(db, seconds_count(since)); });
+        [&](Database& db) { return query_recent_spots(db, window_of(range), most); });
 }
 
 Answer<std::int64_t> History::prune_before(const LocalDateTime& before) {
     if (!commit())
-        return {0, unreadable_text()};
+        return {
+            0, waiting_for_lock_ ? cause_text(ProblemKind::kLocked, path_, "") : unreadable_text()};
     try {
         Transaction transaction(connection_->db);
         const std::int64_t removed = prune_receptions(connection_->db, seconds_count(before));

@@ -1,4 +1,5 @@
-// Why the history stopped recording, in words the window and the trace show as they are.
+// Why the history stopped recording, or cannot be read, in words the window, the trace and the
+// history commands show as they are.
 #pragma once
 
 #include <string>
@@ -11,11 +12,13 @@ enum class ProblemKind {
     kReadOnly,     // the file, its folder or its disk refuses writes
     kMoved,        // moved, replaced or deleted while open: writes would go astray
     kDiskFull,     // no room left
+    kSizeLimit,    // the file reached the largest size this program may write (ulimit -f)
     kDamaged,      // not a valid database, or its pages are corrupt
     kNotAHistory,  // a database of some other program
     kTooNew,       // a layout newer than this program knows: left untouched
     kCannotOpen,   // e.g. its folder is missing
     kWriteFailed,  // any other failure of a write
+    kReadFailed,   // any other failure of a read
 };
 
 struct Problem {

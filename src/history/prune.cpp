@@ -21,7 +21,7 @@ void delete_rollups_before(Database& db, std::int64_t end_of_day) {
 
 std::int64_t prune_receptions(Database& db, std::int64_t before) {
     Statement remove(db, "DELETE FROM receptions WHERE id < ?1");
-    remove.bind(1, first_id_at(before)).run();
+    remove.bind(1, first_row_from(db, before)).run();
     const std::int64_t removed = remove.changes();
     if (removed == 0)
         return 0;

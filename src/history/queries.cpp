@@ -5,33 +5,37 @@
 #include <optional>
 
 #include "history/local_time.h"
-#include "history/reception_id.h"
 #include "history/rollup.h"
 #include "history/rollup_store.h"
+#include "history/usable_rows.h"
 
 namespace quorvane::history {
 namespace {
 
-constexpr std::string_view kLoadReception =
-    "SELECT r.time, c.callsign, l.locator, r.km, r.bearing, r.spotted FROM receptions AS r "
-    "JOIN callsigns AS c ON c.id = r.callsign_id JOIN locators AS l ON l.id = r.locator_id "
-    "WHERE r.id = ?1";
+std::string load_reception_sql() {
+    return "SELECT r.time, c.callsign, l.locator, r.km, r.bearing, r.spotted FROM receptions AS r "
+           "JOIN callsigns AS c ON c.id = r.callsign_id JOIN locators AS l ON l.id = r.locator_id "
+           "WHERE r.id = ?1 AND " +
+           sql_usable_reception("r");
+}
 
-// Reads whole receptions by their row, for the few that a query's answer names.
+// Reads whole receptions by their row, for the few that a query's answer names. A summary that
+// names a reception that is not there, or not usable, names nothing.
 class ReceptionLoader {
   public:
-    explicit ReceptionLoader(Database& db) : load_(db, kLoadReception) {}
+    explicit ReceptionLoader(Database& db) : load_(db, load_reception_sql()) {}
 
-    Reception load(std::int64_t id) {
+    std::optional<Reception> load(std::int64_t id) {
         load_.bind(1, id);
-        Reception reception;
+        std::optional<Reception> reception;
         if (load_.step()) {
-            reception.time = from_seconds_count(load_.integer(0));
-            reception.callsign = load_.bytes(1);
-            reception.locator = load_.bytes(2);
-            reception.km = static_cast<int>(load_.integer(3));
-            reception.bearing = static_cast<int>(load_.integer(4));
-            reception.spotted = load_.integer(5) != 0;
+            reception.emplace();
+            reception->time = from_seconds_count(load_.integer(0));
+            reception->callsign = load_.bytes(1);
+            reception->locator = load_.bytes(2);
+            reception->km = static_cast<int>(load_.integer(3));
+            reception->bearing = static_cast<int>(load_.integer(4));
+            reception->spotted = load_.integer(5) != 0;
         }
         load_.reset();
         return reception;
@@ -65,7 +69,9 @@ std::map<std::int64_t, HourSummary> hour_summaries(Database& db, const Window& w
     std::map<std::int64_t, HourSummary> hours;
     Statement whole(db,
                     "SELECT hour, km, time, reception_id, dx_stations FROM hours "
-                    "WHERE hour >= ?1 AND hour < ?2");
+                    "WHERE hour >= ?1 AND hour < ?2 AND " +
+                        sql_between("km", 0, kMostKm) + " AND " +
+                        sql_between("dx_stations", 0, kMostCount));
     whole.bind(1, split.first_unit).bind(2, split.end_unit);
     while (whole.step()) {
         const Farthest farthest{static_cast<int>(whole.integer(1)), whole.integer(2),
@@ -91,7 +97,9 @@ std::map<std::int64_t, Rollup::StationFacts> station_summaries(Database& db, con
     };
     Statement whole(db,
                     "SELECT callsign_id, receptions, km, time, reception_id FROM day_stations "
-                    "WHERE day >= ?1 AND day < ?2");
+                    "WHERE day >= ?1 AND day < ?2 AND " +
+                        sql_between("km", 0, kMostKm) + " AND " +
+                        sql_between("receptions", 1, kMostCount));
     whole.bind(1, split.first_unit).bind(2, split.end_unit);
     while (whole.step()) {
         const Farthest farthest{static_cast<int>(whole.integer(2)), whole.integer(3),
@@ -111,7 +119,9 @@ Coverage query_coverage(Database& db, const Window& window) {
     std::array<std::optional<Farthest>, kSectors> best;
     Statement whole(db,
                     "SELECT sector, km, time, reception_id FROM hour_sectors "
-                    "WHERE hour >= ?1 AND hour < ?2");
+                    "WHERE hour >= ?1 AND hour < ?2 AND " +
+                        sql_between("sector", 0, kSectors - 1) + " AND " +
+                        sql_between("km", 0, kMostKm));
     whole.bind(1, split.first_unit).bind(2, split.end_unit);
     while (whole.step()) {
         const Farthest farthest{static_cast<int>(whole.integer(1)), whole.integer(2),
@@ -135,8 +145,10 @@ std::vector<HourOpening> query_openings(Database& db, const Window& window) {
     ReceptionLoader loader(db);
     std::vector<HourOpening> openings;
     for (const auto& [hour, summary] : hour_summaries(db, window)) {
-        openings.push_back({from_seconds_count(hour * kSecondsPerHour),
-                            loader.load(summary.farthest.id), summary.dx_stations});
+        if (std::optional<Reception> farthest = loader.load(summary.farthest.id)) {
+            openings.push_back({from_seconds_count(hour * kSecondsPerHour), std::move(*farthest),
+                                summary.dx_stations});
+        }
     }
     return openings;
 }
@@ -150,43 +162,26 @@ std::vector<DayBest> query_best_per_day(Database& db, const Window& window) {
     }
     ReceptionLoader loader(db);
     std::vector<DayBest> bests;
-    for (const auto& [day, farthest] : days)
-        bests.push_back({from_seconds_count(day * kSecondsPerDay), loader.load(farthest.id)});
+    for (const auto& [day, farthest] : days) {
+        if (std::optional<Reception> reception = loader.load(farthest.id))
+            bests.push_back({from_seconds_count(day * kSecondsPerDay), std::move(*reception)});
+    }
     return bests;
 }
 
 std::vector<StationBest> query_best_per_station(Database& db, const Window& window) {
     ReceptionLoader loader(db);
     std::vector<StationBest> bests;
-    for (const auto& [callsign_id, facts] : station_summaries(db, window))
-        bests.push_back({loader.load(facts.farthest.id), facts.receptions});
+    for (const auto& [callsign_id, facts] : station_summaries(db, window)) {
+        if (std::optional<Reception> farthest = loader.load(facts.farthest.id))
+            bests.push_back({std::move(*farthest), facts.receptions});
+    }
     std::sort(bests.begin(), bests.end(), [](const StationBest& a, const StationBest& b) {
         if (a.farthest.km != b.farthest.km)
             return a.farthest.km > b.farthest.km;
         return a.farthest.callsign < b.farthest.callsign;
     });
     return bests;
-}
-
-std::vector<StationSpot> query_recent_spots(Database& db, std::int64_t since) {
-    // A reception within 400 km after the last spot took the station out of the DX table, so
-    // its next DX reception is spotted at once. Ids follow time (SQLite takes the bare column
-    // time from the row of max(id)).
-    Statement spots(db,
-                    "SELECT c.callsign, s.time FROM "
-                    "(SELECT callsign_id, max(id) AS id, time FROM receptions "
-                    " WHERE id >= ?1 AND spotted = 1 GROUP BY callsign_id) AS s "
-                    "JOIN callsigns AS c ON c.id = s.callsign_id "
-                    "WHERE NOT EXISTS (SELECT 1 FROM receptions AS later "
-                    " WHERE later.id > s.id AND later.callsign_id = s.callsign_id "
-                    " AND later.km <= ?2) "
-                    "ORDER BY s.time, c.callsign");
-    spots.bind(1, first_id_at(since));
-    spots.bind(2, kDxAboveKm);
-    std::vector<StationSpot> found;
-    while (spots.step())
-        found.push_back({std::string(spots.bytes(0)), from_seconds_count(spots.integer(1))});
-    return found;
 }
 
 }  // namespace quorvane::history

@@ -16,8 +16,5 @@ std::vector<HourOpening> query_openings(Database& db, const Window& window);
 std::vector<DayBest> query_best_per_day(Database& db, const Window& window);
 // Farthest first; of equal ones, by callsign.
 std::vector<StationBest> query_best_per_station(Database& db, const Window& window);
-// The last spot of each callsign spotted at or after `since` and not heard within 400 km after
-// it, earliest first.
-std::vector<StationSpot> query_recent_spots(Database& db, std::int64_t since);
 
 }  // namespace quorvane::history

@@ -6,6 +6,8 @@ std::string_view refusal_name(Refusal refusal) {
     switch (refusal) {
         case Refusal::kNotRecording:
             return "history not recording";
+        case Refusal::kLockedAndFull:
+            return "history locked, memory full";
         case Refusal::kEmptyCallsign:
             return "empty callsign";
         case Refusal::kNegativeDistance:

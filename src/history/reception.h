@@ -16,7 +16,10 @@ struct Reception {
     std::string locator;   // as handed to the DX tracker, normally six characters
     int km = 0;            // from the own locator at the time
     int bearing = 0;       // from the own locator, whole degrees 0..359
-    bool spotted = false;  // a spot was sent for this reception
+    bool spotted = false;  // the tracker decided to spot it (counted and shown, sent or not)
+    // Not kept when the history holds one of the same second, callsign and locator already. An
+    // unstamped replay's times are only when its lines were read: its receptions are all kept.
+    bool unique = true;
 
     bool dx() const { return km > kDxAboveKm; }
     bool operator==(const Reception&) const = default;
@@ -24,7 +27,8 @@ struct Reception {
 
 // Why add() did not queue a reception.
 enum class Refusal {
-    kNotRecording,  // the history stopped after a problem
+    kNotRecording,   // the history stopped after a problem
+    kLockedAndFull,  // another program holds the file, and memory holds all it may meanwhile
     kEmptyCallsign,
     kNegativeDistance,
     kBearingOutOfRange,  // not 0..359

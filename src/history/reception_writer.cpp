@@ -1,9 +1,6 @@
 #include "history/reception_writer.h"
 
-#include <sqlite3.h>
-
 #include "history/local_time.h"
-#include "history/reception_id.h"
 
 namespace quorvane::history {
 namespace {
@@ -47,100 +44,84 @@ std::int64_t ReceptionWriter::Dictionary::number_of(std::string_view text) {
         add_.bind_bytes(1, text).run();
         number = db_.last_insert_id();
     }
+    if (numbers_.size() >= kMostKept)
+        numbers_.clear();  // a flood of invented callsigns must not grow it without end
     numbers_.emplace(std::string(text), number);
     return number;
-}
-
-ReceptionWriter::RowNumbers::RowNumbers(Database& db)
-    : last_in_range_(db,
-                     "SELECT id FROM receptions WHERE id >= ?1 AND id < ?2 "
-                     "ORDER BY id DESC LIMIT 1") {}
-
-std::optional<std::int64_t> ReceptionWriter::RowNumbers::last_in(std::int64_t from,
-                                                                 std::int64_t to) {
-    last_in_range_.bind(1, from).bind(2, to);
-    std::optional<std::int64_t> last;
-    if (last_in_range_.step())
-        last = last_in_range_.integer(0);
-    last_in_range_.reset();
-    return last;
-}
-
-ReceptionWriter::RowNumbers::Next ReceptionWriter::RowNumbers::next(std::int64_t second) {
-    const std::int64_t first = first_id_at(second);
-    std::int64_t id = first;
-    if (const auto known = last_of_second_.find(second); known != last_of_second_.end()) {
-        id = known->second + 1;
-    } else {
-        if (!newest_known_) {
-            newest_ = last_in(first_id_at(kEarliestSecond), first_id_at(kLatestSecond) + 1);
-            newest_known_ = true;
-        }
-        // A second after the newest row is empty; an earlier one (an older log replayed) may
-        // hold rows already.
-        if (newest_ && *newest_ >= first) {
-            if (const auto last = last_in(first, first + kIdsPerSecond))
-                id = *last + 1;
-        }
-    }
-    if (id >= first + kIdsPerSecond)
-        throw SqlFailure(SQLITE_FULL, 0, "too many receptions in one second");
-    last_of_second_[second] = id;
-    const bool follows_newest = newest_ && id == *newest_ + 1;
-    if (!newest_ || id > *newest_)
-        newest_ = id;
-    return {id, follows_newest};
-}
-
-void ReceptionWriter::RowNumbers::forget() {
-    last_of_second_.clear();
-    newest_.reset();
-    newest_known_ = false;
 }
 
 ReceptionWriter::ReceptionWriter(Database& db)
     : callsigns_(db, "callsigns", "callsign"),
       locators_(db, "locators", "locator"),
-      row_numbers_(db),
+      places_(db),
       insert_one_(db, insert_sql(1)),
       insert_many_(db, insert_sql(kRowsPerInsert)),
-      rollups_(db) {}
+      rollups_(db),
+      last_spots_store_(db) {}
 
-void ReceptionWriter::write(const std::vector<Reception>& batch) {
-    row_numbers_.forget();  // a new transaction: another program may have written since
+ReceptionWriter::Written ReceptionWriter::write(const std::vector<Reception>& batch) {
+    places_.forget();  // a new transaction: another program may have written since
     rollup_.clear();
-    for (std::size_t at = 0; at < batch.size();) {
-        const std::size_t rows = batch.size() - at >= kRowsPerInsert ? kRowsPerInsert : 1;
-        insert_rows(&batch[at], rows);
-        at += rows;
+    last_spots_.clear();
+    pending_.clear();
+    Written written;
+    for (const Reception& reception : batch) {
+        Row row;
+        row.facts.time = seconds_count(reception.time);
+        row.facts.callsign_id = callsigns_.number_of(reception.callsign);
+        row.locator_id = locators_.number_of(reception.locator);
+        const std::optional<ReceptionPlaces::Place> place = places_.place(
+            row.facts.time, {row.facts.callsign_id, row.locator_id}, reception.unique);
+        if (!place) {
+            ++written.already_held;
+            continue;
+        }
+        row.facts.id = place->id;
+        row.facts.km = reception.km;
+        row.facts.bearing = reception.bearing;
+        row.spotted = reception.spotted;
+        row.follows_newest = place->follows_newest;
+        pending_.push_back(row);
+        if (pending_.size() == kRowsPerInsert)
+            insert_pending();
+        ++written.added;
     }
+    insert_pending();
     rollups_.merge(rollup_);
     rollup_.clear();
+    last_spots_store_.merge(last_spots_);
+    last_spots_.clear();
+    return written;
 }
 
-void ReceptionWriter::insert_rows(const Reception* receptions, std::size_t rows) {
-    Statement& insert = rows == 1 ? insert_one_ : insert_many_;
-    for (std::size_t i = 0; i < rows; ++i) {
-        const Reception& reception = receptions[i];
-        RowFacts row;
-        row.time = seconds_count(reception.time);
-        const RowNumbers::Next number = row_numbers_.next(row.time);
-        row.id = number.id;
-        row.callsign_id = callsigns_.number_of(reception.callsign);
-        row.km = reception.km;
-        row.bearing = reception.bearing;
-        const int first = static_cast<int>(i) * kColumns;
-        if (number.follows_newest)
-            insert.bind_null(first + 1);  // SQLite appends it without a search
-        else
-            insert.bind(first + 1, row.id);
-        insert.bind(first + 2, row.time);
-        insert.bind(first + 3, row.callsign_id);
-        insert.bind(first + 4, locators_.number_of(reception.locator)).bind(first + 5, row.km);
-        insert.bind(first + 6, row.bearing).bind(first + 7, reception.spotted ? 1 : 0);
-        rollup_.add(row);  // merged only once the whole batch is written
+// A full statement's worth in one run; fewer one by one.
+void ReceptionWriter::insert_pending() {
+    if (pending_.size() == kRowsPerInsert) {
+        for (std::size_t i = 0; i < pending_.size(); ++i)
+            bind_row(insert_many_, static_cast<int>(i), pending_[i]);
+        insert_many_.run();
+    } else {
+        for (const Row& row : pending_) {
+            bind_row(insert_one_, 0, row);
+            insert_one_.run();
+        }
     }
-    insert.run();
+    for (const Row& row : pending_) {
+        rollup_.add(row.facts);  // merged only once the whole batch is written
+        last_spots_.add(row.facts, row.spotted);
+    }
+    pending_.clear();
+}
+
+void ReceptionWriter::bind_row(Statement& insert, int row, const Row& pending) {
+    const int first = row * kColumns;
+    if (pending.follows_newest)
+        insert.bind_null(first + 1);  // SQLite appends it without a search
+    else
+        insert.bind(first + 1, pending.facts.id);
+    insert.bind(first + 2, pending.facts.time).bind(first + 3, pending.facts.callsign_id);
+    insert.bind(first + 4, pending.locator_id).bind(first + 5, pending.facts.km);
+    insert.bind(first + 6, pending.facts.bearing).bind(first + 7, pending.spotted ? 1 : 0);
 }
 
 void ReceptionWriter::forget_numbers() {

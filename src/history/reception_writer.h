@@ -1,17 +1,19 @@
-// Writes a batch of receptions and their roll-ups, inside the caller's transaction.
+// Writes a batch of receptions, their roll-ups and the stations' last spots, inside the caller's
+// transaction.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "common/text.h"
+#include "history/last_spots.h"
 #include "history/reception.h"
+#include "history/reception_places.h"
 #include "history/rollup_store.h"
 #include "history/sqlite_db.h"
 
@@ -24,40 +26,35 @@ class ReceptionWriter {
 
     explicit ReceptionWriter(Database& db);
 
-    void write(const std::vector<Reception>& batch);
+    // What a batch came to.
+    struct Written {
+        std::size_t added = 0;
+        std::size_t already_held = 0;  // the same second, callsign and locator was kept before
+    };
+
+    Written write(const std::vector<Reception>& batch);
 
     // After a rollback: numbers given out in it may not exist.
     void forget_numbers();
 
   private:
-    void insert_rows(const Reception* receptions, std::size_t rows);
-
-    // Gives each reception its row number (see reception_id.h). What the file holds is read
-    // again in each transaction, so another program writing the same file is taken into account.
-    class RowNumbers {
-      public:
-        struct Next {
-            std::int64_t id = 0;
-            // One above the largest in the file: the number SQLite gives a row that names
-            // none, without looking for the number first.
-            bool follows_newest = false;
-        };
-        explicit RowNumbers(Database& db);
-        Next next(std::int64_t second);
-        void forget();
-
-      private:
-        std::optional<std::int64_t> last_in(std::int64_t from, std::int64_t to);
-
-        Statement last_in_range_;
-        std::optional<std::int64_t> newest_;  // the largest row number in the file
-        bool newest_known_ = false;
-        std::unordered_map<std::int64_t, std::int64_t> last_of_second_;
+    // A placed reception waiting for its INSERT.
+    struct Row {
+        RowFacts facts;
+        std::int64_t locator_id = 0;
+        bool spotted = false;
+        bool follows_newest = false;
     };
+
+    void insert_pending();
+    void bind_row(Statement& insert, int row, const Row& pending);
 
     // A dictionary table (callsigns, locators): each text stored once, by number.
     class Dictionary {
       public:
+        // Numbers kept in memory at most (some 300 kB); past that the file is asked again.
+        static constexpr std::size_t kMostKept = 4096;
+
         Dictionary(Database& db, std::string_view table, std::string_view column);
         std::int64_t number_of(std::string_view text);
         void forget() { numbers_.clear(); }
@@ -73,11 +70,14 @@ class ReceptionWriter {
 
     Dictionary callsigns_;
     Dictionary locators_;
-    RowNumbers row_numbers_;
+    ReceptionPlaces places_;
     Statement insert_one_;
     Statement insert_many_;
     RollupStore rollups_;
     Rollup rollup_;
+    LastSpotsStore last_spots_store_;
+    LastSpots last_spots_;
+    std::vector<Row> pending_;
 };
 
 }  // namespace quorvane::history

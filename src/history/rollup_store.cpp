@@ -1,5 +1,6 @@
 #include "history/rollup_store.h"
 #include "history/reception_id.h"
+#include "history/usable_rows.h"
 
 #include <string>
 
@@ -46,9 +47,11 @@ std::string upsert_day_station_sql() {
 constexpr std::string_view kInsertHourDx =
     "INSERT OR IGNORE INTO hour_dx(hour, callsign_id) VALUES(?1, ?2)";
 
-constexpr std::string_view kScanRows =
-    "SELECT id, time, callsign_id, km, bearing FROM receptions "
-    "WHERE id >= ?1 AND id < ?2 ORDER BY id";
+std::string scan_rows_sql() {
+    return "SELECT id, time, callsign_id, km, bearing FROM receptions "
+           "WHERE id >= ?1 AND id < ?2 AND " +
+           sql_usable_reception("") + " ORDER BY id";
+}
 
 // Rows summarised in memory before they are merged: bounds a rebuild's memory.
 constexpr std::size_t kRebuildChunk = 65536;
@@ -88,8 +91,8 @@ void RollupStore::merge_hour(std::int64_t hour, const Rollup::HourFacts& facts) 
 
 void scan_rows(Database& db, const Window& window,
                const std::function<void(const RowFacts&)>& visit) {
-    Statement scan(db, kScanRows);
-    scan.bind(1, first_id_at(window.from)).bind(2, first_id_at(window.to));
+    Statement scan(db, scan_rows_sql());
+    scan.bind(1, first_row_from(db, window.from)).bind(2, first_row_from(db, window.to));
     while (scan.step()) {
         visit(RowFacts{scan.integer(0), scan.integer(1), scan.integer(2),
                        static_cast<int>(scan.integer(3)), static_cast<int>(scan.integer(4))});

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "history/last_spots.h"
 #include "history/reception_id.h"
 #include "history/rollup_store.h"
 
@@ -63,6 +64,22 @@ CREATE TABLE day_stations(
     PRIMARY KEY(day, callsign_id)) WITHOUT ROWID;
 )sql";
 
+// Version 4 adds each station's last spot and its last reception within 400 km, which took it
+// out of the DX table (see last_spots.h): the start of a run reads the recent spots from them
+// instead of from every reception since. Times are local seconds; ids are reception rows (a
+// prune may have deleted them: they are only compared). The index answers the start's question
+// by itself, in its order.
+constexpr std::string_view kCreateLastSpots = R"sql(
+CREATE TABLE last_spots(
+    callsign_id INTEGER PRIMARY KEY REFERENCES callsigns(id),
+    spot_time INTEGER,
+    spot_id INTEGER,
+    near_id INTEGER);
+CREATE INDEX last_spots_by_time ON last_spots(spot_time, spot_id, near_id);
+)sql";
+
+constexpr int kVersion3 = 3;
+
 // Version 1 kept one wide row per reception, time as text ("2026-12-15 10:16:00", local),
 // callsign and locator spelled out, a DX flag, and no spot flag:
 //   receptions(time TEXT, callsign TEXT, locator TEXT, km INTEGER, bearing INTEGER, dx INTEGER)
@@ -115,9 +132,9 @@ DROP TABLE receptions_v2;
 DROP TABLE renumbered;
 )sql";
 
-std::string stamp_version() {
+std::string stamp_version(int version) {
     return "PRAGMA application_id = " + std::to_string(kApplicationId) +
-           "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";";
+           "; PRAGMA user_version = " + std::to_string(version) + ";";
 }
 
 bool has_version1_table(Database& db) {
@@ -143,6 +160,8 @@ LayoutFound inspect_layout(Database& db) {
             return {Layout::kTooNew, version};
         if (version == 2)
             return {Layout::kVersion2, version};
+        if (version == kVersion3)
+            return {Layout::kVersion3, version};
         return {version == kSchemaVersion ? Layout::kCurrent : Layout::kForeign, version};
     }
     if (version == 0 && objects == 0)
@@ -156,7 +175,8 @@ void create_layout(Database& db) {
     Transaction transaction(db);
     db.execute(kCreateLayout);
     db.execute(kCreateReceptions);
-    db.execute(stamp_version());
+    db.execute(kCreateLastSpots);
+    db.execute(stamp_version(kSchemaVersion));
     transaction.commit();
 }
 
@@ -168,8 +188,9 @@ void migrate_from_version1(Database& db) {
     db.execute(kCopyVersion1Rows);
     RollupStore rollups(db);
     rebuild_rollups(db, rollups, {kEarliestSecond, kLatestSecond});
-    db.execute(stamp_version());
+    db.execute(stamp_version(kVersion3));
     transaction.commit();
+    migrate_from_version3(db);
 }
 
 void migrate_from_version2(Database& db) {
@@ -177,8 +198,26 @@ void migrate_from_version2(Database& db) {
     db.execute(kRenumberVersion2Rows);
     db.execute(kCreateReceptions);
     db.execute(kCopyVersion2Rows);
-    db.execute(stamp_version());
+    db.execute(stamp_version(kVersion3));
     transaction.commit();
+    migrate_from_version3(db);
+}
+
+void migrate_from_version3(Database& db) {
+    Transaction transaction(db);
+    db.execute(kCreateLastSpots);
+    fill_last_spots(db);
+    db.execute(stamp_version(kSchemaVersion));
+    transaction.commit();
+}
+
+void migrate_to_current(Database& db, Layout layout) {
+    if (layout == Layout::kVersion1)
+        migrate_from_version1(db);
+    else if (layout == Layout::kVersion2)
+        migrate_from_version2(db);
+    else if (layout == Layout::kVersion3)
+        migrate_from_version3(db);
 }
 
 }  // namespace quorvane::history

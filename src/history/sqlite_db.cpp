@@ -2,13 +2,57 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <utility>
+
 namespace quorvane::history {
 
-Database::Database(const std::string& path, bool create) {
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
-    if (create)
-        flags |= SQLITE_OPEN_CREATE;
-    const int code = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+namespace {
+
+// A file URI that SQLite reads back as `path` (which may hold '?', '#' or '%').
+std::string file_uri(const std::string& path, std::string_view parameters) {
+    std::error_code error;
+    const std::string absolute = std::filesystem::absolute(path, error).string();
+    std::string uri = "file://";
+    for (const char c : error ? path : absolute) {
+        if (std::isalnum(static_cast<unsigned char>(c)) != 0 ||
+            std::string_view("/-._~").find(c) != std::string_view::npos) {
+            uri.push_back(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        }
+    }
+    return uri + "?" + std::string(parameters);
+}
+
+}  // namespace
+
+Database::Database(const std::string& path, OpenMode mode) {
+    int flags = SQLITE_OPEN_NOMUTEX;
+    std::string name = path;
+    switch (mode) {
+        case OpenMode::kReadWrite:
+            flags |= SQLITE_OPEN_READWRITE;
+            break;
+        case OpenMode::kCreate:
+        case OpenMode::kPrivate:
+            flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+            break;
+        case OpenMode::kReadOnly:
+            flags |= SQLITE_OPEN_READONLY;
+            break;
+        case OpenMode::kUnchanging:
+            flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+            name = file_uri(path, "immutable=1");
+            break;
+    }
+    if (mode == OpenMode::kPrivate)
+        name.clear();  // SQLite's temporary database: in memory, spilled to a deleted file
+    const int code = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
     if (db_ != nullptr)
         sqlite3_extended_result_codes(db_, 1);
     if (code != SQLITE_OK) {
@@ -22,6 +66,8 @@ Database::Database(const std::string& path, bool create) {
 Database::~Database() {
     sqlite3_close_v2(db_);
 }
+
+Database::Database(Database&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
 
 void Database::execute(std::string_view sql) {
     const std::string text(sql);
@@ -39,6 +85,16 @@ void Database::set_busy_wait(int milliseconds) {
     sqlite3_busy_timeout(db_, milliseconds);
 }
 
+void Database::copy_to(Database& target) {
+    sqlite3_backup* backup = sqlite3_backup_init(target.db_, "main", db_, "main");
+    if (backup == nullptr)
+        target.fail(sqlite3_errcode(target.db_));
+    const int stepped = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);  // leaves its failure with `target`
+    if (stepped != SQLITE_DONE || finished != SQLITE_OK)
+        target.fail(finished != SQLITE_OK ? finished : stepped);
+}
+
 std::int64_t Database::last_insert_id() const {
     return sqlite3_last_insert_rowid(db_);
 }
@@ -49,8 +105,13 @@ std::int64_t Database::changes() const {
 
 void Database::fail(int code) const {
     const int extended = sqlite3_extended_errcode(db_);
-    throw SqlFailure(extended != SQLITE_OK ? extended : code, sqlite3_system_errno(db_),
-                     sqlite3_errmsg(db_));
+    const int result = extended != SQLITE_OK ? extended : code;
+    int system_errno = sqlite3_system_errno(db_);
+    if (system_errno == 0) {
+        const char* file = sqlite3_db_filename(db_, "main");
+        system_errno = write_failure_errno(result, file != nullptr ? file : "");
+    }
+    throw SqlFailure(result, system_errno, sqlite3_errmsg(db_));
 }
 
 Statement::Statement(Database& db, std::string_view sql) : db_(db) {

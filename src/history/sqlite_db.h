@@ -15,13 +15,27 @@ struct sqlite3_stmt;
 
 namespace quorvane::history {
 
+// How a database is opened.
+enum class OpenMode {
+    kReadWrite,
+    kCreate,      // read and write, made when absent
+    kReadOnly,    // never written; SQLite may still make the -wal and -shm files beside it
+    kUnchanging,  // never written, nothing made beside it, no locks: for a file nobody writes now
+    kPrivate,     // a new, empty database of this connection alone, deleted when it is closed
+};
+
 class Database {
   public:
+    // Opens `path` as `mode` says (`path` is not used for kPrivate); throws on failure.
+    Database(const std::string& path, OpenMode mode);
     // Opens (creating when `create`) the file for reading and writing; throws on failure.
-    Database(const std::string& path, bool create);
+    Database(const std::string& path, bool create)
+        : Database(path, create ? OpenMode::kCreate : OpenMode::kReadWrite) {}
     ~Database();
+    Database(Database&& other) noexcept;
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
+    Database& operator=(Database&&) = delete;
 
     sqlite3* handle() const { return db_; }
 
@@ -31,6 +45,8 @@ class Database {
     std::int64_t integer(std::string_view sql);
     // Waits this long for another connection's lock before failing with SQLITE_BUSY.
     void set_busy_wait(int milliseconds);
+    // Replaces everything `target` holds with a copy of this database.
+    void copy_to(Database& target);
     std::int64_t last_insert_id() const;
     std::int64_t changes() const;
 

@@ -2,6 +2,7 @@
 // the pieces at its edges, which only the receptions themselves can answer.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -22,9 +23,14 @@ struct SplitRange {
     std::vector<Window> edges;  // at most two, outside the whole units; never empty
 };
 
-// Far beyond any reception on either side, and whole days, so an open side has no edge.
-inline constexpr std::int64_t kEarliestSecond = -kSecondsPerDay * 100'000'000;
-inline constexpr std::int64_t kLatestSecond = kSecondsPerDay * 100'000'000;
+// The span a history holds: the years 0000 to 9999 that its times are written in. Whole days,
+// so an open side has no edge; a time outside it is damage.
+inline constexpr std::int64_t kEarliestSecond =
+    std::chrono::local_days{std::chrono::year{0} / 1 / 1}.time_since_epoch().count() *
+    kSecondsPerDay;
+inline constexpr std::int64_t kLatestSecond =
+    std::chrono::local_days{std::chrono::year{10000} / 1 / 1}.time_since_epoch().count() *
+    kSecondsPerDay;
 
 // The range in seconds; an open side becomes the earliest or latest second.
 Window window_of(const TimeRange& range);

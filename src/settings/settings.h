@@ -15,6 +15,11 @@ class IniFile;
 // The per-user data folder: $XDG_CONFIG_HOME/Quorvane, by default ~/.config/Quorvane.
 std::string default_data_folder();
 
+// The settings file in a data folder: config.ini.
+inline std::string config_file_in(const std::string& data_folder) {
+    return data_folder + "/config.ini";
+}
+
 // The store of config.ini. Reads see changes made on disk by others; writes reach the disk
 // before they return (unless saving is deferred), replacing the file atomically.
 class Settings {
@@ -30,7 +35,7 @@ class Settings {
     bool init_settings();
 
     const std::string& data_folder() const { return data_folder_; }
-    std::string config_path() const { return data_folder_ + "/config.ini"; }
+    std::string config_path() const { return config_file_in(data_folder_); }
 
     // [OPTIONS]: the value of `key` (trimmed, at most 1023 characters), or `missing_value`.
     std::string read_option(std::string_view key, std::string_view missing_value);

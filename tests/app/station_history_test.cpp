@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 
+#include <QElapsedTimer>
 #include <QObject>
 
 #include <filesystem>
@@ -95,6 +96,7 @@ TEST_F(StationHistory, NothingReachesTheFileBeforeTheCommitAndEverythingAfter) {
     EXPECT_TRUE(kept[1].ends_with(",0,0")) << kept[1];
 
     // The next burst waits for its own commit.
+    clock.set({2026, 12, 15, 10, 0, 1});
     hear(kPotsdam);
     EXPECT_EQ(rows(history_path), 3u);
     ASSERT_TRUE(wait_for([&] { return rows(history_path) == 4; }, 10000));
@@ -102,6 +104,20 @@ TEST_F(StationHistory, NothingReachesTheFileBeforeTheCommitAndEverythingAfter) {
     EXPECT_TRUE(raw_lines.empty());
     EXPECT_EQ(std::filesystem::status(history_path).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// A burst is written as soon as many receptions wait, not a commit interval later: what waits
+// in memory stays small.
+TEST_F(StationHistory, ABurstIsWrittenAsSoonAsManyReceptionsWait) {
+    config.history_commit_ms = 3600 * 1000;
+    config.history_most_waiting = 3;
+    start_watched();
+    hear(kMadrid);
+    hear(kParis);
+    EXPECT_EQ(rows(history_path), 0u);
+    hear(kPotsdam);
+    EXPECT_EQ(rows(history_path), 3u);
+    EXPECT_EQ(recorder().store().queued(), 0u);
 }
 
 TEST_F(StationHistory, StoppingWritesWhatCameInAtOnce) {
@@ -159,6 +175,45 @@ TEST_F(StationHistory, FileDamagedWhileRunningIsToldOnceAndTheStationGoesOn) {
     EXPECT_NE(station->dx_pane().text().find("CT1FAR in IM58"), std::string::npos);
     EXPECT_EQ(raw_lines.size(), 1u);
     EXPECT_EQ(traced.count(told), 1);
+}
+
+// Another program (sqlite3 in a terminal, a backup) holds a write transaction on the history for
+// a while: the station records on, tells the wait once it has lasted a while, and writes all it
+// held by itself once the file is free, and says so.
+TEST_F(StationHistory, AHistoryLockedForAWhileLosesNothingAndTheWaitIsToldOnce) {
+    config.history_commit_ms = 50;
+    config.history_busy_wait_ms = 10;
+    config.history_lock_notice_ms = 400;
+    TraceRecord traced;
+    start_watched();
+    traced.attach(station->trace());
+    hear(kMadrid);
+    ASSERT_TRUE(recorder().commit());
+
+    history::test::OtherConnection other(history_path);
+    ASSERT_TRUE(other.execute("BEGIN IMMEDIATE")) << other.last_error();
+    QElapsedTimer locked;
+    locked.start();
+    hear(kParis);
+    const std::string waiting = app::history_locked_text(history_path);
+    ASSERT_TRUE(wait_for([&] { return count_raw(waiting) == 1; }, 20000))
+        << ::testing::PrintToString(raw_lines);
+    EXPECT_GE(locked.elapsed(), 400);
+    clock.set({2026, 12, 15, 10, 0, 1});
+    hear(kPotsdam);
+    run_for(300);  // more tries while it is held
+    EXPECT_EQ(count_raw(waiting), 1);
+    EXPECT_TRUE(recorder().recording());
+    EXPECT_EQ(recorder().store().queued(), 2u);
+    EXPECT_EQ(other.integer("SELECT count(*) FROM receptions"), 1);
+
+    ASSERT_TRUE(other.execute("COMMIT")) << other.last_error();
+    ASSERT_TRUE(wait_for([&] { return rows(history_path) == 3; }, 20000));
+    const std::string free_again = app::history_free_again_text(history_path);
+    EXPECT_EQ(raw_lines, (std::vector<std::string>{waiting, free_again}));
+    EXPECT_EQ(traced.count(waiting), 1);
+    EXPECT_EQ(traced.count(free_again), 1);
+    EXPECT_TRUE(recorder().recording());
 }
 
 // A read-only file system (a read-only bind mount of the data folder): told once at the start.

@@ -12,7 +12,8 @@ const std::string kOwnConfig =
     "MonitorOnStarup=0\r\nTrace=0\r\nMyStationId=OWN1\r\nMyLocator=JN58TD\r\nMyQRG=144.800\r\n";
 
 QString cli_program() {
-    return QString::fromStdString(binary_dir() + "/bin/quorvane-cli");
+    const QString other = qEnvironmentVariable("QUORVANE_TEST_CLI");
+    return other.isEmpty() ? QString::fromStdString(binary_dir() + "/bin/quorvane-cli") : other;
 }
 
 void collect(QProcess& process, std::string& out, std::string& err) {

@@ -11,7 +11,8 @@ namespace quorvane::test {
 // config.ini of an own station OWN1 in JN58TD on 144.800, client mode.
 extern const std::string kOwnConfig;
 
-// The quorvane-cli built beside the tests.
+// The quorvane-cli built beside the tests, or the program $QUORVANE_TEST_CLI names (such as
+// one that runs a build for another architecture under emulation).
 QString cli_program();
 
 struct Finished {

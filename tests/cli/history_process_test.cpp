@@ -2,14 +2,21 @@
 // and the pruning of a small hand-made history whose answers are known; a replay's receptions
 // with the log's own times.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <QProcess>
+
+#include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/cli_process.h"
 #include "history/history.h"
+#include "history/sqlite_db.h"
+#include "support/immutable.h"
 #include "support/temp_dir.h"
 
 namespace quorvane::test {
@@ -198,6 +205,143 @@ TEST_F(HistoryCommands, MistakesAndMissingFilesAreRefused) {
     EXPECT_EQ(read_file(dir.file("notes.txt")), "not a database at all, just some text\n");
 }
 
+// The reading commands open the history for reading alone: a history in a folder nobody may
+// write is read (root included: the folder is made immutable), an empty file gets no layout,
+// and a file of the first layout is read without being upgraded.
+TEST_F(HistoryCommands, ReadingCommandsLeaveTheHistoryAsItWas) {
+    ASSERT_TRUE(write_file(dir.file("empty.sqlite"), ""));
+    {
+        history::Database first(dir.file("first.sqlite"), true);
+        first.execute(
+            "CREATE TABLE receptions(time TEXT NOT NULL, callsign TEXT NOT NULL, locator TEXT "
+            "NOT NULL, km INTEGER NOT NULL, bearing INTEGER NOT NULL, dx INTEGER NOT NULL);"
+            "INSERT INTO receptions VALUES('2026-12-15 10:20:00', 'X1', 'JN03AA', 450, 95, 1);"
+            "PRAGMA user_version = 1;");
+    }
+    Immutable frozen(folder);
+    const struct {
+        std::string name;
+        QStringList file;  // how the history is named
+        std::string path;
+        std::string best;  // a piece of what `best` prints
+    } cases[] = {
+        {"a folder nobody may write",
+         {"--data-dir", QString::fromStdString(folder)},
+         path,
+         "EA4XYZ    1870  IN80DJ"},
+        {"an empty file",
+         {"--history", QString::fromStdString(dir.file("empty.sqlite"))},
+         dir.file("empty.sqlite"),
+         "Best DX per day\nDay "},
+        {"the first layout",
+         {"--history", QString::fromStdString(dir.file("first.sqlite"))},
+         dir.file("first.sqlite"),
+         "X1        450  JN03AA"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.path == path && !frozen.on()) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": chattr +i is not available here\n";
+            continue;
+        }
+        const std::string before = read_file(c.path);
+        for (const char* command : {"coverage", "openings", "best", "export"}) {
+            SCOPED_TRACE(command);
+            const Finished done = run_cli(QStringList{"history", command} + c.file);
+            EXPECT_EQ(done.exit_code, 0) << done.err;
+            EXPECT_EQ(done.err, "");
+            if (std::string(command) == "best") {
+                EXPECT_NE(done.out.find(c.best), std::string::npos) << done.out;
+            }
+        }
+        EXPECT_EQ(read_file(c.path), before);
+        for (const char* companion : {"-wal", "-shm", "-journal"})
+            EXPECT_FALSE(std::filesystem::exists(c.path + companion)) << companion;
+    }
+}
+
+// A typing mistake must not destroy what the program keeps: an output that is the history
+// (or its -wal or -shm, there or not yet), config.ini or the lock is refused before anything is
+// written, however the path names it.
+TEST_F(HistoryCommands, OutputsThatAreTheProgramsOwnFilesAreRefused) {
+    const std::string other = dir.file("other.sqlite");
+    std::filesystem::copy_file(path, other);
+    std::filesystem::create_symlink(path, dir.file("link.svg"));
+    std::filesystem::create_hard_link(folder + "/config.ini", dir.file("hard.svg"));
+    const QString data = QString::fromStdString(folder);
+    const auto q = [](const std::string& text) { return QString::fromStdString(text); };
+    const struct {
+        QStringList arguments;
+        std::string kept;  // what the message names
+    } cases[] = {
+        {{"export", "--data-dir", data, "-o", q(path)}, "the reception history " + path},
+        {{"export", "--data-dir", data, "--output", q(folder + "/../data/./history.sqlite")},
+         "the reception history " + path},
+        {{"openings", "--data-dir", data, "--svg", q(path)}, "the reception history " + path},
+        {{"openings", "--data-dir", data, "--png", q(path + "-wal")},
+         "the reception history's log " + path + "-wal"},
+        {{"export", "--data-dir", data, "-o", q(path + "-shm")},
+         "the reception history's shared memory " + path + "-shm"},
+        {{"export", "--data-dir", data, "-o", q(folder + "/config.ini")},
+         "config.ini " + folder + "/config.ini"},
+        {{"export", "--data-dir", data, "-o", q(folder + "/quorvane.lock")},
+         "the data folder's lock " + folder + "/quorvane.lock"},
+        {{"coverage", "--data-dir", data, "--map", q(dir.file("link.svg"))},
+         "the reception history " + path},
+        {{"coverage", "--data-dir", data, "--map", q(dir.file("hard.svg"))},
+         "config.ini " + folder + "/config.ini"},
+        {{"export", "--data-dir", data, "--history", q(other), "-o", q(other)},
+         "the reception history " + other},
+        {{"export", "--data-dir", data, "--history", q(other), "-o", q(path)},
+         "the reception history " + path},
+    };
+    const std::string history_before = read_file(path);
+    const std::string config_before = read_file(folder + "/config.ini");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Finished done = run_cli(QStringList{"history"} + c.arguments);
+        EXPECT_EQ(done.exit_code, 2);
+        EXPECT_NE(done.err.find(" would overwrite " + c.kept + "; name another file"),
+                  std::string::npos)
+            << done.err;
+        EXPECT_TRUE(done.out.empty()) << done.out;
+        EXPECT_EQ(read_file(path), history_before);
+        EXPECT_EQ(read_file(folder + "/config.ini"), config_before);
+        EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+        EXPECT_FALSE(std::filesystem::exists(folder + "/quorvane.lock"));
+    }
+    // Beside them, any other file is written as usual.
+    const Finished beside =
+        run_cli({"history", "export", "--data-dir", data, "-o", q(folder + "/all.csv")});
+    EXPECT_EQ(beside.exit_code, 0) << beside.err;
+    EXPECT_TRUE(read_file(folder + "/all.csv").starts_with("time,callsign"));
+}
+
+// An export cut short (here by a file-size limit of 64 or 128 KiB, which the history's own
+// 32 KiB -shm file stays within) leaves the file it was to replace whole.
+TEST_F(HistoryCommands, AnExportThatFailsLeavesTheOldFileWhole) {
+    {
+        history::History store(path, nullptr);
+        for (int i = 0; i < 4000; ++i) {
+            ASSERT_FALSE(
+                store.add(heard(17 + i / 1440, i / 60 % 24, i % 60, "DL1MANY", "JN59AB", 120, 45)));
+        }
+    }
+    const std::string out = dir.file("all.csv");
+    ASSERT_TRUE(write_file(out, "the export of last week\n"));
+    const Finished done = run_program(
+        "/bin/sh", {"-c", "ulimit -f 128 && exec \"$0\" history export --data-dir \"$1\" -o \"$2\"",
+                    cli_program(), QString::fromStdString(folder), QString::fromStdString(out)});
+    EXPECT_EQ(done.exit_code, 1) << done.err;
+    EXPECT_NE(done.err.find("cannot write " + out + ": File too large"), std::string::npos)
+        << done.err;
+    EXPECT_EQ(read_file(out), "the export of last week\n");
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        ++files;
+    EXPECT_EQ(files, 2u) << "a temporary file was left behind";  // data/ and all.csv
+}
+
 TEST_F(HistoryCommands, HelpNamesEveryCommandAndItsOptions) {
     const Finished help = run_cli({"history", "--help"});
     ASSERT_EQ(help.exit_code, 0);
@@ -234,7 +378,8 @@ TEST(ReplayHistory, ReplayKeepsTheLogsReceptionsWithTheLogsTimesOnlyWhenAsked) {
     const Finished done = run_cli(
         {"replay", "--quiet", "--data-dir", data, "--history", QString::fromStdString(kept), log});
     ASSERT_EQ(done.exit_code, 0) << done.err;
-    EXPECT_NE(done.err.find("Kept in the reception history " + kept + ": 4 receptions\n"),
+    EXPECT_NE(done.err.find("Kept in the reception history " + kept +
+                            ": 4 new receptions, 0 already kept\n"),
               std::string::npos)
         << done.err;
     const Finished csv = run_cli({"history", "export", "--history", QString::fromStdString(kept)});
@@ -254,6 +399,83 @@ TEST(ReplayHistory, ReplayKeepsTheLogsReceptionsWithTheLogsTimesOnlyWhenAsked) {
     EXPECT_EQ(refused.exit_code, 2);
     EXPECT_NE(refused.err.find("cannot be opened"), std::string::npos) << refused.err;
     EXPECT_EQ(refused.err.find("Lines read"), std::string::npos) << refused.err;
+}
+
+// A stamped log imported again, or after it grew, adds only what the history does not hold yet
+// (the same second, callsign and locator); an unstamped log's times are when it was read, so
+// every line it reads is kept, as often as it is replayed.
+TEST(ReplayHistory, AStampedLogReplayedAgainAddsOnlyWhatIsNewAnUnstampedOneAddsEveryLine) {
+    TempDir dir;
+    ASSERT_TRUE(write_file(dir.file("config.ini"), kOwnConfig));
+    const std::string stamped =
+        "2026-12-15T10:00:00\tDL1AAA>APRS,WIDE1-1:!4903.50N/07201.75W-Test\n"
+        "2026-12-15T10:00:00\tDL3CCC>APRS,WIDE1-1:!4903.50N/07201.75W-Test\n"
+        "2026-12-15T10:00:00.500\tDL1AAA>APRS,WIDE1-1:>status\n";
+    const std::string grown = "2026-12-15T10:00:01\tDL1AAA>APRS,WIDE1-1:>status\n";
+    const std::string unstamped =
+        "DL1AAA>APRS,WIDE1-1:!4903.50N/07201.75W-Test\n"
+        "DL1AAA>APRS,WIDE1-1:!4903.50N/07201.75W-Test\n";
+    const QString data = QString::fromStdString(dir.path());
+    const std::string kept = dir.file("kept.sqlite");
+    struct Step {
+        std::string log;
+        std::string summary;
+        std::size_t rows;
+    };
+    const Step steps[] = {
+        {stamped, "2 new receptions, 1 already kept", 2},
+        {stamped, "0 new receptions, 3 already kept", 2},
+        {stamped + grown, "1 new receptions, 3 already kept", 3},
+        {unstamped, "2 new receptions, 0 already kept", 5},
+        {unstamped, "2 new receptions, 0 already kept", 7},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.summary);
+        ASSERT_TRUE(write_file(dir.file("night.log"), step.log));
+        const Finished done =
+            run_cli({"replay", "--quiet", "--data-dir", data, "--history",
+                     QString::fromStdString(kept), QString::fromStdString(dir.file("night.log"))});
+        ASSERT_EQ(done.exit_code, 0) << done.err;
+        EXPECT_NE(
+            done.err.find("Kept in the reception history " + kept + ": " + step.summary + "\n"),
+            std::string::npos)
+            << done.err;
+        const Finished csv =
+            run_cli({"history", "export", "--history", QString::fromStdString(kept)});
+        EXPECT_EQ(static_cast<std::size_t>(std::count(csv.out.begin(), csv.out.end(), '\n')),
+                  step.rows + 1)
+            << csv.out;
+    }
+}
+
+// Another program holds the history (sqlite3 in a terminal keeps a write transaction open): the
+// replay waits for it instead of losing what it read, and ends once the file is free.
+TEST(ReplayHistory, AReplayWaitsForAHistoryAnotherProgramHolds) {
+    TempDir dir;
+    ASSERT_TRUE(write_file(dir.file("config.ini"), kOwnConfig));
+    ASSERT_TRUE(write_file(dir.file("night.log"),
+                           "2026-12-15T10:00:00\tDL1AAA>APRS,WIDE1-1:!4903.50N/07201.75W-Test\n"
+                           "2026-12-15T10:00:05\tDL3CCC>APRS,WIDE1-1:!4903.50N/07201.75W-Test\n"));
+    const std::string kept = dir.file("kept.sqlite");
+    { history::History made(kept, nullptr); }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(kept.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    QProcess replay;
+    replay.start(
+        cli_program(),
+        {"replay", "--quiet", "--data-dir", QString::fromStdString(dir.path()), "--history",
+         QString::fromStdString(kept), QString::fromStdString(dir.file("night.log"))});
+    ASSERT_TRUE(replay.waitForStarted(10000));
+    EXPECT_FALSE(replay.waitForFinished(2000)) << "it did not wait for the lock";
+    EXPECT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    ASSERT_TRUE(replay.waitForFinished(60000));
+    std::string out, err;
+    collect(replay, out, err);
+    EXPECT_EQ(replay.exitCode(), 0) << err;
+    EXPECT_NE(err.find(": 2 new receptions, 0 already kept\n"), std::string::npos) << err;
 }
 
 }  // namespace

@@ -39,6 +39,25 @@ struct ReplayMapTest : ::testing::Test {
     }
 };
 
+// A map that would replace config.ini (here through a link) or the history is refused before
+// the replay starts.
+TEST_F(ReplayMapTest, AMapThatIsAFileTheProgramKeepsIsRefused) {
+    std::filesystem::create_symlink(folder.file("config.ini"), folder.file("config.svg"));
+    std::filesystem::create_symlink(folder.file("history.sqlite-wal"), folder.file("wal.svg"));
+    const std::string config_before = read_file(folder.file("config.ini"));
+    for (const char* map : {"config.svg", "wal.svg"}) {
+        SCOPED_TRACE(map);
+        const Finished done = replay(folder.file(map));
+        EXPECT_EQ(done.exit_code, 2);
+        EXPECT_NE(done.err.find("--map " + folder.file(map) + " would overwrite "),
+                  std::string::npos)
+            << done.err;
+        EXPECT_EQ(done.err.find("Lines read"), std::string::npos) << done.err;
+    }
+    EXPECT_EQ(read_file(folder.file("config.ini")), config_before);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("history.sqlite-wal")));
+}
+
 TEST_F(ReplayMapTest, SvgMapHoldsEveryStationHeard) {
     const Finished done = replay(folder.file("map.svg"));
     ASSERT_EQ(done.exit_code, 0) << done.err;

@@ -23,8 +23,10 @@
 #include <sstream>
 #include <string>
 
+#include "cli/cli_process.h"
 #include "fault_station.h"
 #include "link/ax25_builder.h"
+#include "support/immutable.h"
 #include "support/temp_dir.h"
 
 namespace quorvane::test {
@@ -70,32 +72,6 @@ int descriptor_copy(qint64 pid, int descriptor) {
     errno = saved;
     return copy;
 }
-
-// chattr +i: a file or folder that nobody, root included, may change.
-bool set_immutable(const std::string& path, bool on) {
-    const std::string command =
-        std::string("chattr ") + (on ? "+i" : "-i") + " '" + path + "' 2>/dev/null";
-    return std::system(command.c_str()) == 0;
-}
-
-// Removes the immutable flag at the end even when a check failed on the way.
-class Immutable {
-  public:
-    explicit Immutable(std::string path) : path_(std::move(path)) {
-        on_ = set_immutable(path_, true);
-    }
-    ~Immutable() { release(); }
-    bool on() const { return on_; }
-    void release() {
-        if (on_)
-            set_immutable(path_, false);
-        on_ = false;
-    }
-
-  private:
-    std::string path_;
-    bool on_ = false;
-};
 
 // Sees the program try to save config.ini and be refused: the temporary file it writes beside
 // config.ini is made and, when the write fails, removed again, without a rename over config.ini.
@@ -315,6 +291,13 @@ TEST_F(Faults, FileSizeLimitForConfigKeepsTheOldFileWhole) {
     EXPECT_EQ(read_file(station.config_path()), before);
 }
 
+// The dx and spotted columns of the first row of `callsign` in an exported history.
+std::string dx_and_spotted(const std::string& csv, const std::string& callsign) {
+    const std::size_t row = csv.find("," + callsign + ",");
+    const std::size_t end = csv.find("\r\n", row);
+    return row == std::string::npos || end == std::string::npos ? "" : csv.substr(end - 3, 3);
+}
+
 TEST_F(Faults, SpotHostThatDoesNotResolveLeavesTheProgramRunning) {
     write_file(station.config_path(), fault_config(true));
     start_with_device({"--spot-host", "no-such-host.invalid:7350"});
@@ -332,6 +315,24 @@ TEST_F(Faults, SpotHostThatDoesNotResolveLeavesTheProgramRunning) {
         << station.output();
     EXPECT_TRUE(station.stored_soon("ZZ6AAB", kDxLocator));
     expect_clean_stop();
+
+    // The history says both were spotted: decided, whether or not a datagram left, as a replay
+    // without --send-spots keeps the same packets.
+    const QString folder = QString::fromStdString(station.folder());
+    const std::string monitored = run_cli({"history", "export", "--data-dir", folder}).out;
+    const std::string log = station.folder() + "/heard.log";
+    ASSERT_TRUE(write_file(log, dx_packet("ZZ6AAA") + dx_packet("ZZ6AAB")));
+    const std::string replayed_history = station.folder() + "/replayed.sqlite";
+    ASSERT_EQ(run_cli({"replay", "--quiet", "--data-dir", folder, "--history",
+                       QString::fromStdString(replayed_history), QString::fromStdString(log)})
+                  .exit_code,
+              0);
+    const std::string replayed =
+        run_cli({"history", "export", "--history", QString::fromStdString(replayed_history)}).out;
+    for (const std::string& csv : {monitored, replayed}) {
+        EXPECT_EQ(dx_and_spotted(csv, "ZZ6AAA"), "1,1") << csv;
+        EXPECT_EQ(dx_and_spotted(csv, "ZZ6AAB"), "1,1") << csv;
+    }
 }
 
 // Client mode against a server that takes the connection and the login and never answers: the

@@ -26,6 +26,7 @@ TEST(HistoryFailure, SqliteFailuresBecomeTheProblemsTheUserIsTold) {
         {SQLITE_FULL, 0, ProblemKind::kDiskFull},
         {SQLITE_IOERR_WRITE, ENOSPC, ProblemKind::kDiskFull},
         {SQLITE_IOERR_FSYNC, EDQUOT, ProblemKind::kDiskFull},
+        {SQLITE_IOERR_WRITE, EFBIG, ProblemKind::kSizeLimit},
         {SQLITE_CORRUPT, 0, ProblemKind::kDamaged},
         {SQLITE_CORRUPT_INDEX, 0, ProblemKind::kDamaged},
         {SQLITE_NOTADB, 0, ProblemKind::kDamaged},
@@ -55,6 +56,8 @@ TEST(HistoryFailure, EachProblemSaysWhatIsWrongAndThatNothingMoreIsRecorded) {
          "The reception history " + path + " was moved or deleted while in use." + end},
         {ProblemKind::kDiskFull, "",
          "The disk that holds the reception history " + path + " is full." + end},
+        {ProblemKind::kSizeLimit, "",
+         "The reception history " + path + " has reached the file-size limit (ulimit -f)." + end},
         {ProblemKind::kDamaged, "", "The reception history " + path + " is damaged." + end},
         {ProblemKind::kNotAHistory, "",
          "The file " + path + " is not a Quorvane reception history." + end},
@@ -73,6 +76,35 @@ TEST(HistoryFailure, EachProblemSaysWhatIsWrongAndThatNothingMoreIsRecorded) {
         const Problem problem = stop_problem(c.kind, path, c.detail);
         EXPECT_EQ(problem.kind, c.kind);
         EXPECT_EQ(problem.text, c.text) << problem_kind_name(c.kind);
+    }
+}
+
+// A reader writes nothing: a refusal is one to open the file, any other failure one of reading,
+// and nothing is said of recording.
+TEST(HistoryFailure, ForAReaderFailuresSpeakOfReadingOnly) {
+    const std::string path = "/media/backup/history.sqlite";
+    struct Case {
+        int code;
+        int system_errno;
+        ProblemKind kind;
+        std::string text;
+    };
+    const Case cases[] = {
+        {SQLITE_CANTOPEN, EACCES, ProblemKind::kCannotOpen,
+         "The reception history " + path + " cannot be opened (unable to open database file)."},
+        {SQLITE_IOERR_READ, 0, ProblemKind::kReadFailed,
+         "The reception history " + path + " cannot be read (disk I/O error)."},
+        {SQLITE_CORRUPT, 0, ProblemKind::kDamaged,
+         "The reception history " + path + " is damaged."},
+        {SQLITE_BUSY, 0, ProblemKind::kLocked,
+         "The reception history " + path + " is locked by another program."},
+    };
+    for (const Case& c : cases) {
+        const SqlFailure failure(c.code, c.system_errno, sqlite3_errstr(c.code));
+        const ProblemKind kind = reading_kind_of(failure);
+        EXPECT_EQ(kind, c.kind) << c.code;
+        const Problem problem = reading_problem(kind, path, failure.what());
+        EXPECT_EQ(problem.text, c.text);
     }
 }
 

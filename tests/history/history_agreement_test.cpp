@@ -7,6 +7,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "history/history.h"
@@ -94,12 +95,14 @@ Expected answered(History& history, const TimeRange& range) {
 
 class Agreement : public HistoryFixture {
   protected:
-    // Three days of receptions from 30 stations, ties in distance made likely.
+    // Three days of receptions from 30 stations, ties in distance made likely, and one in twenty
+    // heard again (the same second, callsign and locator), which is not kept twice.
     void record_random(std::mt19937& random) {
         const std::int64_t start = seconds_count(at(14, 0));
         std::uniform_int_distribution<std::int64_t> second(0, 3 * kSecondsPerDay - 1);
         std::uniform_int_distribution<int> station(0, 29), km(0, 40), bearing(0, 359);
         std::uniform_int_distribution<std::size_t> batch_size(1, 400);
+        std::bernoulli_distribution heard_again(0.05);
         std::size_t left = 4000;
         while (left > 0) {
             const std::size_t batch = std::min(left, batch_size(random));
@@ -111,9 +114,20 @@ class Agreement : public HistoryFixture {
                 row.reception.locator = "JN0" + std::to_string(station(random) % 10) + "AA";
                 row.reception.km = km(random) * 25;  // steps of 25 km: many equal distances
                 row.reception.bearing = bearing(random);
+                if (!all.empty() && heard_again(random)) {  // in this batch or an earlier one
+                    const Stored& earlier = all[std::uniform_int_distribution<std::size_t>(
+                        all.size() > 300 ? all.size() - 300 : 0, all.size() - 1)(random)];
+                    row.seconds = earlier.seconds;
+                    row.reception.time = earlier.reception.time;
+                    row.reception.callsign = earlier.reception.callsign;
+                    row.reception.locator = earlier.reception.locator;
+                }
                 row.order = all.size();
-                all.push_back(row);
                 ASSERT_EQ(history.add(row.reception), std::nullopt);
+                // One held already (the same second, callsign and locator) is not kept again.
+                if (kept.insert({row.seconds, row.reception.callsign, row.reception.locator})
+                        .second)
+                    all.push_back(row);
             }
             ASSERT_TRUE(history.commit());
             left -= batch;
@@ -160,6 +174,7 @@ class Agreement : public HistoryFixture {
 
     History history{path(), problems.observer()};
     std::vector<Stored> all;
+    std::set<std::tuple<std::int64_t, std::string, std::string>> kept;
 };
 
 TEST_F(Agreement, RangeQueriesAnswerWhatEveryReceptionSays) {

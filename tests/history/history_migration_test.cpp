@@ -4,40 +4,29 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "history/history.h"
 #include "history/history_fixture.h"
+#include "history/old_layouts.h"
 #include "history/reception_id.h"
 #include "history/schema.h"
 
 namespace quorvane::history::test {
 namespace {
 
-// As the first layout wrote it: one wide row per reception, local time as text, a DX flag and
-// no spot flag.
-constexpr const char* kVersion1File = R"sql(
-CREATE TABLE receptions(
-    time TEXT NOT NULL,
-    callsign TEXT NOT NULL,
-    locator TEXT NOT NULL,
-    km INTEGER NOT NULL,
-    bearing INTEGER NOT NULL,
-    dx INTEGER NOT NULL);
-CREATE INDEX receptions_time ON receptions(time);
-INSERT INTO receptions VALUES('2026-12-15 10:20:00', 'X1', 'JN03AA', 450, 95, 1);
-INSERT INTO receptions VALUES('2026-12-15 10:05:00', 'X1', 'JN03AB', 460, 96, 1);
-INSERT INTO receptions VALUES('2026-12-15 10:59:59', 'X2', 'IN80DK', 900, 5, 1);
-INSERT INTO receptions VALUES('2026-12-15 11:00:00', 'L1', 'JN12KQ', 120, 200, 0);
-INSERT INTO receptions VALUES('2026-12-16 00:30:00', 'A,B', 'JN03AA', 400, 359, 0);
-PRAGMA user_version = 1;
-)sql";
-
-class Migration : public HistoryFixture {
+// A history file as an earlier layout left it, made from its SQL before each test.
+class EarlierLayout : public HistoryFixture {
   protected:
-    void SetUp() override {
+    void make(const std::string& sql) {
         OtherConnection maker(path());
-        ASSERT_TRUE(maker.execute(kVersion1File)) << maker.last_error();
+        ASSERT_TRUE(maker.execute(sql)) << maker.last_error();
     }
+};
+
+class Migration : public EarlierLayout {
+  protected:
+    void SetUp() override { make(kVersion1File); }
 };
 
 TEST_F(Migration, AFirstLayoutFileIsTakenOverWithEveryReception) {
@@ -92,6 +81,34 @@ TEST_F(Migration, TheTakenOverReceptionsAreSummarisedAndNewOnesAddToThem) {
     EXPECT_EQ(stations.rows[2].receptions, 3);
 }
 
+// A first-layout file may hold what no reception can have (it took whatever it was given):
+// such rows are taken over as they are, and left out of every answer.
+TEST_F(Migration, ImpossibleValuesOfAFirstLayoutFileAreLeftOutOfTheAnswers) {
+    {
+        OtherConnection other(path());
+        ASSERT_TRUE(
+            other.execute("INSERT INTO receptions VALUES('2026-12-15 10:30:00', 'Y1', 'JN03AA', "
+                          "600, 720, 1), ('2026-12-15 10:31:00', 'Y2', 'JN03AA', 700, 400, 1), "
+                          "('2026-12-15 10:32:00', 'Y3', 'JN03AA', -1, 90, 0);"))
+            << other.last_error();
+    }
+    History history(path(), problems.observer());
+    ASSERT_TRUE(history.working()) << problems.told[0].text;
+    const auto coverage = history.coverage();
+    ASSERT_TRUE(coverage.ok()) << *coverage.failure;
+    std::vector<std::string> farthest;
+    for (const auto& sector : coverage.rows) {
+        if (sector)
+            farthest.push_back(sector->callsign);
+    }
+    EXPECT_EQ(farthest, (std::vector<std::string>{"X2", "X1", "L1", "A,B"}));
+    EXPECT_EQ(history.openings().rows.at(0).farthest.callsign, "X2");
+    EXPECT_EQ(history.best_per_station().rows.size(), 4u);
+    std::ostringstream csv;
+    EXPECT_EQ(history.export_csv(csv).rows, 5);
+    EXPECT_EQ(csv.str().find("Y"), std::string::npos) << csv.str();
+}
+
 TEST_F(Migration, TheTakenOverFileOpensAgainAsItIs) {
     { History first(path(), problems.observer()); }
     History again(path(), problems.observer());
@@ -100,48 +117,9 @@ TEST_F(Migration, TheTakenOverFileOpensAgainAsItIs) {
     EXPECT_EQ(again.best_per_station().rows.size(), 4u);
 }
 
-// As the second layout wrote it: receptions numbered in the order stored, an index on time,
-// and roll-ups that name receptions by that number. X1 and X2 were heard in the same second at
-// the same distance and sector: X1, stored first, is the farthest of both. L1 was stored last
-// but heard earlier.
-constexpr const char* kVersion2File = R"sql(
-PRAGMA application_id = 1364611656;
-PRAGMA user_version = 2;
-CREATE TABLE callsigns(id INTEGER PRIMARY KEY, callsign BLOB NOT NULL UNIQUE);
-CREATE TABLE locators(id INTEGER PRIMARY KEY, locator BLOB NOT NULL UNIQUE);
-CREATE TABLE receptions(
-    id INTEGER PRIMARY KEY, time INTEGER NOT NULL,
-    callsign_id INTEGER NOT NULL REFERENCES callsigns(id),
-    locator_id INTEGER NOT NULL REFERENCES locators(id),
-    km INTEGER NOT NULL, bearing INTEGER NOT NULL, spotted INTEGER NOT NULL);
-CREATE INDEX receptions_by_time ON receptions(time);
-CREATE TABLE hour_sectors(hour INTEGER NOT NULL, sector INTEGER NOT NULL, km INTEGER NOT NULL,
-    time INTEGER NOT NULL, reception_id INTEGER NOT NULL, PRIMARY KEY(hour, sector))
-    WITHOUT ROWID;
-CREATE TABLE hours(hour INTEGER PRIMARY KEY, km INTEGER NOT NULL, time INTEGER NOT NULL,
-    reception_id INTEGER NOT NULL, dx_stations INTEGER NOT NULL);
-CREATE TABLE hour_dx(hour INTEGER NOT NULL, callsign_id INTEGER NOT NULL,
-    PRIMARY KEY(hour, callsign_id)) WITHOUT ROWID;
-CREATE TABLE day_stations(day INTEGER NOT NULL, callsign_id INTEGER NOT NULL,
-    receptions INTEGER NOT NULL, km INTEGER NOT NULL, time INTEGER NOT NULL,
-    reception_id INTEGER NOT NULL, PRIMARY KEY(day, callsign_id)) WITHOUT ROWID;
-INSERT INTO callsigns VALUES(1, 'X1'), (2, 'X2'), (3, 'L1');
-INSERT INTO locators VALUES(1, 'JN03AA'), (2, 'JN12KQ');
-INSERT INTO receptions VALUES(1, 1797330000, 1, 1, 460, 95, 1), (2, 1797330000, 2, 1, 460, 96, 0),
-    (3, 1797329100, 3, 2, 120, 200, 0);
-INSERT INTO hour_sectors VALUES(499258, 9, 460, 1797330000, 1), (499258, 20, 120, 1797329100, 3);
-INSERT INTO hours VALUES(499258, 460, 1797330000, 1, 2);
-INSERT INTO hour_dx VALUES(499258, 1), (499258, 2);
-INSERT INTO day_stations VALUES(20802, 1, 1, 460, 1797330000, 1),
-    (20802, 2, 1, 460, 1797330000, 2), (20802, 3, 1, 120, 1797329100, 3);
-)sql";
-
-class SecondLayout : public HistoryFixture {
+class SecondLayout : public EarlierLayout {
   protected:
-    void SetUp() override {
-        OtherConnection maker(path());
-        ASSERT_TRUE(maker.execute(kVersion2File)) << maker.last_error();
-    }
+    void SetUp() override { make(kVersion2File); }
 };
 
 TEST_F(SecondLayout, ItsReceptionsAndSummariesAreTakenOverInTheirOrder) {
@@ -214,6 +192,60 @@ TEST_F(SecondLayout, NewReceptionsJoinTheSecondsItAlreadyHeld) {
     EXPECT_EQ(id_of("L2"), 1797329100 * kIdsPerSecond + 1);
     EXPECT_EQ(id_of("X3"), 1797330000 * kIdsPerSecond + 2);
     EXPECT_EQ(id_of("X4"), 1797330000 * kIdsPerSecond + 3);
+}
+
+class ThirdLayout : public EarlierLayout {
+  protected:
+    void SetUp() override { make(kVersion3File); }
+};
+
+// The stations' last spots are taken from the receptions once; from then on they are kept as
+// receptions come.
+TEST_F(ThirdLayout, ItsLastSpotsAreTakenFromItsReceptionsAndKeptFromThenOn) {
+    History history(path(), problems.observer());
+    ASSERT_TRUE(history.working()) << problems.told[0].text;
+    EXPECT_TRUE(problems.told.empty());
+    {
+        OtherConnection other(path());
+        EXPECT_EQ(other.integer("PRAGMA user_version"), kSchemaVersion);
+        EXPECT_EQ(other.integer("SELECT count(*) FROM last_spots"), 3);
+    }
+    const auto spots = history.recent_spots({at(15, 9, 50), std::nullopt}, 100);
+    ASSERT_TRUE(spots.ok()) << *spots.failure;
+    ASSERT_EQ(spots.rows.size(), 1u);
+    EXPECT_EQ(spots.rows[0].callsign, "X1");
+    EXPECT_EQ(spots.rows[0].last_spot, at(15, 10, 0));
+    EXPECT_EQ(history.openings().rows.at(0).dx_stations, 2);
+
+    Reception x3 = heard("X3", 700, 120, 10, 6);
+    x3.spotted = true;
+    history.add(x3);
+    history.add(heard("X1", 200, 90, 10, 7));
+    ASSERT_TRUE(history.commit());
+    History again(path(), problems.observer());
+    const auto later = again.recent_spots({at(15, 9, 50), std::nullopt}, 100);
+    ASSERT_EQ(later.rows.size(), 1u);
+    EXPECT_EQ(later.rows[0].callsign, "X3");
+    EXPECT_EQ(later.rows[0].last_spot, at(15, 10, 6));
+    EXPECT_TRUE(problems.told.empty());
+}
+
+// A reception no history can hold does not count as the near one that followed X2's spot, as
+// it counts in no answer: the spot is read back at the next start, and so is X1's.
+TEST_F(ThirdLayout, ADamagedReceptionIsNotTakenForAStationsLastMarks) {
+    {
+        OtherConnection other(path());
+        ASSERT_TRUE(other.execute("UPDATE receptions SET bearing = 720 WHERE km = 300"))
+            << other.last_error();
+    }
+    History history(path(), problems.observer());
+    ASSERT_TRUE(history.working()) << problems.told[0].text;
+    const auto spots = history.recent_spots({at(15, 9, 50), std::nullopt}, 100);
+    ASSERT_TRUE(spots.ok()) << *spots.failure;
+    std::vector<std::string> spotted;
+    for (const StationSpot& spot : spots.rows)
+        spotted.push_back(spot.callsign);
+    EXPECT_EQ(spotted, (std::vector<std::string>{"X1", "X2"}));
 }
 
 }  // namespace

@@ -6,10 +6,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "history/history.h"
 #include "history/history_fixture.h"
@@ -42,7 +47,9 @@ class HistoryProblems : public HistoryFixture {
     }
 };
 
-TEST_F(HistoryProblems, ALockHeldByAnotherProgramIsToldOnceAndTheStoreStops) {
+// Another program's write transaction (sqlite3 in a terminal, a backup) holds the file: what
+// comes in is held, a full queue too, and written once the file is free again.
+TEST_F(HistoryProblems, ALockHeldByAnotherProgramHoldsTheReceptionsUntilItIsFree) {
     History history(path(), problems.observer(), kShortWait);
     history.add(heard("EA3XYZ", 450, 30, 10, 0));
     ASSERT_TRUE(history.commit());
@@ -51,14 +58,41 @@ TEST_F(HistoryProblems, ALockHeldByAnotherProgramIsToldOnceAndTheStoreStops) {
     ASSERT_TRUE(other.execute("BEGIN IMMEDIATE")) << other.last_error();
     history.add(heard("F4ABC", 500, 30, 11, 0));
     EXPECT_FALSE(history.commit());
-    ASSERT_EQ(problems.told.size(), 1u);
-    EXPECT_EQ(problems.told[0].text,
-              stopped("The reception history " + path() + " is locked by another program."));
-    expect_stopped_quietly(history, ProblemKind::kLocked);
+    EXPECT_TRUE(history.waiting_for_lock());
+    EXPECT_TRUE(history.working());
+    EXPECT_EQ(history.queued(), 1u);
+    for (std::size_t i = 0; i < History::kQueueCapacity; ++i)  // more than add() writes itself
+        EXPECT_EQ(history.add(heard("DL" + std::to_string(i), 300, 90, 12, 0)), std::nullopt);
+    EXPECT_EQ(history.queued(), History::kQueueCapacity + 1);
+    EXPECT_EQ(history.best_per_station().rows.size(), 1u);  // what was written can be read
+    EXPECT_TRUE(problems.told.empty());
 
     ASSERT_TRUE(other.execute("COMMIT")) << other.last_error();
-    EXPECT_EQ(rows_on_disk(), 1);                           // what was committed before stays
-    EXPECT_EQ(history.best_per_station().rows.size(), 1u);  // and can still be read
+    EXPECT_TRUE(history.commit());
+    EXPECT_FALSE(history.waiting_for_lock());
+    EXPECT_EQ(history.queued(), 0u);
+    EXPECT_EQ(rows_on_disk(), static_cast<std::int64_t>(History::kQueueCapacity) + 2);
+    EXPECT_EQ(history.not_kept_while_locked(), 0u);
+    EXPECT_TRUE(problems.told.empty());
+}
+
+// Past what memory may hold, receptions are refused and counted; the rest is written.
+TEST_F(HistoryProblems, WhileLockedNoMoreIsHeldThanTheBoundAndWhatIsNotIsCounted) {
+    History history(path(), problems.observer(), kShortWait);
+    OtherConnection other(path());
+    ASSERT_TRUE(other.execute("BEGIN IMMEDIATE")) << other.last_error();
+    for (std::size_t i = 0; i < History::kMostHeld; ++i)
+        ASSERT_EQ(history.add(heard("DL" + std::to_string(i), 300, 90, 10, 0)), std::nullopt);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(history.add(heard("F4ABC", 500, 30, 11, i)), Refusal::kLockedAndFull);
+    EXPECT_EQ(history.not_kept_while_locked(), 3u);
+    EXPECT_TRUE(history.working());
+
+    ASSERT_TRUE(other.execute("COMMIT")) << other.last_error();
+    EXPECT_TRUE(history.commit());
+    EXPECT_EQ(rows_on_disk(), static_cast<std::int64_t>(History::kMostHeld));
+    EXPECT_EQ(history.add(heard("F4ABC", 500, 30, 11, 5)), std::nullopt);
+    EXPECT_TRUE(problems.told.empty());
 }
 
 TEST_F(HistoryProblems, ALockHeldWhileAnOldLayoutWaitsForItsMigrationLeavesItAsItWas) {
@@ -139,33 +173,44 @@ TEST_F(HistoryProblems, AReadOnlyFileIsToldAtOpeningAndLeftAsItWas) {
     EXPECT_EQ(read_file(path()), before);
 }
 
-// A file size limit makes a write fail part way (root included).
-TEST_F(HistoryProblems, AWriteThatFailsPartWayIsToldOnceAndTheFileStopsGrowing) {
-    { History made(path(), problems.observer()); }
-    const int status = in_child([&] {
-        ProblemLog told;
-        History history(path(), told.observer());
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{64 * 1024, 64 * 1024};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            return 2;
-        for (int i = 0; i < 5000; ++i)
-            history.add(heard("DL" + std::to_string(i), i % 900, i % 360, 10, i % 60));
-        // A write cut short by the limit reads as a full disk, one refused as an I/O error.
-        if (history.commit() || told.told.size() != 1 ||
-            (told.told[0].text != stopped("The reception history " + path() +
-                                          " cannot be written (disk I/O error).") &&
-             told.told[0].text !=
-                 stopped("The disk that holds the reception history " + path() + " is full."))) {
-            return 1;
-        }
-        const auto size = std::filesystem::file_size(path() + "-wal");
-        for (int i = 0; i < 5000; ++i)
-            history.add(heard("DL" + std::to_string(i), i % 900, i % 360, 11, i % 60));
-        history.commit();
-        return told.told.size() == 1 && std::filesystem::file_size(path() + "-wal") == size ? 0 : 4;
-    });
-    EXPECT_EQ(status, 0) << "not told once, it grew on, or it crashed";
+// A file size limit makes a write fail part way (root included): within a large batch (SQLite
+// then passes on the system's EFBIG), or at the commit of a small one as a monitor makes them
+// (SQLite then says only "disk I/O error"). Either way the user is told of the limit.
+TEST_F(HistoryProblems, AFileSizeLimitIsToldAsSuchOnceAndTheFileStopsGrowing) {
+    for (const int batch : {5000, 20}) {
+        SCOPED_TRACE("receptions per commit: " + std::to_string(batch));
+        std::filesystem::remove(path());
+        { History made(path(), problems.observer()); }
+        const int status = in_child([&] {
+            ProblemLog told;
+            History history(path(), told.observer());
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{64 * 1024, 64 * 1024};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return 2;
+            int added = 0;
+            bool committed = true;
+            while (committed && added < 100'000) {
+                for (const int end = added + batch; added < end; ++added)
+                    history.add(heard("DL" + std::to_string(added), added % 900, added % 360, 10,
+                                      added % 60));
+                committed = history.commit();
+            }
+            if (committed || told.told.size() != 1 ||
+                told.told[0].kind != ProblemKind::kSizeLimit ||
+                told.told[0].text != stopped("The reception history " + path() +
+                                             " has reached the file-size limit (ulimit -f).")) {
+                return 1;
+            }
+            const auto size = std::filesystem::file_size(path() + "-wal");
+            for (int i = 0; i < 5000; ++i)
+                history.add(heard("DL" + std::to_string(i), i % 900, i % 360, 11, i % 60));
+            history.commit();
+            return told.told.size() == 1 && std::filesystem::file_size(path() + "-wal") == size ? 0
+                                                                                                : 4;
+        });
+        EXPECT_EQ(status, 0) << "not told once as the limit, it grew on, or it crashed";
+    }
 }
 
 // Another program wrote to the file (so this one reads it afresh), then its pages were
@@ -207,10 +252,10 @@ TEST_F(HistoryProblems, FilesThisProgramMustNotWriteAreToldAtOpeningAndLeftUntou
     };
     const Case cases[] = {
         {"newer layout",
-         with_sql("PRAGMA application_id = 1364611656; PRAGMA user_version = 4; "
+         with_sql("PRAGMA application_id = 1364611656; PRAGMA user_version = 5; "
                   "CREATE TABLE receptions(x);"),
          ProblemKind::kTooNew,
-         " was written by a newer version of Quorvane (layout 4; this version knows up to 3) "
+         " was written by a newer version of Quorvane (layout 5; this version knows up to 4) "
          "and is left untouched."},
         {"another program's database", with_sql("CREATE TABLE notes(text TEXT);"),
          ProblemKind::kNotAHistory, " is not a Quorvane reception history."},
@@ -241,6 +286,127 @@ TEST_F(HistoryProblems, FilesThisProgramMustNotWriteAreToldAtOpeningAndLeftUntou
         EXPECT_EQ(told.told[0].text, stopped(file + c.cause));
         EXPECT_EQ(read_file(path()), before);
     }
+}
+
+// The callsigns each answer names, by the answer's name: every query over the whole history
+// and from 10:10 on the 15th (which reads that hour's receptions one by one).
+std::map<std::string, std::set<std::string>> names_in_answers(const History& history) {
+    std::map<std::string, std::set<std::string>> names;
+    const std::pair<std::string, TimeRange> ranges[] = {{"", {}},
+                                                        {" from 10:10", {at(15, 10, 10), {}}}};
+    for (const auto& [suffix, range] : ranges) {
+        const auto coverage = history.coverage(range);
+        EXPECT_TRUE(coverage.ok()) << *coverage.failure;
+        for (const auto& farthest : coverage.rows) {
+            if (farthest)
+                names["coverage" + suffix].insert(farthest->callsign);
+        }
+        for (const auto& hour : history.openings(range).rows)
+            names["openings" + suffix].insert(hour.farthest.callsign);
+        for (const auto& day : history.best_per_day(range).rows)
+            names["best per day" + suffix].insert(day.farthest.callsign);
+        for (const auto& station : history.best_per_station(range).rows)
+            names["best per station" + suffix].insert(station.farthest.callsign);
+        std::ostringstream csv;
+        EXPECT_TRUE(history.export_csv(csv, range).ok());
+        std::istringstream lines(csv.str());
+        std::string line;
+        std::getline(lines, line);  // the header
+        while (std::getline(lines, line))
+            names["export" + suffix].insert(line.substr(20, line.find(',', 20) - 20));
+    }
+    for (const auto& spot : history.recent_spots({at(15, 0), std::nullopt}, 100).rows)
+        names["recent spots"].insert(spot.callsign);
+    return names;
+}
+
+// Values that no reception or summary can have (a damaged or hand-edited file) are left out of
+// the answers that would read them; no query trusts them, and none throws. A (900 km, sector 9,
+// spotted) is the farthest of its hour and day; C (800 km, sector 0) of the next hour, B (300 km,
+// sector 20, spotted) of the next day.
+TEST_F(HistoryProblems, ValuesNoReceptionCanHaveAreLeftOutOfEveryAnswerThatReadsThem) {
+    std::vector<std::string> every_answer;
+    for (const char* suffix : {"", " from 10:10"}) {
+        for (const char* query :
+             {"coverage", "openings", "best per day", "best per station", "export"})
+            every_answer.push_back(query + std::string(suffix));
+    }
+    // The restart's recent spots read only callsigns and the stations' last spots.
+    std::vector<std::string> every_answer_and_spots = every_answer;
+    every_answer_and_spots.push_back("recent spots");
+    const std::string a_id = "(SELECT id FROM callsigns WHERE callsign = CAST('A' AS BLOB))";
+    const auto on_a_in = [&](const std::string& table, const std::string& set) {
+        return "UPDATE " + table + " SET " + set + " WHERE callsign_id = " + a_id;
+    };
+    const auto on_a = [&](const std::string& set) { return on_a_in("receptions", set); };
+    const auto on_a_spot = [&](const std::string& set) { return on_a_in("last_spots", set); };
+    const struct {
+        std::string name;
+        std::string sql;
+        std::vector<std::string> without_a;  // the answers that leave A out
+    } cases[] = {
+        {"no damage", "SELECT 1", {}},
+        {"sector 40", "UPDATE hour_sectors SET sector = 40 WHERE sector = 9", {"coverage"}},
+        {"sector -1", "UPDATE hour_sectors SET sector = -1 WHERE sector = 9", {"coverage"}},
+        {"bearing 400", on_a("bearing = 400"), every_answer},
+        {"bearing 720", on_a("bearing = 720"), every_answer},
+        {"bearing -1", on_a("bearing = -1"), every_answer},
+        {"distance -3", on_a("km = -3"), every_answer},
+        {"distance 4e12", on_a("km = 4000000000000"), every_answer},
+        {"distance as text", on_a("km = 'far'"), every_answer},
+        {"time out of all range", on_a("time = 9223372036854775807"), every_answer},
+        {"callsign id 4e12", "UPDATE callsigns SET id = 4000000000000 WHERE id = " + a_id,
+         every_answer_and_spots},
+        {"callsign id -5", "UPDATE callsigns SET id = -5 WHERE id = " + a_id,
+         every_answer_and_spots},
+        {"reception naming callsign 4e12", on_a("callsign_id = 4000000000000"), every_answer},
+        {"last spot out of all range",
+         on_a_spot("spot_time = 9223372036854775807"),
+         {"recent spots"}},
+        {"last spot time as text", on_a_spot("spot_time = 'soon'"), {"recent spots"}},
+        {"last spot in no place", on_a_spot("spot_id = -9223372036854775808"), {"recent spots"}},
+        {"last spot's row as text", on_a_spot("spot_id = 'row'"), {"recent spots"}},
+        {"last near reception as text", on_a_spot("near_id = 'row'"), {"recent spots"}},
+        {"hour's DX count beyond any",
+         "UPDATE hours SET dx_stations = 9223372036854775807 WHERE km = 900",
+         {"openings", "best per day"}},
+        {"hour's distance beyond any",
+         "UPDATE hours SET km = 99999 WHERE km = 900",
+         {"openings", "best per day"}},
+        {"station's count beyond any",
+         "UPDATE day_stations SET receptions = 9223372036854775807 WHERE callsign_id = " + a_id,
+         {"best per station"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path());
+        {
+            History made(path(), problems.observer());
+            Reception a = heard("A", 900, 95, 10, 20);
+            a.spotted = true;
+            Reception b = heard("B", 450, 200, 9, 0, 0, 16);
+            b.spotted = true;
+            for (const Reception& reception : {a, heard("C", 800, 5, 11, 0), b})
+                ASSERT_FALSE(made.add(reception).has_value());
+            ASSERT_TRUE(made.commit());
+        }
+        {
+            OtherConnection other(path());
+            ASSERT_TRUE(other.execute(c.sql)) << other.last_error();
+        }
+        History history(path(), problems.observer());
+        const auto names = names_in_answers(history);
+        for (const std::string& answer : every_answer_and_spots) {
+            const auto it = names.find(answer);
+            const std::set<std::string> named =
+                it == names.end() ? std::set<std::string>{} : it->second;
+            EXPECT_TRUE(named.contains("B")) << answer;
+            const bool left_out =
+                std::find(c.without_a.begin(), c.without_a.end(), answer) != c.without_a.end();
+            EXPECT_EQ(named.contains("A"), !left_out) << answer;
+        }
+    }
+    EXPECT_TRUE(problems.told.empty()) << problems.told[0].text;
 }
 
 TEST_F(HistoryProblems, AMissingFolderIsToldAtOpening) {

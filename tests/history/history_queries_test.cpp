@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "history/csv_export.h"
 #include "history/history.h"
 #include "history/history_fixture.h"
 #include "history/local_time.h"
@@ -171,6 +172,37 @@ TEST_F(HistoryQueries, CsvQuotesWhatNeedsItAndEndsLinesWithCrLf) {
     EXPECT_EQ(none.str(), "time,callsign,locator,km,bearing,dx,spotted\r\n");
 }
 
+// A received text that a spreadsheet would take for a formula begins with an apostrophe, which
+// makes it plain text there; only the first character counts.
+TEST_F(HistoryQueries, CsvTextThatASpreadsheetWouldCalculateIsMadeInert) {
+    const struct {
+        std::string callsign, locator;
+        std::string fields;  // as exported
+    } cases[] = {
+        {"-A1-B1", "JN03AA", "'-A1-B1,JN03AA"},
+        {"=HYPERLINK(\"x\")", "+1", "\"'=HYPERLINK(\"\"x\"\")\",'+1"},
+        {"@SUM(A1)", "JN03AA", "'@SUM(A1),JN03AA"},
+        {"\tT1", "\rJN", "'\tT1,\"'\rJN\""},
+        {"=A,B", "JN03AA", "\"'=A,B\",JN03AA"},
+        {"DL1-A", "JN=03", "DL1-A,JN=03"},
+    };
+    std::vector<Reception> batch;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        Reception reception = heard(cases[i].callsign, 100, 90, 10, static_cast<int>(i));
+        reception.locator = cases[i].locator;
+        batch.push_back(reception);
+    }
+    record({batch});
+    std::ostringstream out;
+    ASSERT_TRUE(history.export_csv(out).ok());
+    std::string expected(kCsvHeader);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        expected +=
+            "2026-12-15T10:0" + std::to_string(i) + ":00," + cases[i].fields + ",100,90,0,0\r\n";
+    }
+    EXPECT_EQ(out.str(), expected);
+}
+
 TEST_F(HistoryQueries, CsvIsHandedOnInPiecesNotAsOneText) {
     std::vector<Reception> many;
     for (int i = 0; i < 6000; ++i)
@@ -221,14 +253,23 @@ TEST_F(HistoryQueries, RecentSpotsGiveTheLastSpotOfEachStationSinceATime) {
     record({{spotted(heard("X1", 450, 90, 10, 0)), spotted(heard("X2", 500, 90, 10, 5)),
              heard("X3", 600, 90, 10, 6), spotted(heard("X1", 470, 90, 10, 20)),
              heard("X1", 480, 90, 10, 30), spotted(heard("X4", 700, 90, 9, 59, 59))}});
-    const auto spots = history.recent_spots(at(15, 10, 0));
+    const auto spots = history.recent_spots({at(15, 10, 0), std::nullopt}, 100);
     ASSERT_TRUE(spots.ok()) << *spots.failure;
     ASSERT_EQ(spots.rows.size(), 2u);
     EXPECT_EQ(spots.rows[0].callsign, "X2");
     EXPECT_EQ(spots.rows[0].last_spot, at(15, 10, 5));
     EXPECT_EQ(spots.rows[1].callsign, "X1");
     EXPECT_EQ(spots.rows[1].last_spot, at(15, 10, 20));
-    EXPECT_TRUE(history.recent_spots(at(15, 10, 20, 1)).rows.empty());
+    EXPECT_TRUE(history.recent_spots({at(15, 10, 20, 1), std::nullopt}, 100).rows.empty());
+    // Up to a time: a station whose last spot is later is not one (X1, X2).
+    const auto until = history.recent_spots({at(15, 9, 0), at(15, 10, 5)}, 100);
+    ASSERT_EQ(until.rows.size(), 1u);
+    EXPECT_EQ(until.rows[0].callsign, "X4");
+    // The latest ones when there are more than wanted.
+    const auto latest = history.recent_spots({at(15, 9, 0), std::nullopt}, 2);
+    ASSERT_EQ(latest.rows.size(), 2u);
+    EXPECT_EQ(latest.rows[0].callsign, "X2");
+    EXPECT_EQ(latest.rows[1].callsign, "X1");
 }
 
 // A station heard within 400 km after its last spot left the DX table: it is no recent spot,
@@ -238,17 +279,46 @@ TEST_F(HistoryQueries, RecentSpotsLeaveOutStationsHeardNearAfterTheirLastSpot) {
         reception.spotted = true;
         return reception;
     };
+    auto moved = [](Reception reception) {  // heard from elsewhere in the same second
+        reception.locator = "JN03AB";
+        return reception;
+    };
     record({{spotted(heard("X1", 450, 90, 10, 0)), heard("X1", 300, 90, 10, 2),
-             spotted(heard("X2", 500, 90, 10, 5)), heard("X2", 400, 90, 10, 5),
+             spotted(heard("X2", 500, 90, 10, 5)), moved(heard("X2", 400, 90, 10, 5)),
              heard("X3", 300, 90, 10, 0), spotted(heard("X3", 600, 90, 10, 6)),
              spotted(heard("X4", 450, 90, 10, 1)), heard("X4", 300, 90, 10, 3),
              spotted(heard("X4", 470, 90, 10, 8)), heard("X4", 401, 90, 10, 9)}});
-    const auto spots = history.recent_spots(at(15, 10, 0));
+    const auto spots = history.recent_spots({at(15, 10, 0), std::nullopt}, 100);
     ASSERT_TRUE(spots.ok()) << *spots.failure;
     ASSERT_EQ(spots.rows.size(), 2u);
     EXPECT_EQ(spots.rows[0].callsign, "X3");
     EXPECT_EQ(spots.rows[1].callsign, "X4");
     EXPECT_EQ(spots.rows[1].last_spot, at(15, 10, 8));
+}
+
+// Receptions written out of their order (an older log replayed after later ones): what counts
+// is the order of their times, whatever the order of writing.
+TEST_F(HistoryQueries, RecentSpotsFollowTheTimesOfTheReceptionsNotTheOrderOfWriting) {
+    auto spotted = [](Reception reception) {
+        reception.spotted = true;
+        return reception;
+    };
+    record({{spotted(heard("X1", 450, 90, 10, 10)), heard("X2", 300, 90, 10, 12),
+             spotted(heard("X3", 500, 90, 10, 20)), spotted(heard("X4", 450, 90, 10, 1))},
+            {heard("X1", 300, 90, 10, 5),            // near before its spot: still spotted
+             spotted(heard("X2", 450, 90, 10, 11)),  // spot before a near one: retired
+             spotted(heard("X3", 600, 90, 10, 15)),  // an earlier spot: the later one stands
+             spotted(heard("X4", 470, 90, 10, 8))},
+            {heard("X4", 200, 90, 10, 3)}});  // near between the spots: the later one stands
+    const auto spots = history.recent_spots({at(15, 10, 0), std::nullopt}, 100);
+    ASSERT_TRUE(spots.ok()) << *spots.failure;
+    ASSERT_EQ(spots.rows.size(), 3u);
+    EXPECT_EQ(spots.rows[0].callsign, "X4");
+    EXPECT_EQ(spots.rows[0].last_spot, at(15, 10, 8));
+    EXPECT_EQ(spots.rows[1].callsign, "X1");
+    EXPECT_EQ(spots.rows[1].last_spot, at(15, 10, 10));
+    EXPECT_EQ(spots.rows[2].callsign, "X3");
+    EXPECT_EQ(spots.rows[2].last_spot, at(15, 10, 20));
 }
 
 }  // namespace

@@ -3,10 +3,17 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "history/history.h"
 #include "history/history_fixture.h"
+#include "history/local_time.h"
+#include "history/reception_id.h"
 
 namespace quorvane::history::test {
 namespace {
@@ -111,11 +118,13 @@ TEST_F(HistoryFixture, TheFileAndItsLogFilesAreReadableByTheUserOnly) {
 TEST_F(HistoryFixture, AFullQueueIsWrittenByAddItself) {
     History history(path(), problems.observer());
     for (std::size_t i = 0; i + 1 < History::kQueueCapacity; ++i)
-        history.add(heard("EA3XYZ", 450, 30, 10, static_cast<int>(i % 60)));
+        history.add(heard("DL" + std::to_string(i), 450, 30, 10, static_cast<int>(i % 60)));
     EXPECT_EQ(rows_on_disk(), 0);
     history.add(heard("EA3XYZ", 450, 30, 11, 0));
     EXPECT_EQ(history.queued(), 0u);
     EXPECT_EQ(rows_on_disk(), static_cast<std::int64_t>(History::kQueueCapacity));
+    // Each its own station, though more than the writer keeps numbers of in memory.
+    EXPECT_EQ(history.best_per_station().rows.size(), History::kQueueCapacity);
 }
 
 TEST_F(HistoryFixture, ReceptionsItCannotKeepAreRefusedWithAReason) {
@@ -193,6 +202,138 @@ TEST_F(HistoryFixture, EveryReceptionOfALargeBatchKeepsItsOwnPlaceInTheSummaries
     EXPECT_EQ(old->receptions, 1 + 25);
     EXPECT_EQ(old->farthest.km, 1072);
     EXPECT_EQ(rows_on_disk(), 76);
+}
+
+}  // namespace
+}  // namespace quorvane::history::test
+
+namespace quorvane::history::test {
+namespace {
+
+// A reception held already is not stored again: the same second (milliseconds aside), callsign
+// and locator, whatever else it says; one that differs in any of the three is, and so is one
+// kept as read (an unstamped replay's). Within one commit and across a reopening alike.
+TEST_F(HistoryFixture, AReceptionHeldAlreadyIsNotStoredAgainAndOneThatDiffersIs) {
+    const Reception first = heard("EA3XYZ", 450, 30, 10, 0, 5);
+    auto changed = [&first](const std::function<void(Reception&)>& change) {
+        Reception reception = first;
+        change(reception);
+        return reception;
+    };
+    struct Case {
+        std::string name;
+        Reception again;
+        bool held;
+    };
+    const Case cases[] = {
+        {"the same again", first, true},
+        {"another distance, bearing and spot flag", changed([](Reception& r) {
+             r.km = 460;
+             r.bearing = 31;
+             r.spotted = true;
+         }),
+         true},
+        {"later in the same second", changed([](Reception& r) { r.time.millisecond = 900; }), true},
+        {"the next second", changed([](Reception& r) { r.time.second = 6; }), false},
+        {"another callsign", changed([](Reception& r) { r.callsign = "EA3XYZ-1"; }), false},
+        {"another locator", changed([](Reception& r) { r.locator = "JN03AB"; }), false},
+        {"kept as read", changed([](Reception& r) { r.unique = false; }), false},
+    };
+    for (const bool reopened : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name + (reopened ? ", after reopening" : ", in one commit"));
+            std::filesystem::remove(path());
+            std::filesystem::remove(path() + "-wal");
+            auto history = std::make_unique<History>(path(), problems.observer());
+            history->add(first);
+            if (reopened) {
+                ASSERT_TRUE(history->commit());
+                history = std::make_unique<History>(path(), problems.observer());
+            }
+            history->add(c.again);
+            ASSERT_TRUE(history->commit());
+            EXPECT_EQ(history->already_held(), c.held ? 1u : 0u);
+            EXPECT_EQ(history->written(), (reopened ? 0u : 1u) + (c.held ? 0u : 1u));
+            EXPECT_EQ(rows_on_disk(), c.held ? 1 : 2);
+            const auto stations = history->best_per_station();
+            ASSERT_TRUE(stations.ok()) << *stations.failure;
+            std::int64_t counted = 0;
+            for (const StationBest& station : stations.rows)
+                counted += station.receptions;
+            EXPECT_EQ(counted, c.held ? 1 : 2);
+        }
+    }
+    EXPECT_TRUE(problems.told.empty());
+}
+
+// A second's places end at 2^20 receptions (a row another program put at its last place stands
+// for them here). What comes after goes on in the next second's places, in time order, and is
+// read, counted and pruned with its own second.
+TEST_F(HistoryFixture, MoreReceptionsInOneSecondThanItHasPlacesAreAllKeptInTimeOrder) {
+    const std::int64_t full = seconds_count(at(15, 10, 0, 0));
+    {
+        History history(path(), problems.observer());
+        history.add(heard("A0", 450, 30, 10, 0, 0));
+        ASSERT_TRUE(history.commit());
+    }
+    {
+        OtherConnection other(path());
+        const std::string moved = " = " + std::to_string(first_id_at(full) + kIdsPerSecond - 1) +
+                                  " WHERE reception_id = " + std::to_string(first_id_at(full));
+        ASSERT_TRUE(other.execute(
+            "UPDATE receptions SET id = " + std::to_string(first_id_at(full) + kIdsPerSecond - 1) +
+            " WHERE id = " + std::to_string(first_id_at(full)) +
+            "; UPDATE hour_sectors SET reception_id" + moved + "; UPDATE hours SET reception_id" +
+            moved + "; UPDATE day_stations SET reception_id" + moved))
+            << other.last_error();
+    }
+    {
+        History history(path(), problems.observer());
+        history.add(heard("B1", 500, 40, 10, 0, 0));
+        history.add(heard("B2", 510, 40, 10, 0, 0));
+        history.add(heard("B3", 505, 40, 10, 0, 0));
+        history.add(heard("C1", 600, 50, 10, 0, 1));
+        ASSERT_TRUE(history.commit()) << problems.told[0].text;
+    }
+    History history(path(), problems.observer());
+    history.add(heard("D1", 650, 50, 10, 0, 1));
+    history.add(heard("Z9", 100, 60, 9, 59, 59));
+    history.add(heard("E1", 700, 70, 10, 0, 2));
+    ASSERT_TRUE(history.commit()) << problems.told[0].text;
+    EXPECT_TRUE(problems.told.empty());
+
+    std::ostringstream csv;
+    EXPECT_EQ(history.export_csv(csv).rows, 8);
+    std::vector<std::string> order;
+    std::istringstream lines(csv.str());
+    std::string line;
+    std::getline(lines, line);  // the header
+    while (std::getline(lines, line))
+        order.push_back(line.substr(11, 9) + line.substr(20, line.find(',', 20) - 20));
+    EXPECT_EQ(order, (std::vector<std::string>{"09:59:59,Z9", "10:00:00,A0", "10:00:00,B1",
+                                               "10:00:00,B2", "10:00:00,B3", "10:00:01,C1",
+                                               "10:00:01,D1", "10:00:02,E1"}))
+        << csv.str();
+
+    const auto count_in = [&](int from_second, int to_second) {
+        std::ostringstream ignored;
+        return history.export_csv(ignored, {at(15, 10, 0, from_second), at(15, 10, 0, to_second)})
+            .rows;
+    };
+    EXPECT_EQ(count_in(0, 1), 4);
+    EXPECT_EQ(count_in(1, 2), 2);
+    EXPECT_EQ(count_in(1, 3), 3);
+    const auto second = history.best_per_station({at(15, 10, 0, 0), at(15, 10, 0, 1)});
+    ASSERT_TRUE(second.ok()) << *second.failure;
+    ASSERT_EQ(second.rows.size(), 4u);
+    EXPECT_EQ(second.rows[0].farthest.callsign, "B2");
+    EXPECT_EQ(history.coverage({at(15, 10, 0, 1), at(15, 10, 0, 2)}).rows[5]->callsign, "D1");
+
+    const auto removed = history.prune_before(at(15, 10, 0, 1));
+    ASSERT_TRUE(removed.ok()) << *removed.failure;
+    EXPECT_EQ(removed.rows, 5);
+    EXPECT_EQ(rows_on_disk(), 3);
+    EXPECT_EQ(history.openings().rows.at(0).farthest.callsign, "E1");
 }
 
 }  // namespace

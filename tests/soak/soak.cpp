@@ -2,8 +2,11 @@
 // mix of real traffic, DX packets whose spots are predicted, garbage, over-long lines, NUL
 // bytes, lines cut across chunks and bursts, and reconnects along the way. At the end the
 // program must be alive, every predicted spot must have arrived once and as predicted, the
-// resident memory must not have grown by more than 20 % since the first 10,000 lines, and
-// config.ini must parse and hold every station learned from the DX packets.
+// resident memory must not have grown by more than 20 % from the 20 % mark of the run (the
+// warm-up before it fills what a running station keeps: its stations, the history's caches),
+// and config.ini must parse and hold every station learned from the DX packets. In a long run
+// (a million lines or more) memory may grow by at most 1 MB from that mark and never reach
+// 30 MB. The growth since line 10,000 is reported too.
 //
 //   quorvane_soak --cli PATH [--lines N] [--reconnects R] [--seed S] [--data KEPT_FOLDER]
 //                 [--memory-report-only]
@@ -46,6 +49,9 @@ constexpr std::string_view kOwnLocator = "JN58TD";
 constexpr std::string_view kDeviceCallsign = "N0CALL-10";
 constexpr std::uint64_t kMemoryBaselineLines = 10000;
 constexpr double kMemoryGrowthAllowed = 0.20;
+constexpr std::uint64_t kLongRunLines = 1000000;
+constexpr long kLateGrowthAllowedKb = 1024;  // from the 20 % mark, in a long run
+constexpr long kPeakAllowedKb = 30 * 1024;
 constexpr int kSpotWaitMs = 60000;
 // The device stays at most this many DX packets (a few thousand lines) ahead of the program, so
 // that the line counts (the memory baseline, the reconnections, lines per second) are of lines
@@ -74,7 +80,10 @@ struct Figures {
     double seconds = 0;
     std::uint64_t bytes = 0;
     long rss_baseline_kb = 0;
+    std::uint64_t late_baseline_lines = 0;  // the 20 % mark
+    long rss_late_baseline_kb = 0;
     long rss_end_kb = 0;
+    long rss_peak_kb = 0;
     std::size_t predicted = 0;
     std::size_t received_predicted = 0;
     std::size_t other_spots = 0;
@@ -122,18 +131,23 @@ std::string first_config(bool trace) {
            "\r\nMyLocator=" + std::string(kOwnLocator) + "\r\nMyQRG=144.800\r\n";
 }
 
-// The resident memory of a process in kB, from /proc; 0 when it cannot be read.
-long resident_kb(qint64 pid) {
+// A memory figure of a process in kB from /proc (VmRSS: resident now, VmHWM: the peak of it);
+// 0 when it cannot be read.
+long status_kb(qint64 pid, const std::string& field) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string word;
     while (status >> word) {
-        if (word == "VmRSS:") {
+        if (word == field) {
             long kb = 0;
             status >> kb;
             return kb;
         }
     }
     return 0;
+}
+
+long resident_kb(qint64 pid) {
+    return status_kb(pid, "VmRSS:");
 }
 
 std::string expected_datagram(const std::string& callsign) {
@@ -312,6 +326,7 @@ int run(const Settings& s) {
     clock.start();
     check(device.connect_and_log_in(), "the first login was not verified");
     const std::uint64_t reconnect_every = s.lines / (s.reconnects + 1);
+    const std::uint64_t late_mark = std::max(kMemoryBaselineLines, s.lines / 5);
     std::uint64_t sent = 0;
     while (sent < s.lines && failures == 0) {
         if (traffic.predicted().size() > collector.seen().size() + kMostDxAhead)
@@ -325,9 +340,10 @@ int run(const Settings& s) {
         device.send(bytes, traffic.cut_style());
         collector.drain();
         const bool baseline = before < kMemoryBaselineLines && sent >= kMemoryBaselineLines;
+        const bool late_baseline = before < late_mark && sent >= late_mark;
         const bool reconnect = sent / reconnect_every != before / reconnect_every &&
                                sent < s.lines && device.reconnects() < s.reconnects;
-        if (baseline || reconnect) {
+        if (baseline || late_baseline || reconnect) {
             // Everything sent so far has been read once the marker's spot is here.
             device.send(traffic.marker_line(), CutStyle::kBurst);
             ++sent;
@@ -338,6 +354,10 @@ int run(const Settings& s) {
         }
         if (baseline)
             figures.rss_baseline_kb = resident_kb(pid);
+        if (late_baseline) {
+            figures.late_baseline_lines = sent;
+            figures.rss_late_baseline_kb = resident_kb(pid);
+        }
         if (reconnect) {
             figures.rss_series.emplace_back(sent, resident_kb(pid));
             check(device.reconnect(), "a login after a reconnection was not verified");
@@ -355,10 +375,16 @@ int run(const Settings& s) {
 
     check(program.state() == QProcess::Running, "quorvane-cli is not alive at the end");
     figures.rss_end_kb = resident_kb(pid);
-    check(figures.rss_baseline_kb > 0 && figures.rss_end_kb > 0, "no resident memory figures");
+    figures.rss_peak_kb = status_kb(pid, "VmHWM:");
+    check(figures.rss_baseline_kb > 0 && figures.rss_late_baseline_kb > 0 && figures.rss_end_kb > 0,
+          "no resident memory figures");
     check(s.memory_report_only ||
-              figures.rss_end_kb <= figures.rss_baseline_kb * (1 + kMemoryGrowthAllowed),
-          "resident memory grew more than 20 %");
+              figures.rss_end_kb <= figures.rss_late_baseline_kb * (1 + kMemoryGrowthAllowed),
+          "resident memory grew more than 20 % from the 20 % mark");
+    const bool long_run = s.lines >= kLongRunLines && !s.memory_report_only;
+    check(!long_run || figures.rss_end_kb - figures.rss_late_baseline_kb <= kLateGrowthAllowedKb,
+          "resident memory grew more than 1 MB from the 20 % mark");
+    check(!long_run || figures.rss_peak_kb < kPeakAllowedKb, "resident memory reached 30 MB");
     device.disconnect();
     ::kill(static_cast<pid_t>(pid), SIGTERM);
     check(program.waitForFinished(20000) && program.exitStatus() == QProcess::NormalExit &&
@@ -374,13 +400,19 @@ int run(const Settings& s) {
         s.lines / figures.seconds, device.reconnects(), traffic.summary().c_str());
     std::printf("soak: spots predicted %zu, received %zu (other spots from real traffic %zu)\n",
                 figures.predicted, figures.received_predicted, figures.other_spots);
-    std::printf("soak: resident memory after %llu lines %ld kB, at the end %ld kB (%+.1f %%)%s\n",
+    const auto percent = [](long from, long to) { return from ? 100.0 * (to - from) / from : 0.0; };
+    std::printf("soak: resident memory after %llu lines %ld kB, at the end %ld kB (%+.1f %%)\n",
                 static_cast<unsigned long long>(kMemoryBaselineLines), figures.rss_baseline_kb,
-                figures.rss_end_kb,
-                figures.rss_baseline_kb ? 100.0 * (figures.rss_end_kb - figures.rss_baseline_kb) /
-                                              figures.rss_baseline_kb
-                                        : 0.0,
-                s.memory_report_only ? " [not checked: sanitizer build]" : "");
+                figures.rss_end_kb, percent(figures.rss_baseline_kb, figures.rss_end_kb));
+    std::printf(
+        "soak: resident memory at the 20 %% mark (%llu lines) %ld kB, growth to the end %+ld kB "
+        "(%+.1f %%); peak %ld kB%s\n",
+        static_cast<unsigned long long>(figures.late_baseline_lines), figures.rss_late_baseline_kb,
+        figures.rss_end_kb - figures.rss_late_baseline_kb,
+        percent(figures.rss_late_baseline_kb, figures.rss_end_kb), figures.rss_peak_kb,
+        s.memory_report_only      ? " [not checked: sanitizer build]"
+        : s.lines < kLongRunLines ? " [1 MB and 30 MB checked in runs of a million lines or more]"
+                                  : "");
     std::printf("soak: resident memory (lines: kB):");
     const std::size_t step = std::max<std::size_t>(1, figures.rss_series.size() / 10);
     for (std::size_t i = 0; i < figures.rss_series.size(); i += step) {
