@@ -16,6 +16,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     direwolf sox iproute2
+    chromium chromium-driver python3-selenium
     xvfb xauth x11-utils xdotool
     desktop-file-utils appstream lintian dpkg-dev fakeroot file man-db
     locales

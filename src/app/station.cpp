@@ -196,6 +196,8 @@ void Station::apply_overrides() {
         options_.conn_string = *o.conn_string;
     if (o.listen_address)
         options_.listen_address = *o.listen_address;
+    if (o.http_listen)
+        options_.http_listen = *o.http_listen;
     if (o.server)
         options_.server = *o.server;
     if (o.monitor_on_startup)

@@ -32,6 +32,7 @@ class HistoryRecorder;
 struct OptionOverrides {
     std::optional<std::string> callsign, locator, qrg, ip_address, port, conn_string;
     std::optional<std::string> listen_address;
+    std::optional<std::string> http_listen;  // the monitor's dashboard
     std::optional<bool> server;
     // A KISS TNC instead (and the transport and target fields).
     std::optional<bool> kiss, kiss_serial;

@@ -9,6 +9,7 @@
 #include "cli/monitor_command.h"
 #include "cli/output_file.h"
 #include "cli/replay_command.h"
+#include "web/listen_address.h"
 
 namespace quorvane::cli {
 namespace {
@@ -19,6 +20,7 @@ const QString kReplay = QStringLiteral("replay");
 const QString kHistory = QStringLiteral("history");
 const QString kQuiet = QStringLiteral("quiet");
 const QString kSendSpots = QStringLiteral("send-spots");
+const QString kHttp = QStringLiteral("http");
 
 // Without a command: only --help and --version make sense.
 int run_without_command(const QStringList& arguments) {
@@ -50,9 +52,14 @@ int run_monitor_command(const QStringList& arguments) {
         "run by the options below (not saved). Pane lines go to standard output prefixed\n"
         "\"raw: \", \"dx: \" or \"spot: \", caption changes prefixed \"best: \" or \"spots: \";\n"
         "messages go to standard error. SIGINT or SIGTERM stops monitoring and ends the\n"
-        "program."));
+        "program. With --http (or HttpListen in config.ini) a read-only dashboard shows\n"
+        "the station live in a browser."));
     const app::OptionGroups groups{.link = true};
     app::add_station_options(parser, groups);
+    parser.addOption({kHttp,
+                      QStringLiteral("Serve the dashboard on ADDRESS (default 127.0.0.1), port "
+                                     "PORT (0: a free one, told on standard error); this run."),
+                      QStringLiteral("[ADDRESS:]PORT")});
     if (std::optional<int> status =
             app::parse_command_line(parser, arguments, QStringLiteral("monitor [OPTION]...")))
         return *status;
@@ -62,6 +69,18 @@ int run_monitor_command(const QStringList& arguments) {
     std::optional<app::StationConfig> config = app::station_config_from(parser, groups, error);
     if (!config)
         return app::command_line_error(kProgram, QString::fromStdString(error));
+    if (parser.isSet(kHttp)) {
+        const std::string http = parser.value(kHttp).toStdString();
+        if (!web::parse_listen_address(http)) {
+            return app::command_line_error(
+                kProgram,
+                QStringLiteral("--http wants %1, not '%2'")
+                    .arg(QString::fromUtf8(web::kListenAddressForm.data(),
+                                           static_cast<qsizetype>(web::kListenAddressForm.size())),
+                         QString::fromStdString(http)));
+        }
+        config->overrides.http_listen = http;
+    }
     return run_monitor(std::move(*config));
 }
 

@@ -4,6 +4,8 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "app/command_line.h"
@@ -11,6 +13,8 @@
 #include "cli/pane_printer.h"
 #include "cli/stderr_prompt.h"
 #include "common/text.h"
+#include "web/dashboard.h"
+#include "web/listen_address.h"
 
 namespace quorvane::cli {
 namespace {
@@ -42,6 +46,31 @@ void tell_free_server_port(app::Station& station) {
     const std::uint16_t port = station.monitor().listening_port();
     if (station.options().server && trim_blanks(station.options().port) == "0" && port != 0)
         tell("the APRS server listens on port " + std::to_string(port));
+}
+
+// The dashboard of --http or HttpListen; none when neither names one. Told on standard error
+// where it listens, or why it cannot (then `refused` is set).
+std::unique_ptr<web::Dashboard> open_dashboard(app::Station& station, bool& refused) {
+    const std::string& wanted = station.options().http_listen;
+    if (trim_blanks(wanted).empty())
+        return nullptr;
+    const std::optional<web::ListenAddress> where = web::parse_listen_address(wanted);
+    if (!where) {
+        tell("HttpListen wants " + std::string(web::kListenAddressForm) + ", not '" + wanted + "'");
+        refused = true;
+        return nullptr;
+    }
+    auto dashboard = std::make_unique<web::Dashboard>(station);
+    if (!dashboard->listen(*where)) {
+        tell("the dashboard cannot listen on " +
+             web::listen_address_text(where->address, where->port) + ": " +
+             dashboard->error_text().toStdString());
+        refused = true;
+        return nullptr;
+    }
+    tell("dashboard on http://" + web::listen_address_text(where->address, dashboard->port()) +
+         "/");
+    return dashboard;
 }
 
 }  // namespace
@@ -77,6 +106,13 @@ int run_monitor(app::StationConfig config) {
     if (!station.monitor().monitoring())
         return app::kExitRefused;
     tell_free_server_port(station);
+    bool refused = false;
+    const std::unique_ptr<web::Dashboard> dashboard = open_dashboard(station, refused);
+    if (refused) {
+        station.monitor().toggle_monitoring();
+        printer.flush();
+        return app::kExitRefused;
+    }
     return QCoreApplication::exec();
 }
 

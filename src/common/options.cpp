@@ -38,6 +38,7 @@ void set_option_from_text(Options& options, std::string_view key, std::string_vi
         {"KissPort", &Options::kiss_port},
         {"KissDevice", &Options::kiss_device},
         {"KissBaud", &Options::kiss_baud},
+        {"HttpListen", &Options::http_listen},
     };
     static constexpr FlagField kFlags[] = {
         {"Server", &Options::server},

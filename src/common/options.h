@@ -35,6 +35,9 @@ struct Options {
     std::string kiss_port{kDefaultKissPort};      // TBKissPort
     std::string kiss_device{kDefaultKissDevice};  // TBKissDevice
     std::string kiss_baud{kDefaultKissBaud};      // TBKissBaud: bits per second
+    // The monitor's browser dashboard: "[ADDRESS:]PORT" it serves on; empty: none. Not a field
+    // of the window.
+    std::string http_listen;
 };
 
 // The UDP port of the spot collector, unless a setting names another.
@@ -68,7 +71,7 @@ inline constexpr std::array<OptionKey, 9> kOptionKeys{{
 
 // Keys that came later: the first run does not write them, and a config.ini without one
 // behaves as before it existed.
-inline constexpr std::array<OptionKey, 7> kLaterOptionKeys{{
+inline constexpr std::array<OptionKey, 8> kLaterOptionKeys{{
     {"ListenAddress", "", ""},  // server mode: the one address to listen on; empty: every one
     {"KissMode", "", "0"},      // "1": packets come from a KISS TNC (Server is then 0)
     {"KissSerial", "", "0"},    // "1": the TNC is on a serial device; "0": over TCP
@@ -76,6 +79,7 @@ inline constexpr std::array<OptionKey, 7> kLaterOptionKeys{{
     {"KissPort", "", kDefaultKissPort},
     {"KissDevice", "", kDefaultKissDevice},
     {"KissBaud", "", kDefaultKissBaud},
+    {"HttpListen", "", ""},  // the monitor's dashboard, "[ADDRESS:]PORT"; empty: none
 }};
 
 // The value read when `key` is missing ("?" for all but ConnString).

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <type_traits>
 
+#include "common/utf8_text.h"
+
 namespace quorvane::dx {
 namespace {
 
@@ -20,33 +22,6 @@ std::string number(double value) {
     if (result.back() == '.')
         result.pop_back();
     return result;
-}
-
-// Length of the valid UTF-8 sequence that starts at `at`, or 0 when there is none.
-std::size_t utf8_sequence_length(std::string_view bytes, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    const unsigned char lead = byte(at);
-    std::size_t length = 0;
-    unsigned minimum = 0;
-    unsigned code = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, code = lead & 0x1F, minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, code = lead & 0x0F, minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, code = lead & 0x07, minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    if (at + length > bytes.size())
-        return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80)
-            return 0;
-        code = (code << 6) | (byte(at + i) & 0x3F);
-    }
-    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-    return (code < minimum || code > 0x10FFFF || surrogate) ? 0 : length;
 }
 
 std::string_view anchor_name(TextAnchor anchor) {

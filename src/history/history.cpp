@@ -169,7 +169,7 @@ std::optional<Refusal> History::add(Reception&& reception) {
         return Refusal::kNotRecording;
     if (auto refusal = refusal_of(reception))
         return refusal;
-    if (queue_.size() >= kMostHeld) {
+    if (queue_.size() >= timing_.most_held) {
         ++not_kept_while_locked_;
         return Refusal::kLockedAndFull;
     }

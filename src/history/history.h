@@ -24,9 +24,14 @@ inline std::string history_file_in(const std::string& data_folder) {
     return data_folder + "/history.sqlite";
 }
 
-// The history's waits, with the system's defaults; tests shorten them.
+// Receptions held at most while another program holds the file (some 15 MB); those that come
+// beyond are not kept.
+inline constexpr std::size_t kMostHeldWhileLocked = 131072;
+
+// The history's waits and bounds, with the system's defaults; tests shorten them.
 struct HistoryTiming {
     int busy_wait_ms = 1000;  // for another program's lock, before it counts as locked
+    std::size_t most_held = kMostHeldWhileLocked;
 };
 
 // The store. add() queues in memory; commit() writes the queue in one transaction. While
@@ -41,9 +46,7 @@ class History {
     // Receptions the queue holds at most: when add() fills it, add() commits it itself, so
     // memory stays bounded (about 2 MB) when commit() is not called, as in a long replay.
     static constexpr std::size_t kQueueCapacity = 16384;
-    // Receptions held at most while another program holds the file (some 15 MB); those that
-    // come beyond are not kept.
-    static constexpr std::size_t kMostHeld = 8 * kQueueCapacity;
+    static constexpr std::size_t kMostHeld = kMostHeldWhileLocked;
     // The wait for another program's lock when the history closes with receptions queued.
     static constexpr int kClosingWaitMs = 10000;
 

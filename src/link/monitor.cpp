@@ -438,4 +438,12 @@ std::uint16_t Monitor::listening_port() const {
     return impl_->link->listening_port();
 }
 
+bool Monitor::device_verified() const {
+    return impl_->receiver.device_verified();
+}
+
+const std::string& Monitor::device_login() const {
+    return impl_->receiver.device_login();
+}
+
 }  // namespace quorvane::link

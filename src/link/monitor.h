@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "aprs/message_processor.h"
@@ -50,6 +51,10 @@ class Monitor : public QObject {
     bool fields_enabled() const { return !monitoring(); }
     // The port the server mode listens on (0 when not listening).
     std::uint16_t listening_port() const;
+    // Server mode: whether the connected device logged in with the right passcode, and the
+    // callsign it logged in with then (empty before that).
+    bool device_verified() const;
+    const std::string& device_login() const;
 
   signals:
     void state_changed(quorvane::link::LinkState state);

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -250,6 +251,72 @@ TEST_F(MonitorProcess, LinkGivenUpEndsWithStatusOneForTheServiceManager) {
     EXPECT_EQ(process.exitCode(), 1) << out << err;
     EXPECT_NE(err.find("Winsock Error 11001 - Host not found"), std::string::npos) << err;
     EXPECT_NE(out.find("raw: Disconnected from server.\n"), std::string::npos) << out;
+}
+
+// The dashboard's address from the command line or config.ini: refused with status 2 when it
+// does not read or cannot be listened on, so that a service manager does not restart it.
+TEST_F(MonitorProcess, ADashboardThatCannotServeRefusesTheStart) {
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, 0));
+    const QString busy = "127.0.0.1:" + QString::number(taken.serverPort());
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        std::string config_line;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"a host name", {"--http", "localhost:8073"}, "", "--http wants [ADDRESS:]PORT"},
+        {"no port", {"--http", "127.0.0.1:"}, "", "--http wants [ADDRESS:]PORT"},
+        {"config.ini", {}, "HttpListen=everywhere\r\n", "HttpListen wants [ADDRESS:]PORT"},
+        {"a port in use",
+         {"--http", busy},
+         "",
+         "the dashboard cannot listen on " + busy.toStdString() + ": "},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(write_file(folder + "/config.ini", kOwnConfig + c.config_line));
+        const Finished run =
+            run_cli(QStringList{"monitor", "--data-dir", QString::fromStdString(folder), "--server",
+                                "--port", "0", "--spot-host", "127.0.0.1:9"} +
+                    c.arguments);
+        EXPECT_EQ(run.exit_code, 2) << c.name << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.told), std::string::npos) << c.name << "\n" << run.err;
+    }
+}
+
+// HttpListen in config.ini serves the page; port 0 takes a free one, and the monitor says which
+// (and which port its APRS server took).
+TEST_F(MonitorProcess, HttpListenServesTheDashboardOnThePortItTells) {
+    ASSERT_TRUE(write_file(folder + "/config.ini", kOwnConfig + "HttpListen=127.0.0.1:0\r\n"));
+    start({"--server", "--port", "0", "--spot-host", "127.0.0.1:9"});
+    const quint16 server_port = wait_for_told_port(process, out, err);
+    ASSERT_NE(server_port, 0) << err;
+    std::smatch http;
+    ASSERT_TRUE(wait_for(
+        [&] {
+            collect(process, out, err);
+            return std::regex_search(err, http,
+                                     std::regex("dashboard on http://127\\.0\\.0\\.1:(\\d+)/"));
+        },
+        10000))
+        << err;
+    QTcpSocket device;
+    log_in_device(device, server_port);
+    QTcpSocket browser;
+    browser.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(std::stoi(http[1])));
+    ASSERT_TRUE(browser.waitForConnected(5000));
+    browser.write("GET /state.json HTTP/1.1\r\nConnection: close\r\n\r\n");
+    std::string page;
+    ASSERT_TRUE(wait_for(
+        [&] {
+            page += browser.readAll().toStdString();
+            return browser.state() == QAbstractSocket::UnconnectedState;
+        },
+        10000));
+    EXPECT_EQ(page.substr(0, 15), "HTTP/1.1 200 OK") << page;
+    EXPECT_NE(page.find("Device logged in as DL9DEV, verified"), std::string::npos) << page;
+    terminate();
 }
 
 }  // namespace

@@ -45,6 +45,12 @@ TEST(Options, KissKeysFillTheirFields) {
     EXPECT_FALSE(o.server);
 }
 
+TEST(Options, HttpListenKeyFillsTheDashboardAddress) {
+    Options o;
+    set_option_from_text(o, "httplisten", "0.0.0.0:8073");
+    EXPECT_EQ(o.http_listen, "0.0.0.0:8073");
+}
+
 // A field's starting value is what its key reads as when config.ini lacks it, so that a first
 // run that cannot save and a file from before the key behave alike.
 TEST(Options, LaterKeysMissingLeaveTheFieldsAsTheyStart) {
@@ -60,6 +66,7 @@ TEST(Options, LaterKeysMissingLeaveTheFieldsAsTheyStart) {
         EXPECT_EQ(read.kiss_device, fresh.kiss_device);
         EXPECT_EQ(read.kiss_baud, fresh.kiss_baud);
         EXPECT_EQ(read.listen_address, fresh.listen_address);
+        EXPECT_EQ(read.http_listen, fresh.http_listen);
         EXPECT_EQ(missing_value_of(k.key), k.missing_value);
     }
 }
@@ -68,6 +75,7 @@ TEST(Options, MissingValuesAreQuestionMarksButForTheConnectionString) {
     EXPECT_EQ(missing_value_of("MyLocator"), "?");
     EXPECT_EQ(missing_value_of("connstring"), "");
     EXPECT_EQ(missing_value_of("ListenAddress"), "");  // a later key: missing means none
+    EXPECT_EQ(missing_value_of("HttpListen"), "");     // no dashboard, as before it existed
 }
 
 }  // namespace

@@ -77,11 +77,16 @@ TEST_F(HistoryProblems, ALockHeldByAnotherProgramHoldsTheReceptionsUntilItIsFree
 }
 
 // Past what memory may hold, receptions are refused and counted; the rest is written.
+// A lock of a minute at a busy station's rate must lose nothing.
+static_assert(HistoryTiming{}.most_held >= 100000);
+
 TEST_F(HistoryProblems, WhileLockedNoMoreIsHeldThanTheBoundAndWhatIsNotIsCounted) {
-    History history(path(), problems.observer(), kShortWait);
+    // Fewer than the program holds, but past two full queues, each tried against the lock.
+    const HistoryTiming timing{kShortWait.busy_wait_ms, 2 * History::kQueueCapacity + 7};
+    History history(path(), problems.observer(), timing);
     OtherConnection other(path());
     ASSERT_TRUE(other.execute("BEGIN IMMEDIATE")) << other.last_error();
-    for (std::size_t i = 0; i < History::kMostHeld; ++i)
+    for (std::size_t i = 0; i < timing.most_held; ++i)
         ASSERT_EQ(history.add(heard("DL" + std::to_string(i), 300, 90, 10, 0)), std::nullopt);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(history.add(heard("F4ABC", 500, 30, 11, i)), Refusal::kLockedAndFull);
@@ -90,7 +95,7 @@ TEST_F(HistoryProblems, WhileLockedNoMoreIsHeldThanTheBoundAndWhatIsNotIsCounted
 
     ASSERT_TRUE(other.execute("COMMIT")) << other.last_error();
     EXPECT_TRUE(history.commit());
-    EXPECT_EQ(rows_on_disk(), static_cast<std::int64_t>(History::kMostHeld));
+    EXPECT_EQ(rows_on_disk(), static_cast<std::int64_t>(timing.most_held));
     EXPECT_EQ(history.add(heard("F4ABC", 500, 30, 11, 5)), std::nullopt);
     EXPECT_TRUE(problems.told.empty());
 }
