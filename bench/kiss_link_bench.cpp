@@ -31,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/version.h"
 #include "kiss/ax25_builder.h"
 
 extern char** environ;
@@ -168,7 +169,8 @@ Fd accept_within(int listener, int ms) {
 }
 
 std::string spot_of(const std::string& call) {
-    return "APRS|N0CALL|JN58TD|144800|" + call + "|" + kFarLocator + "|1.6.5";
+    return "APRS|N0CALL|JN58TD|144800|" + call + "|" + kFarLocator + "|" +
+           std::string(quorvane::kAppVersion);
 }
 
 double percentile(std::vector<double> sorted, double p) {

@@ -1,13 +1,16 @@
 // The config.ini reader on arbitrary files: the parsed text, the options and stations read
-// through the settings store, and a station stored into the file afterwards.
+// through the settings store, and a station stored into the file afterwards. The file is kept in
+// memory, read and saved as the store does a file on disk.
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "common/options.h"
 #include "fuzz_support.h"
+#include "memory_store.h"
 #include "settings/ini_document.h"
 #include "settings/settings.h"
 
@@ -52,12 +55,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     check_round_trip(bytes);
 
-    settings::Settings store(scratch_folder());
-    write_whole_file(store.config_path(), bytes);
+    MemoryStore memory;
+    settings::Settings store("data", &memory);
+    memory.put(store.config_path(), bytes);
     read_options(store);
     store.lookup_station_locator("");
     store.lookup_station_locator("DB0ABC-10");
     check_store(store);
-    check_round_trip(read_whole_file(store.config_path()));  // and so does the file it rewrote
+    const std::optional<std::string> rewritten = memory.read(store.config_path());
+    require(rewritten.has_value(), "config.ini is gone after a station was stored");
+    // What the store wrote is written text already: it reads back as itself.
+    require(settings::IniDocument::parse(*rewritten).serialize() == *rewritten,
+            "the rewritten config.ini changed on a second read and write");
     return 0;
 }

@@ -17,7 +17,7 @@ packages=(
     clang libclang-rt-14-dev
     direwolf sox iproute2
     chromium chromium-driver python3-selenium
-    xvfb xauth x11-utils
+    xvfb xauth x11-utils xdotool
     desktop-file-utils appstream lintian dpkg-dev fakeroot file man-db
     locales
 )

@@ -101,7 +101,8 @@ void add_station_options(QCommandLineParser& parser, OptionGroups groups) {
                           QStringLiteral("ADDRESS")});
         parser.addOption({kPort,
                           QStringLiteral("Server port in client mode, listening port in server "
-                                         "mode (this run)."),
+                                         "mode (0: a free one, told on standard error; this "
+                                         "run)."),
                           QStringLiteral("PORT")});
         parser.addOption({kConnectString,
                           QStringLiteral("Login line sent to the APRS server (this run)."),

@@ -24,6 +24,8 @@ class HostLookup : public QObject {
     void start(const QString& name, Answer answer);
     void abort();
     bool pending() const { return id_ >= 0; }
+    // Qt's id of the lookup in progress; -1 when none is.
+    int lookup_id() const { return id_; }
 
   private slots:
     void answered(const QHostInfo& info);

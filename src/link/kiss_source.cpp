@@ -6,8 +6,8 @@
 
 namespace quorvane::link {
 
-KissSource::KissSource(std::unique_ptr<SocketEndpoint> endpoint, log::Trace& trace,
-                       log::Pane& raw_pane, LineHandler handler)
+KissSource::KissSource(std::unique_ptr<ByteStream> endpoint, log::Trace& trace, log::Pane& raw_pane,
+                       LineHandler handler)
     : endpoint_(std::move(endpoint)),
       trace_(trace),
       raw_pane_(raw_pane),
@@ -18,7 +18,7 @@ KissSource::KissSource(std::unique_ptr<SocketEndpoint> endpoint, log::Trace& tra
 void KissSource::data_arrival(int bytes_total) {
     const int state = endpoint_->state();
     trace_data_arrival(trace_, bytes_total, state);
-    if (state != SocketEndpoint::kConnected)
+    if (state != ByteStream::kConnected)
         return;
     deframer_.push(endpoint_->get_data());
 }

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "kiss/kiss_deframer.h"
-#include "link/socket_endpoint.h"
+#include "link/byte_stream.h"
 #include "log/pane.h"
 #include "log/trace.h"
 
@@ -19,13 +19,13 @@ class KissSource {
     // Gets each frame's line, in the order the TNC sent the frames.
     using LineHandler = std::function<void(std::string_view line)>;
 
-    KissSource(std::unique_ptr<SocketEndpoint> endpoint, log::Trace& trace, log::Pane& raw_pane,
+    KissSource(std::unique_ptr<ByteStream> endpoint, log::Trace& trace, log::Pane& raw_pane,
                LineHandler handler);
     KissSource(const KissSource&) = delete;
     KissSource& operator=(const KissSource&) = delete;
 
     // The TNC's link; its owner sets its events and opens and closes it.
-    SocketEndpoint& endpoint() { return *endpoint_; }
+    ByteStream& endpoint() { return *endpoint_; }
 
     // The DataArrival handler of the link.
     void data_arrival(int bytes_total);
@@ -36,7 +36,7 @@ class KissSource {
     void take_frame(const kiss::KissFrame& frame);
     void take_drop(kiss::KissDrop drop);
 
-    std::unique_ptr<SocketEndpoint> endpoint_;
+    std::unique_ptr<ByteStream> endpoint_;
     log::Trace& trace_;
     log::Pane& raw_pane_;
     LineHandler handler_;

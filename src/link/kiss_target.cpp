@@ -8,7 +8,7 @@
 
 namespace quorvane::link {
 
-std::unique_ptr<SocketEndpoint> make_kiss_endpoint(const KissTarget& target) {
+std::unique_ptr<ByteStream> make_kiss_endpoint(const KissTarget& target) {
     if (target.transport == KissTransport::kSerial)
         return std::make_unique<SerialEndpoint>(target.device, target.baud);
     auto endpoint = std::make_unique<TcpEndpoint>();

@@ -1,5 +1,5 @@
 // Where the KISS TNC is, as the options name it: a TCP address (Dire Wolf's KISS port) or a
-// serial device, and the socket endpoint that reaches it.
+// serial device, and the byte stream that reaches it.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 
 #include "common/options.h"
 #include "common/socket_error.h"
-#include "link/socket_endpoint.h"
+#include "link/byte_stream.h"
 
 namespace quorvane::link {
 
@@ -25,12 +25,11 @@ struct KissTarget {
     std::int32_t baud = 0;
 };
 
-// Makes the endpoint that reaches a target; tests hand in one that makes fakes.
-using KissEndpointFactory =
-    std::function<std::unique_ptr<SocketEndpoint>(const KissTarget& target)>;
+// Makes the byte stream that reaches a target; tests hand in one that makes fakes.
+using KissEndpointFactory = std::function<std::unique_ptr<ByteStream>(const KissTarget& target)>;
 
 // A TcpEndpoint set to the host and port, or a SerialEndpoint on the device.
-std::unique_ptr<SocketEndpoint> make_kiss_endpoint(const KissTarget& target);
+std::unique_ptr<ByteStream> make_kiss_endpoint(const KissTarget& target);
 
 // The speed field's text as bits per second: a text that is not a number is a type mismatch; a
 // number below 1, or too large, an invalid property value. Fractions round halves to even.

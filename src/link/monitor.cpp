@@ -1,7 +1,5 @@
 #include "link/monitor.h"
 
-#include <QTimer>
-
 #include <algorithm>
 #include <array>
 
@@ -88,15 +86,15 @@ struct Monitor::Impl {
     std::unique_ptr<SocketEndpoint> link;
     Receiver receiver;
     Waits waits;
-    QTimer timer1;          // server mode: the greeting again as keep-alive
-    QTimer login_deadline;  // server mode: a device must log in with its passcode by then
+    std::unique_ptr<LinkTimer> timer1;          // server mode: the greeting again as keep-alive
+    std::unique_ptr<LinkTimer> login_deadline;  // server mode: a device must log in by then
     std::unique_ptr<KissSource> kiss;  // the KISS TNC's link, made at each start in KISS mode
     LinkState state = LinkState::kStopped;
     LinkMode mode = LinkMode::kClient;
 
     Impl(Monitor& m, const Options& o, log::Trace& t, log::Pane& raw, log::Pane& spots, Prompt& p,
-         aprs::MessageProcessor& mp, LinkTiming lt, std::unique_ptr<SocketEndpoint> endpoint,
-         KissEndpointFactory ke)
+         aprs::MessageProcessor& mp, LinkTiming lt, LinkTimerFactory& timers,
+         std::unique_ptr<SocketEndpoint> endpoint, KissEndpointFactory ke)
         : owner(m),
           options(o),
           trace(t),
@@ -107,30 +105,25 @@ struct Monitor::Impl {
           timing(lt),
           kiss_endpoints(ke ? std::move(ke) : KissEndpointFactory(make_kiss_endpoint)),
           link(endpoint ? std::move(endpoint) : std::make_unique<TcpEndpoint>()),
-          receiver(*link, trace, raw_pane, timing,
+          receiver(*link, trace, raw_pane, timing, timers,
                    [this](std::string_view line, const std::string& device_login) {
                        process_line(line, device_login);
-                   }) {
+                   }),
+          waits(timers),
+          timer1(timers.make([this] { keep_alive(); })),
+          login_deadline(timers.make([this] { drop_unverified_device(); })) {
         link->set_events({
             .connect = [this] { on_connect(); },
             .close = [this] { server_mode() ? on_device_close() : on_server_close(); },
-            .connection_request = [this](int id) { on_connection_request(id); },
             .data_arrival = [this](int bytes_total) { receiver.data_arrival(bytes_total); },
             .error = [this](const SocketError& error) { on_error(error); },
         });
-        QObject::connect(&timer1, &QTimer::timeout, &timer1, [this] { keep_alive(); });
-        login_deadline.setSingleShot(true);
-        timer1.setTimerType(Qt::PreciseTimer);
-        login_deadline.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&login_deadline, &QTimer::timeout, &login_deadline,
-                         [this] { drop_unverified_device(); });
+        link->set_connection_requests([this](int id) { on_connection_request(id); });
     }
 
     bool server_mode() const { return mode == LinkMode::kServer; }
     // The link of the mode monitoring runs in.
-    SocketEndpoint& active_link() {
-        return mode == LinkMode::kKiss && kiss ? kiss->endpoint() : *link;
-    }
+    ByteStream& active_link() { return mode == LinkMode::kKiss && kiss ? kiss->endpoint() : *link; }
 
     // Each line is judged with the login of the device it came from.
     void process_line(std::string_view line, const std::string& device_login) {
@@ -253,10 +246,10 @@ struct Monitor::Impl {
                                            : "Disconnecting from server.");
         close_link();
         // Closing takes effect at once, so the closed state needs no waiting for.
-        if (active_link().state() == SocketEndpoint::kClosed)
+        if (active_link().state() == ByteStream::kClosed)
             raw_pane.append_line(tnc ? "Disconnected from the KISS TNC."
                                      : "Disconnected from server.");
-        timer1.stop();
+        timer1->stop();
         enter(LinkState::kStopped);
     }
 
@@ -266,7 +259,7 @@ struct Monitor::Impl {
         active_link().close();
         waits.cancel_all();
         receiver.cancel_waits();
-        login_deadline.stop();
+        login_deadline->stop();
     }
 
     // --- both modes -----------------------------------------------------------------------
@@ -372,11 +365,11 @@ struct Monitor::Impl {
         }
         enter(LinkState::kDeviceConnected);
         receiver.begin_connection(true);
-        login_deadline.start(timing.login_deadline_ms);
+        login_deadline->start(timing.login_deadline_ms);
         waits.after(timing.greeting_ms, [this] {
             send_greeting();
-            if (!timer1.isActive())
-                timer1.start(timing.keepalive_ms);
+            if (!timer1->active())
+                timer1->start(timing.keepalive_ms);
         });
     }
 
@@ -386,9 +379,11 @@ struct Monitor::Impl {
             trace_send_error(trace, *error);
     }
 
+    // Timer1's tick: the greeting while a device is connected, and the next tick in a while.
     void keep_alive() {
         if (link->state() == SocketEndpoint::kConnected)
             send_greeting();
+        timer1->start(timing.keepalive_ms);
     }
 
     void on_device_close() {
@@ -423,10 +418,11 @@ struct Monitor::Impl {
 
 Monitor::Monitor(const Options& options, log::Trace& trace, log::Pane& raw_pane,
                  log::Pane& spots_pane, Prompt& prompt, aprs::MessageProcessor& processor,
-                 LinkTiming timing, std::unique_ptr<SocketEndpoint> endpoint,
-                 KissEndpointFactory kiss_endpoints)
+                 LinkTiming timing, LinkTimerFactory& timers,
+                 std::unique_ptr<SocketEndpoint> endpoint, KissEndpointFactory kiss_endpoints)
     : impl_(std::make_unique<Impl>(*this, options, trace, raw_pane, spots_pane, prompt, processor,
-                                   timing, std::move(endpoint), std::move(kiss_endpoints))) {}
+                                   timing, timers, std::move(endpoint),
+                                   std::move(kiss_endpoints))) {}
 
 Monitor::~Monitor() = default;
 

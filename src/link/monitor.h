@@ -14,6 +14,7 @@
 #include "common/prompt.h"
 #include "link/kiss_target.h"
 #include "link/link_state.h"
+#include "link/link_timers.h"
 #include "link/link_timing.h"
 #include "link/own_station.h"
 #include "link/socket_endpoint.h"
@@ -29,10 +30,12 @@ class Monitor : public QObject {
     Q_OBJECT
 
   public:
-    // `endpoint` is the APRS link's socket; none makes a TCP endpoint. `kiss_endpoints` makes the
-    // KISS TNC's link at each start; none makes a TCP or serial endpoint.
+    // The link waits out `timing`'s delays on timers that `timers` makes. `endpoint` is the APRS
+    // link's socket; none makes a TCP endpoint. `kiss_endpoints` makes the KISS TNC's link at
+    // each start; none makes a TCP or serial endpoint.
     Monitor(const Options& options, log::Trace& trace, log::Pane& raw_pane, log::Pane& spots_pane,
             Prompt& prompt, aprs::MessageProcessor& processor, LinkTiming timing = {},
+            LinkTimerFactory& timers = event_loop_timers(),
             std::unique_ptr<SocketEndpoint> endpoint = nullptr,
             KissEndpointFactory kiss_endpoints = nullptr);
     ~Monitor() override;

@@ -20,27 +20,21 @@ std::string_view strip_line_end(std::string_view piece) {
 
 }  // namespace
 
-Receiver::Receiver(SocketEndpoint& link, log::Trace& trace, log::Pane& raw_pane,
-                   const LinkTiming& timing, LineHandler handler)
+Receiver::Receiver(ByteStream& link, log::Trace& trace, log::Pane& raw_pane,
+                   const LinkTiming& timing, LinkTimerFactory& timers, LineHandler handler)
     : link_(link),
       trace_(trace),
       raw_pane_(raw_pane),
       timing_(timing),
-      handler_(std::move(handler)) {
-    // Precise: a coarse timer may fire up to 5 % early, before the quiet time has passed.
-    for (QTimer* timer : {&timer_winsock_, &tail_timer_}) {
-        timer->setSingleShot(true);
-        timer->setTimerType(Qt::PreciseTimer);
-    }
-    QObject::connect(&timer_winsock_, &QTimer::timeout, &timer_winsock_,
-                     [this] { dispatch_accepted(); });
-    QObject::connect(&tail_timer_, &QTimer::timeout, &tail_timer_, [this] { tail_quiet(); });
-}
+      handler_(std::move(handler)),
+      timer_winsock_(timers.make([this] { dispatch_accepted(); })),
+      tail_timer_(timers.make([this] { tail_quiet(); })),
+      replies_(timers) {}
 
 void Receiver::data_arrival(int bytes_total) {
     const int state = link_.state();
     trace_data_arrival(trace_, bytes_total, state);
-    if (state != SocketEndpoint::kConnected)
+    if (state != ByteStream::kConnected)
         return;
     const std::string chunk = link_.get_data();
     // A device's login carries the user's passcode: shown and traced masked.
@@ -75,12 +69,12 @@ void Receiver::take_chunk(std::string_view chunk) {
 
     const std::size_t buffered = accepted_bytes_ + tail_.size();
     if (buffered > buffered_before) {
-        timer_winsock_.start(timing_.quiet_ms);
+        timer_winsock_->start(timing_.quiet_ms);
     }
     if (tail_.empty()) {
-        tail_timer_.stop();
+        tail_timer_->stop();
     } else {
-        tail_timer_.start(timing_.tail_flush_ms);
+        tail_timer_->start(timing_.tail_flush_ms);
     }
     if (buffered > kMaxBuffered)
         dispatch_accepted();
@@ -152,7 +146,7 @@ void Receiver::tail_quiet() {
 }
 
 void Receiver::dispatch_accepted() {
-    timer_winsock_.stop();
+    timer_winsock_->stop();
     if (accepted_.empty())
         return;
     if (trace_.wanted())

@@ -3,14 +3,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <QTimer>
-
+#include "link/byte_stream.h"
+#include "link/link_timers.h"
 #include "link/link_timing.h"
-#include "link/socket_endpoint.h"
 #include "link/waits.h"
 #include "log/pane.h"
 #include "log/trace.h"
@@ -28,8 +28,8 @@ class Receiver {
     // had logged in with (verified, server mode) when the line arrived; empty when none.
     using LineHandler = std::function<void(std::string_view line, const std::string& login)>;
 
-    Receiver(SocketEndpoint& link, log::Trace& trace, log::Pane& raw_pane, const LinkTiming& timing,
-             LineHandler handler);
+    Receiver(ByteStream& link, log::Trace& trace, log::Pane& raw_pane, const LinkTiming& timing,
+             LinkTimerFactory& timers, LineHandler handler);
     Receiver(const Receiver&) = delete;
     Receiver& operator=(const Receiver&) = delete;
 
@@ -47,6 +47,8 @@ class Receiver {
     const std::string& device_login() const { return login_; }
     // The text received and not yet handed on.
     std::string rx_buffer() const;
+    // Its size, without making it.
+    std::size_t rx_buffer_size() const { return accepted_bytes_ + tail_.size(); }
 
   private:
     // Complete lines received under one login.
@@ -67,7 +69,7 @@ class Receiver {
     std::string accepted_text() const;
     bool trusted() const { return !server_mode_ || verified_; }
 
-    SocketEndpoint& link_;
+    ByteStream& link_;
     log::Trace& trace_;
     log::Pane& raw_pane_;
     const LinkTiming& timing_;
@@ -79,8 +81,8 @@ class Receiver {
     bool server_mode_ = false;
     bool verified_ = false;
     std::string login_;  // the verified device's callsign (server mode); else empty
-    QTimer timer_winsock_;
-    QTimer tail_timer_;
+    std::unique_ptr<LinkTimer> timer_winsock_;
+    std::unique_ptr<LinkTimer> tail_timer_;
     Waits replies_;
 };
 

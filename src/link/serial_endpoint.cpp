@@ -104,26 +104,6 @@ int SerialEndpoint::state() const {
     return impl_->state;
 }
 
-void SerialEndpoint::set_remote_host(std::string device) {
-    impl_->device = std::move(device);
-}
-
-std::optional<SocketError> SerialEndpoint::set_local_address(std::string) {
-    return socket_error(winsock::kNotSupported);
-}
-
-std::optional<SocketError> SerialEndpoint::set_local_port(std::uint16_t) {
-    return socket_error(winsock::kNotSupported);
-}
-
-std::optional<SocketError> SerialEndpoint::listen() {
-    return socket_error(winsock::kNotSupported);
-}
-
-std::optional<SocketError> SerialEndpoint::accept(int) {
-    return socket_error(winsock::kNotSupported);
-}
-
 std::optional<SocketError> SerialEndpoint::connect() {
     if (impl_->state != kClosed)
         return socket_error(winsock::kInvalidOperation);
@@ -158,10 +138,6 @@ std::string SerialEndpoint::get_data() {
         return {};
     const QByteArray data = impl_->port.readAll();  // at most kReadChunk: the read buffer's size
     return std::string(data.constData(), static_cast<std::size_t>(data.size()));
-}
-
-std::string SerialEndpoint::remote_host_ip() const {
-    return impl_->state == kConnected ? impl_->device : std::string();
 }
 
 }  // namespace quorvane::link

@@ -1,5 +1,5 @@
-// A serial device (a TNC on a USB, Bluetooth or RS-232 port) as the link's socket endpoint: to
-// connect is to open the device; it neither listens nor accepts.
+// A serial device (a TNC on a USB, Bluetooth or RS-232 port) as the link's byte stream: to connect
+// is to open the device.
 #pragma once
 
 #include <cstdint>
@@ -8,11 +8,11 @@
 
 #include <QtGlobal>
 
-#include "link/socket_endpoint.h"
+#include "link/byte_stream.h"
 
 namespace quorvane::link {
 
-class SerialEndpoint final : public SocketEndpoint {
+class SerialEndpoint final : public ByteStream {
   public:
     // The most taken from the device per DataArrival: what a flood can make the link hold.
     static constexpr qint64 kReadChunk = 64 * 1024;
@@ -27,24 +27,11 @@ class SerialEndpoint final : public SocketEndpoint {
     void set_events(Events events) override;
     int state() const override;
 
-    // The device path stands in for the remote host; a serial line has no port.
-    void set_remote_host(std::string device) override;
-    void set_remote_port(std::uint16_t) override {}
-    // A serial device listens for nobody: these are refused.
-    std::optional<SocketError> set_local_address(std::string address) override;
-    std::optional<SocketError> set_local_port(std::uint16_t port) override;
-    std::optional<SocketError> listen() override;
-    std::optional<SocketError> accept(int request_id) override;
-
     // Opens the device from the event loop: Connect or Error follows, never inside the call.
     std::optional<SocketError> connect() override;
     void close() override;
     std::optional<SocketError> send_data(std::string_view bytes) override;
     std::string get_data() override;
-
-    // The device path while open.
-    std::string remote_host_ip() const override;
-    std::uint16_t listening_port() const override { return 0; }
 
   private:
     struct Impl;

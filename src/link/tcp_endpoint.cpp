@@ -89,6 +89,7 @@ std::optional<SocketError> connection_end_error(QAbstractSocket::SocketError err
 
 struct TcpEndpoint::Impl {
     Events events;
+    std::function<void(int request_id)> connection_requests;
     QObject context;  // receives every socket signal; parent of the sockets
     QTcpServer server;
     TcpDialer dialer;
@@ -228,8 +229,8 @@ struct TcpEndpoint::Impl {
             s->setParent(&context);
             const int id = ++next_request_id;
             pending[id] = s;
-            if (events.connection_request)
-                events.connection_request(id);
+            if (connection_requests)
+                connection_requests(id);
             refuse_if_pending(id);
         }
     }
@@ -285,6 +286,10 @@ TcpEndpoint::~TcpEndpoint() = default;
 
 void TcpEndpoint::set_events(Events events) {
     impl_->events = std::move(events);
+}
+
+void TcpEndpoint::set_connection_requests(std::function<void(int request_id)> handler) {
+    impl_->connection_requests = std::move(handler);
 }
 
 int TcpEndpoint::state() const {

@@ -18,6 +18,7 @@ class TcpEndpoint final : public SocketEndpoint {
     TcpEndpoint& operator=(const TcpEndpoint&) = delete;
 
     void set_events(Events events) override;
+    void set_connection_requests(std::function<void(int request_id)> handler) override;
     int state() const override;
 
     void set_remote_host(std::string host) override;

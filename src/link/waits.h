@@ -1,18 +1,18 @@
-// Single-shot waits on the event loop that can be called off together: the link's pauses before
-// a login line, a greeting, a reconnection, never block the program, and a stop cancels them.
+// Single-shot waits that can be called off together: the link's pauses before a login line, a
+// greeting, a reconnection, never block the program, and a stop cancels them.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <vector>
 
-class QObject;
+#include "link/link_timers.h"
 
 namespace quorvane::link {
 
 class Waits {
   public:
-    Waits();
-    ~Waits();
+    explicit Waits(LinkTimerFactory& timers) : timers_(timers) {}
     Waits(const Waits&) = delete;
     Waits& operator=(const Waits&) = delete;
 
@@ -22,8 +22,18 @@ class Waits {
     void cancel_all();
 
   private:
-    std::unique_ptr<QObject> owner_;
-    unsigned generation_ = 0;
+    // A timer with what it is to do; kept for the next wait once it is idle.
+    struct Wait {
+        std::unique_ptr<LinkTimer> timer;
+        std::function<void()> action;
+    };
+
+    Wait& idle_wait();
+    void fire(Wait& wait);
+
+    LinkTimerFactory& timers_;
+    std::vector<std::unique_ptr<Wait>> waits_;
+    std::vector<Wait*> idle_;
 };
 
 }  // namespace quorvane::link

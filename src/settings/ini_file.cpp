@@ -5,7 +5,7 @@
 
 namespace quorvane::settings {
 
-IniFile::IniFile(std::string path) : path_(std::move(path)) {}
+IniFile::IniFile(std::string path, FileStore& store) : path_(std::move(path)), store_(store) {}
 
 std::optional<std::string> IniFile::read(std::string_view section, std::string_view key) {
     refresh();
@@ -67,17 +67,17 @@ void IniFile::refresh() {
 
 void IniFile::look_at_disk() {
     // Pending changes live in document_ too: while the file is as it was read, it is current.
-    const FileStamp now = stamp_of(path_);
+    const FileStamp now = store_.stamp_of(path_);
     if (loaded_ && now == stamp_ && (stamp_trusted_ || !now.exists))
         return;
     load(now);
 }
 
 void IniFile::load(const FileStamp& stamp) {
-    const FileTime read_at = file_system_now();
+    const FileTime read_at = store_.now();
     std::optional<std::string> bytes;
     if (stamp.exists)
-        bytes = read_whole_file(path_);
+        bytes = store_.read(path_);
     const bool same_as_before =
         loaded_ && bytes && stamp == stamp_ && !stamp_trusted_ && *bytes == unverified_bytes_;
     if (!same_as_before) {
@@ -119,7 +119,7 @@ void IniFile::remember_pending(std::string_view section, std::string_view key,
 }
 
 bool IniFile::save() {
-    const Replacement saved = replace_file_atomically(path_, document_.serialize());
+    const Replacement saved = store_.replace(path_, document_.serialize());
     if (!saved.stamp) {
         last_failure_ = saved.failure;
         keep_unsaved();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "settings/disk_file.h"
+#include "settings/file_store.h"
 #include "settings/ini_document.h"
 
 namespace quorvane::settings {
@@ -24,7 +25,8 @@ enum class WriteResult {
 
 class IniFile {
   public:
-    explicit IniFile(std::string path);
+    // The file at `path` in `store`.
+    explicit IniFile(std::string path, FileStore& store = disk_store());
 
     const std::string& path() const { return path_; }
 
@@ -73,6 +75,7 @@ class IniFile {
     static std::string slot_of(std::string_view section, std::string_view key);
 
     std::string path_;
+    FileStore& store_;
     IniDocument document_;
     bool loaded_ = false;
     FileStamp stamp_;  // of the file document_ was read from or saved as

@@ -3,7 +3,7 @@
 #include "common/options.h"
 #include "common/unknown.h"
 #include "settings/data_folder.h"
-#include "settings/disk_file.h"
+#include "settings/file_store.h"
 #include "settings/ini_file.h"
 
 namespace quorvane::settings {
@@ -15,8 +15,10 @@ constexpr std::size_t kLocatorLength = 6;
 
 }  // namespace
 
-Settings::Settings(std::string data_folder)
-    : data_folder_(std::move(data_folder)), file_(std::make_unique<IniFile>(config_path())) {}
+Settings::Settings(std::string data_folder, FileStore* store)
+    : data_folder_(std::move(data_folder)),
+      store_(store ? *store : disk_store()),
+      file_(std::make_unique<IniFile>(config_path(), store_)) {}
 
 // A replay that ends without flushing, or a monitor that stops, still keeps what it learned.
 Settings::~Settings() {
@@ -26,7 +28,7 @@ Settings::~Settings() {
 bool Settings::init_settings() {
     if (!create_folder_tree(data_folder_))
         return false;
-    if (stamp_of(config_path()).exists)
+    if (store_.stamp_of(config_path()).exists)
         return true;  // left as it is, however few keys
     const bool was_deferred = file_->deferred_saving();
     file_->set_deferred_saving(true);  // the nine keys in one save

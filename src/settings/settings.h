@@ -9,6 +9,7 @@
 
 namespace quorvane::settings {
 
+class FileStore;
 class IniFile;
 
 // The per-user data folder: $XDG_CONFIG_HOME/Quorvane, by default ~/.config/Quorvane.
@@ -23,7 +24,8 @@ inline std::string config_file_in(const std::string& data_folder) {
 // before they return (unless saving is deferred), replacing the file atomically.
 class Settings {
   public:
-    explicit Settings(std::string data_folder);
+    // config.ini in `data_folder`, read and saved through `store` (the disk when none).
+    explicit Settings(std::string data_folder, FileStore* store = nullptr);
     ~Settings();
     Settings(const Settings&) = delete;
     Settings& operator=(const Settings&) = delete;
@@ -69,6 +71,7 @@ class Settings {
     void note_saved(bool saved);
 
     std::string data_folder_;
+    FileStore& store_;
     std::unique_ptr<IniFile> file_;
     bool learning_deferred_ = false;
     std::string told_problem_;  // the save problem told last; empty after a save

@@ -1,5 +1,6 @@
 // The shared command-line options: what reaches the station's configuration, and refusals.
 #include "app/command_line.h"
+#include "support/app_version.h"
 
 #include <gtest/gtest.h>
 
@@ -227,12 +228,14 @@ TEST(CommandLine, WindowHelperAnswersVersionAndRefusesArguments) {
     EXPECT_EQ(parse_window_command_line({"quorvane", "stray"}, config), kExitRefused);
     EXPECT_FALSE(parse_window_command_line({"quorvane", "--callsign", "N0CALL"}, config));
     EXPECT_EQ(config.overrides.get(&Options::callsign), "N0CALL");
-    EXPECT_EQ(version_text("quorvane"),
-              "quorvane (Quorvane) 1.6.5\n"
-              "Copyright (C) 2026 The Quorvane developers.\n"
-              "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
-              "This is free software: you are free to change and redistribute it.\n"
-              "There is NO WARRANTY, to the extent permitted by law.\n");
+    EXPECT_EQ(
+        version_text("quorvane"),
+        "quorvane (Quorvane) " + quorvane::test::app_version() +
+            "\n"
+            "Copyright (C) 2026 The Quorvane developers.\n"
+            "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+            "This is free software: you are free to change and redistribute it.\n"
+            "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "app/station_fixture.h"
 #include "common/datetime.h"
+#include "support/option_button_cases.h"
 #include "support/option_field_cases.h"
 
 namespace quorvane::test {
@@ -16,7 +17,7 @@ namespace {
 
 // How the station reaches each field: its working value and its handler on leaving.
 struct FieldHandling {
-    std::string_view field;
+    std::string_view control;
     std::string Options::*value;
     void (app::Station::*left)();
 };
@@ -34,19 +35,21 @@ constexpr FieldHandling kFieldHandling[] = {
     {"TBKissBaud", &Options::kiss_baud, &app::Station::kiss_baud_left},
 };
 
-const FieldHandling& handling_of(std::string_view field) {
-    for (const FieldHandling& h : kFieldHandling) {
-        if (h.field == field)
+// The row of `control` in a table of how the station reaches the window's controls.
+template <typename Handling, std::size_t N>
+const Handling& handling_of(const Handling (&table)[N], std::string_view control) {
+    for (const Handling& h : table) {
+        if (h.control == control)
             return h;
     }
-    throw std::invalid_argument("no such field");
+    throw std::invalid_argument("no such control");
 }
 
 struct TextFields : StationFixture, ::testing::WithParamInterface<OptionFieldCase> {};
 
 TEST_P(TextFields, LeavingTheFieldCleansChecksAndSaves) {
     const OptionFieldCase& c = GetParam();
-    const FieldHandling& field = handling_of(c.field);
+    const FieldHandling& field = handling_of(kFieldHandling, c.field);
     write_config(
         config_text({{"MyStationId", "OLD1"}, {"MyLocator", "JO00AA"}, {"MyQRG", "145.000"}}));
     app::Station& s = start();
@@ -77,95 +80,125 @@ INSTANTIATE_TEST_SUITE_P(Station, TextFields,
                          ::testing::ValuesIn(option_field_cases_without_typing_limit()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-using CheckBoxes = StationFixture;
+// How the station reaches each box: its working value and its handler on a click.
+struct BoxHandling {
+    std::string_view control;
+    bool Options::*value;
+    void (app::Station::*clicked)();
+};
 
-TEST_F(CheckBoxes, ServerBoxSavesAndSwitchesTheLayout) {
+constexpr BoxHandling kBoxHandling[] = {
+    {"CBServer", &Options::server, &app::Station::server_clicked},
+    {"CBAutoMon", &Options::monitor_on_startup, &app::Station::auto_mon_clicked},
+    {"CBTrace", &Options::trace, &app::Station::trace_clicked},
+};
+
+struct CheckBoxes : StationFixture, ::testing::WithParamInterface<CheckBoxCase> {
+    // Ticks or unticks the box as the window does.
+    void click(app::Station& s, bool ticked) {
+        const BoxHandling& box = handling_of(kBoxHandling, GetParam().box);
+        s.options().*box.value = ticked;
+        (s.*box.clicked)();
+    }
+};
+
+TEST_P(CheckBoxes, TickingAndUntickingSaveAtOnce) {
+    app::Station& s = start();
+    click(s, true);
+    EXPECT_EQ(saved(GetParam().key), "1");
+    click(s, false);
+    EXPECT_EQ(saved(GetParam().key), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Station, CheckBoxes, ::testing::ValuesIn(kCheckBoxCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using BoxEffects = StationFixture;
+
+TEST_F(BoxEffects, ServerBoxSwitchesTheLayout) {
     app::Station& s = start();
     s.options().server = true;
     s.server_clicked();
-    EXPECT_EQ(saved("Server"), "1");
     EXPECT_TRUE(s.server_layout());
     s.options().server = false;
     s.server_clicked();
-    EXPECT_EQ(saved("Server"), "0");
     EXPECT_FALSE(s.server_layout());
 }
 
-TEST_F(CheckBoxes, AutoStartBoxOnlySaves) {
+TEST_F(BoxEffects, AutoStartBoxStartsNothingNow) {
     app::Station& s = start();
     s.options().monitor_on_startup = true;
     s.auto_mon_clicked();
-    EXPECT_EQ(saved("MonitorOnStarup"), "1");
     EXPECT_FALSE(s.monitor().monitoring());
-    s.options().monitor_on_startup = false;
-    s.auto_mon_clicked();
-    EXPECT_EQ(saved("MonitorOnStarup"), "0");
 }
 
-TEST_F(CheckBoxes, TraceOnStartsAFreshFileWithTheTitleAndOffLeavesIt) {
+TEST_F(BoxEffects, TraceOnStartsAFreshFileWithTheTitleAndOffLeavesIt) {
     app::Station& s = start();
     ASSERT_TRUE(write_file(trace_path, "an old trace\r\n"));
     clock.set({2026, 12, 15, 14, 7, 9, 45});
 
     s.options().trace = true;
     s.trace_clicked();
-    EXPECT_EQ(saved("Trace"), "1");
-    const std::string fresh = "15/12/2026 14:07:09.045 Quorvane - V 1.6.5\r\n";
+    const std::string fresh = "15/12/2026 14:07:09.045 " + trace_title_line();
     EXPECT_EQ(read_file(trace_path), fresh);
 
     s.options().trace = false;
     s.trace_clicked();
-    EXPECT_EQ(saved("Trace"), "0");
     s.trace().write_trace("not written");
     EXPECT_EQ(read_file(trace_path), fresh);
 }
 
-using HelpButtons = StationFixture;
+// How the station reaches each button.
+struct ButtonHandling {
+    std::string_view control;
+    void (app::Station::*pressed)();
+};
 
-TEST_F(HelpButtons, CallsignAndFrequencyExplainTheirFields) {
-    app::Station& s = start();
-    s.help_callsign();
-    s.help_qrg();
-    ASSERT_EQ(prompt.shown.size(), 2u);
-    EXPECT_EQ(prompt.shown[0].text,
-              "Enter your amateur radio callsign. You must be a licensed radio amateur to use this "
-              "program.");
-    EXPECT_EQ(prompt.shown[1].text,
-              "Enter the frequency in MHz in which your radio is receiving APRS. For instance "
-              "144.800, 144.390, etc.");
-    for (const auto& shown : prompt.shown) {
-        EXPECT_EQ(shown.kind, "inform");
-        EXPECT_EQ(shown.title, "Quorvane");
-    }
-}
+constexpr ButtonHandling kButtonHandling[] = {
+    {"CBHelpCallsign", &app::Station::help_callsign},
+    {"Command1", &app::Station::help_qrg},
+    {"Command2", &app::Station::help_locator},
+    {"LViewTrace", &app::Station::view_trace},
+};
 
-TEST_F(HelpButtons, LocatorHelpOpensTheMapPageOnlyOnYes) {
+struct Buttons : StationFixture, ::testing::WithParamInterface<ButtonCase> {};
+
+// A desktop that takes nothing is met both as an opener that refuses and as no opener at all
+// (a front end without a desktop).
+TEST_P(Buttons, ShowAndOpenWhatTheyShould) {
+    const ButtonCase& c = GetParam();
     config.spot_destination = SpotDestination{"spots.example", 7350};
     app::Station& s = start();
-    std::vector<std::string> opened;
-    s.set_document_opener([&](const std::string& target) {
-        opened.push_back(target);
-        return true;
-    });
-
-    prompt.answer_yes = false;
-    s.help_locator();
-    EXPECT_TRUE(opened.empty());
-
-    prompt.answer_yes = true;
-    s.help_locator();
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], "http://spots.example/callbook/gmap.php");
-    ASSERT_EQ(prompt.shown.size(), 2u);
-    EXPECT_EQ(prompt.shown[0].kind, "ask");
-    EXPECT_EQ(prompt.shown[0].text,
-              "Enter your QTH locator / grid square (six characters, like JM19HN, MN23AB...) "
-              "Would you like to calculate it using Google Maps?");
+    const std::string page = map_page("spots.example");
+    prompt.answer_yes = c.answer_yes;
+    const bool without_opener[] = {false, !c.desktop_opens};
+    for (const bool no_opener : without_opener) {
+        prompt.shown.clear();
+        std::vector<std::string> opened;
+        if (no_opener) {
+            s.set_document_opener(nullptr);
+        } else {
+            s.set_document_opener([&](const std::string& target) {
+                opened.push_back(target);
+                return c.desktop_opens;
+            });
+        }
+        (s.*handling_of(kButtonHandling, c.button).pressed)();
+        SCOPED_TRACE(no_opener ? "no opener" : "an opener");
+        expect_shown(c, prompt.shown, page, folder);
+        EXPECT_EQ(opened,
+                  no_opener ? std::vector<std::string>{} : expected_opened(c, page, folder));
+    }
+    EXPECT_EQ(s.data_folder(), folder);
 }
 
-using ResetButtons = StationFixture;
+INSTANTIATE_TEST_SUITE_P(Station, Buttons, ::testing::ValuesIn(kButtonCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ResetButtons, ResetDxAndSpotsKeepThePanes) {
+struct ResetButtons : StationFixture, ::testing::WithParamInterface<ResetCase> {};
+
+TEST_P(ResetButtons, EmptyWhatTheyResetAndKeepThePanes) {
+    const ResetCase& c = GetParam();
     write_config(config_text({{"MyStationId", "N0CALL"}, {"MyLocator", "JN58TD"}}));
     config.send_spots = false;
     app::Station& s = start();
@@ -173,64 +206,32 @@ TEST_F(ResetButtons, ResetDxAndSpotsKeepThePanes) {
     ASSERT_EQ(s.spots().spot_count(), 1);
     const std::string dx_pane = s.dx_pane().text();
     const std::string spots_pane = s.spots_pane().text();
-
-    s.reset_dx();
-    EXPECT_EQ(s.dx().best_dx_caption(), "...");
-    EXPECT_EQ(s.dx().best_dx_km(), 0);
-
     clock.set({2026, 12, 15, 11, 30, 0, 0});
-    s.reset_spots();
-    EXPECT_EQ(s.spots().spot_count(), 0);
-    EXPECT_EQ(s.spots().caption(), "");
-    EXPECT_EQ(s.spots().spots_since(), clock.now());
+
+    if (c.best_dx) {
+        s.reset_dx();
+        EXPECT_EQ(s.dx().best_dx_caption(), c.caption);
+        EXPECT_EQ(s.dx().best_dx_km(), 0);
+        EXPECT_EQ(s.spots().spot_count(), 1);
+    } else {
+        s.reset_spots();
+        EXPECT_EQ(s.spots().caption(), c.caption);
+        EXPECT_EQ(s.spots().spot_count(), 0);
+        EXPECT_EQ(s.spots().spots_since(), clock.now());
+        EXPECT_EQ(s.dx().best_dx_km(), 1200);
+    }
     EXPECT_EQ(s.dx_pane().text(), dx_pane);
     EXPECT_EQ(s.spots_pane().text(), spots_pane);
 
-    // The next station heard becomes the best, however near.
-    s.dx().track_dx(12, "NEAR1", "JN58TE");
-    EXPECT_EQ(s.dx().best_dx_km(), 12);
-}
-
-TEST_F(ResetButtons, ViewItHandsTheDataFolderToTheOpener) {
-    app::Station& s = start();
-    std::vector<std::string> opened;
-    s.set_document_opener([&](const std::string& target) {
-        opened.push_back(target);
-        return true;
-    });
-    s.view_trace();
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], folder);
-    EXPECT_EQ(s.data_folder(), folder);
-    EXPECT_TRUE(prompt.shown.empty());
-}
-
-// No browser or file manager took it (or the front end has no desktop): the message names
-// what to open by hand.
-TEST_F(ResetButtons, WhatCannotBeOpenedIsNamedInAMessage) {
-    config.spot_destination = SpotDestination{"spots.example", 7350};
-    app::Station& s = start();
-    prompt.answer_yes = true;
-    const std::string page_text =
-        "Quorvane cannot open the map page here. Open this address in your web browser: "
-        "http://spots.example/callbook/gmap.php";
-    const std::string folder_text =
-        "Quorvane cannot open the data folder here. Trace.txt and config.ini are in: " + folder;
-    for (const bool with_opener : {true, false}) {
-        prompt.shown.clear();
-        if (with_opener)
-            s.set_document_opener([](const std::string&) { return false; });
-        else
-            s.set_document_opener(nullptr);
-        s.help_locator();
-        s.view_trace();
-        ASSERT_EQ(prompt.shown.size(), 3u) << with_opener;
-        EXPECT_EQ(prompt.shown[1].kind, "inform");
-        EXPECT_EQ(prompt.shown[1].text, page_text);
-        EXPECT_EQ(prompt.shown[2].kind, "inform");
-        EXPECT_EQ(prompt.shown[2].text, folder_text);
+    if (c.best_dx) {
+        // The next station heard becomes the best, however near.
+        s.dx().track_dx(12, "NEAR1", "JN58TE");
+        EXPECT_EQ(s.dx().best_dx_km(), 12);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Station, ResetButtons, ::testing::ValuesIn(kResetCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quorvane::test

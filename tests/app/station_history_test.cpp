@@ -121,13 +121,11 @@ TEST_F(StationHistory, ABurstIsWrittenAsSoonAsManyReceptionsWait) {
 }
 
 TEST_F(StationHistory, StoppingWritesWhatCameInAtOnce) {
-    const quint16 port = free_tcp_port();
-    ASSERT_NE(port, 0);
     write_config(config_text({{"MyStationId", "OWN1"},
                               {"MyLocator", "JO62QM"},
                               {"MyQRG", "144.800"},
                               {"Server", "1"},
-                              {"IpPort", std::to_string(port)},
+                              {"IpPort", "0"},
                               {"MonitorOnStarup", "1"}}));
     config.history_timing.commit_interval_ms = 3600 * 1000;  // only the stop can write
     start_watched();
@@ -236,10 +234,9 @@ TEST_F(StationHistory, ReadOnlyHistoryIsToldOnceAtTheStartAndMonitoringGoesOn) {
     } unmount{view};
     ASSERT_EQ(::mount(nullptr, view.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr),
               0);
-    const quint16 port = free_tcp_port();
     config.history_file = view + "/history.sqlite";
     config.overrides.set(&Options::server, true);
-    config.overrides.set(&Options::port, std::to_string(port));
+    config.overrides.set(&Options::port, "0");
     config.overrides.set(&Options::monitor_on_startup, true);
     start_watched();
 

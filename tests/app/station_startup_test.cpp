@@ -7,6 +7,7 @@
 #include "app/captions.h"
 #include "app/station_fixture.h"
 #include "common/datetime.h"
+#include "support/app_version.h"
 
 namespace quorvane::test {
 namespace {
@@ -17,7 +18,7 @@ TEST_F(StationStartup, FirstRunCreatesConfigAndFillsTheFields) {
     app::Station& s = start();
 
     EXPECT_EQ(read_file(config_path), config_text());
-    EXPECT_EQ(s.title(), "Quorvane - V 1.6.5");
+    EXPECT_EQ(s.title(), "Quorvane - V " + app_version());
     const Options& o = s.options();
     EXPECT_EQ(o.ip_address, "127.0.0.1");
     EXPECT_EQ(o.port, "1448");
@@ -59,7 +60,7 @@ TEST_F(StationStartup, ServerOneGivesTheServerLayoutWithoutRewritingTheFile) {
     EXPECT_EQ(read_file(config_path), text);
     // The old trace is kept; the title is appended as the startup's last line.
     EXPECT_EQ(read_file(trace_path),
-              "old line\r\n" + trace_stamp(clock.now()) + "Quorvane - V 1.6.5\r\n");
+              "old line\r\n" + trace_stamp(clock.now()) + "Quorvane - V " + app_version() + "\r\n");
 }
 
 TEST_F(StationStartup, MissingKeysReadAsUnknownAndServerIsWrittenBack) {
@@ -147,11 +148,11 @@ TEST_F(StationStartup, MonitorOnStartupWithValidOwnStationStartsMonitoring) {
     // The automatic start's lines come before the title, which is the last line.
     const std::string trace = read_file(trace_path);
     const std::size_t start_line = trace.find("Start monitoring. Callsign=N0CALL Locator=JN58TD");
-    const std::size_t title_line = trace.find("Quorvane - V 1.6.5");
+    const std::size_t title_line = trace.find("Quorvane - V " + app_version());
     ASSERT_NE(start_line, std::string::npos) << trace;
     ASSERT_NE(title_line, std::string::npos) << trace;
     EXPECT_LT(start_line, title_line);
-    EXPECT_TRUE(trace.ends_with("Quorvane - V 1.6.5\r\n"));
+    EXPECT_TRUE(trace.ends_with("Quorvane - V " + app_version() + "\r\n"));
 
     s.monitor().toggle_monitoring();
     EXPECT_FALSE(s.monitor().monitoring());
@@ -237,9 +238,10 @@ TEST_F(StationStartup, ListenAddressOptionBindsTheServerModeWhenPresent) {
     EXPECT_EQ(with_key.options().listen_address, "127.0.0.1");
 }
 
+// The collector a build sends to unless configured with another (QUORVANE_SPOT_HOST).
 TEST_F(StationStartup, WithoutSpotHostTheBuildDefaultServes) {
     app::Station& s = start();
-    EXPECT_EQ(s.spot_destination().host, QUORVANE_TEST_SPOT_HOST);
+    EXPECT_EQ(s.spot_destination().host, "kestory.example");
     EXPECT_EQ(s.spot_destination().port, 7350);
 }
 

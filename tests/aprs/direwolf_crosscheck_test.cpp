@@ -196,6 +196,29 @@ bool mic_e_longitude_outside_encoding(std::string_view payload) {
     return degrees < 38 || degrees > 127 || minutes < 38 || minutes > 97;
 }
 
+// Where the position field of a position report begins: after the DTI, and after the
+// timestamp of "/" and "@"; npos for other reports.
+std::size_t position_field_start(std::string_view payload) {
+    const char dti = payload.empty() ? '\0' : payload[0];
+    if (dti == '!' || dti == '=')
+        return 1;
+    if (dti == '/' || dti == '@')
+        return 8;
+    return std::string_view::npos;
+}
+
+// A field of neither layout: its first character is no digit (uncompressed) and no symbol table
+// id ("/", "\\", "A" to "Z", "a" to "j": compressed).
+bool field_of_no_layout(std::string_view payload) {
+    const std::size_t start = position_field_start(payload);
+    if (start == std::string_view::npos || start >= payload.size())
+        return false;
+    const char c = payload[start];
+    const bool digit = c >= '0' && c <= '9';
+    const bool table = c == '/' || c == '\\' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'j');
+    return !digit && !table;
+}
+
 bool off_the_globe(const LatLon& p) {
     return std::fabs(p.latitude) > 90.0 || std::fabs(p.longitude) > 180.0;
 }
@@ -218,7 +241,7 @@ std::string only_dire_wolf_class(const ParsedPacket& packet, PositionRefusal our
                                    "0123456789ABCDEFGHIJKLPQRSTUVWXYZ") != std::string::npos;
     if (mic_e_foreign)
         return "Mic-E destination character not in the digit table";
-    if (ours == PositionRefusal::kLayoutUnknown) {
+    if (ours == PositionRefusal::kLayoutUnknown && field_of_no_layout(payload)) {
         return "refused on purpose: field begins with neither digit nor table id";
     }
     if (ours == PositionRefusal::kOffTheGlobe && off_the_globe(theirs)) {

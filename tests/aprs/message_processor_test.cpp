@@ -15,6 +15,7 @@
 #include "log/pane.h"
 #include "log/trace.h"
 #include "settings/settings.h"
+#include "support/app_version.h"
 #include "support/recording_sink.h"
 #include "support/temp_dir.h"
 
@@ -105,7 +106,8 @@ TEST_F(ProcessMessage, WorkedExampleDigipeatedPacketGoesToTheDigipeater) {
     EXPECT_NE(config().find("N0CALL=FN39XB\r\n"), std::string::npos);
     EXPECT_EQ(tracker.find_station("DIGI1-3"), 0);
     EXPECT_EQ(tracker.best_dx_km(), 460);
-    EXPECT_EQ(sink.datagrams, Lines{"APRS|MYCALL|IN80DK|144800|DIGI1-3|IN52PE|1.6.5"});
+    EXPECT_EQ(sink.datagrams,
+              Lines{"APRS|MYCALL|IN80DK|144800|DIGI1-3|IN52PE|" + quorvane::test::app_version()});
 }
 
 TEST_F(ProcessMessage, TraceFileGetsTheSameLinesWhenTracingIsOn) {

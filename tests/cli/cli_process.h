@@ -32,4 +32,29 @@ Finished run_program(const QString& program, const QStringList& arguments,
 // Reads what a running process wrote so far to `out` and `err`.
 void collect(QProcess& process, std::string& out, std::string& err);
 
+// An X server of the test's own (Xvfb) for a window program under the real X11 platform.
+class VirtualDisplay {
+  public:
+    VirtualDisplay() = default;
+    ~VirtualDisplay();
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    // Starts it; false when Xvfb is not here or did not come up.
+    bool start();
+    // ":N", for DISPLAY.
+    const QString& name() const { return name_; }
+    // Ends it, as a logout or a crashed X server does; true when it ended.
+    bool end();
+
+  private:
+    QProcess server_;
+    QString name_;
+};
+
+// The port a monitor started in server mode on port 0 says it listens on, read as it comes; 0
+// when it ends or `timeout_ms` passes first.
+quint16 wait_for_told_port(QProcess& process, std::string& out, std::string& err,
+                           int timeout_ms = 20000);
+
 }  // namespace quorvane::test

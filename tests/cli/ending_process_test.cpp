@@ -168,7 +168,9 @@ struct EndedProgram : ::testing::Test {
         ASSERT_NE(again, nullptr);
         again->write((kHeard + kHeardLater).c_str());
         EXPECT_EQ(spots(1), std::vector<std::string>{"DL3CCC"});
-        run_for(300);
+        // The new station was heard last: a spot of the others would have come before its own
+        // (loopback keeps the order), and nothing comes after it.
+        run_pending_events();
         EXPECT_FALSE(spot_service.hasPendingDatagrams());
         ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
         EXPECT_TRUE(process.waitForFinished(20000));
@@ -207,28 +209,17 @@ TEST_F(EndedProgram, WindowWritesEverythingHeldWhenItsDisplayGoesAway) {
 #ifndef QUORVANE_WINDOW_PROGRAM
     GTEST_SKIP() << "the window is not built";
 #else
-    QProcess display;
-    display.start(QStringLiteral("Xvfb"),
-                  {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
-    if (!display.waitForStarted(10000))
+    VirtualDisplay display;
+    if (!display.start())
         GTEST_SKIP() << "no Xvfb here (scripts/install-deps.sh installs it)";
-    std::string number;
-    ASSERT_TRUE(wait_for(
-        [&] {
-            number += display.readAllStandardOutput().toStdString();
-            return number.find('\n') != std::string::npos;
-        },
-        20000));
-    number = number.substr(0, number.find('\n'));
     QProcessEnvironment environment = this->environment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(":" + number));
+    environment.insert(QStringLiteral("DISPLAY"), display.name());
     // Qt's xcb platform leaves a small leak of libdbus behind at every exit.
     environment.insert(QStringLiteral("LSAN_OPTIONS"),
                        QStringLiteral("suppressions=" QUORVANE_XCB_LEAKS_FILE));
     hear_end_and_restart(Program::kWindow, environment, [&] {
-        display.terminate();
-        ASSERT_TRUE(display.waitForFinished(10000));
+        ASSERT_TRUE(display.end());
         ASSERT_TRUE(process.waitForFinished(20000));
         collect(process, out, err);
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << err;

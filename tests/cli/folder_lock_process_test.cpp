@@ -7,6 +7,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QSysInfo>
 
 #include <filesystem>
@@ -41,10 +42,8 @@ struct FolderLockProcess : ::testing::Test {
     }
     // A monitor in server mode that has taken the folder and is listening.
     void start_monitor(QProcess& process) {
-        const quint16 port = free_tcp_port();
-        ASSERT_NE(port, 0);
         process.start(cli_program(), {"monitor", "--data-dir", QString::fromStdString(folder),
-                                      "--server", "--port", QString::number(port)});
+                                      "--server", "--port", "0"});
         ASSERT_TRUE(process.waitForStarted(10000));
         std::string started;
         ASSERT_TRUE(wait_for(
@@ -60,8 +59,8 @@ struct FolderLockProcess : ::testing::Test {
                QSysInfo::machineHostName().toStdString();
     }
     Finished second_monitor() {
-        return run_cli({"monitor", "--data-dir", QString::fromStdString(folder), "--server",
-                        "--port", QString::number(free_tcp_port())});
+        return run_cli(
+            {"monitor", "--data-dir", QString::fromStdString(folder), "--server", "--port", "0"});
     }
     Finished replay() {
         return run_cli({"replay", "--quiet", "--data-dir", QString::fromStdString(folder), "-"},
@@ -176,6 +175,69 @@ TEST_F(FolderLockProcess, ReadOnlyFolderStillKeepsASecondMonitorOut) {
 }
 
 #ifdef QUORVANE_WINDOW_PROGRAM
+// What xdotool printed for `arguments` on `display`, with its exit code (-1 when it did not end
+// in time).
+struct XdotoolRun {
+    int exit_code = -1;
+    std::string out;
+};
+
+XdotoolRun xdotool(const QString& display, const QStringList& arguments) {
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    run.setProcessEnvironment(environment);
+    run.start(QStringLiteral("xdotool"), arguments);
+    XdotoolRun result;
+    if (!run.waitForFinished(20000)) {
+        run.kill();
+        run.waitForFinished(5000);
+        return result;
+    }
+    result.exit_code = run.exitCode();
+    result.out = run.readAllStandardOutput().trimmed().toStdString();
+    return result;
+}
+
+// The window on a folder a monitor holds: a message box says so, and once it is read the window
+// ends with status 2, without having opened its main window. Under Xvfb, where the test can
+// press the box's button.
+TEST_F(FolderLockProcess, WindowOnAHeldFolderSaysSoAndEndsWithStatusTwo) {
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "no xdotool here (scripts/install-deps.sh installs it)";
+    VirtualDisplay display;
+    if (!display.start())
+        GTEST_SKIP() << "no Xvfb here (scripts/install-deps.sh installs it)";
+    start_monitor(holder);
+
+    QProcess window;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), display.name());
+    // Qt's xcb platform leaves a small leak of libdbus behind at every exit.
+    environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                       QStringLiteral("suppressions=" QUORVANE_XCB_LEAKS_FILE));
+    window.setProcessEnvironment(environment);
+    window.start(QStringLiteral(QUORVANE_WINDOW_PROGRAM),
+                 {"--data-dir", QString::fromStdString(folder)});
+    ASSERT_TRUE(window.waitForStarted(10000));
+
+    // The box bears the program's name; the main window would bear its version too.
+    const XdotoolRun box =
+        xdotool(display.name(), {"search", "--sync", "--onlyvisible", "--name", "^Quorvane$"});
+    ASSERT_EQ(box.exit_code, 0) << "no message box came up";
+    EXPECT_EQ(window.state(), QProcess::Running) << "it ended before the message was read";
+    EXPECT_EQ(xdotool(display.name(), {"search", "--onlyvisible", "--name", "^Quorvane - "}).out,
+              "")
+        << "the main window opened";
+    xdotool(display.name(), {"key", "--window", QString::fromStdString(box.out), "Return"});
+    ASSERT_TRUE(window.waitForFinished(20000)) << "still running after the message was read";
+    EXPECT_EQ(window.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(window.exitCode(), 2) << window.readAllStandardError().toStdString();
+    EXPECT_EQ(holder.state(), QProcess::Running);
+    EXPECT_TRUE(std::filesystem::exists(lock_path));
+}
+
 TEST_F(FolderLockProcess, OpenWindowKeepsTheMonitorFromStarting) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

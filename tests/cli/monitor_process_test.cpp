@@ -22,6 +22,7 @@
 #include "history/history.h"
 #include "kiss/ax25_builder.h"
 #include "link/pty_tnc.h"
+#include "support/app_version.h"
 #include "support/event_loop.h"
 #include "support/temp_dir.h"
 
@@ -86,10 +87,10 @@ struct MonitorProcess : ::testing::Test {
 TEST_F(MonitorProcess, DeviceLogsInSendsADxPacketAndTheSpotArrives) {
     QUdpSocket collector;
     ASSERT_TRUE(collector.bind(QHostAddress::LocalHost, 0));
-    const quint16 port = free_tcp_port();
-    ASSERT_NE(port, 0);
-    start({"--server", "--port", QString::number(port), "--spot-host",
+    start({"--server", "--port", "0", "--spot-host",
            "127.0.0.1:" + QString::number(collector.localPort())});
+    const quint16 port = wait_for_told_port(process, out, err);
+    ASSERT_NE(port, 0) << out << err;
 
     QTcpSocket device;
     log_in_device(device, port);
@@ -99,7 +100,7 @@ TEST_F(MonitorProcess, DeviceLogsInSendsADxPacketAndTheSpotArrives) {
     device.write("DL1AAA>APRS,WIDE1-1:!4903.50N/07201.75W-Test\r\n");
     ASSERT_TRUE(wait_for([&] { return collector.hasPendingDatagrams(); }, 10000));
     EXPECT_EQ(collector.receiveDatagram().data().toStdString(),
-              "APRS|OWN1|JN58TD|144800|DL1AAA|FN39XB|1.6.5");
+              "APRS|OWN1|JN58TD|144800|DL1AAA|FN39XB|" + app_version());
 
     terminate();
     if (HasFatalFailure())
@@ -148,7 +149,7 @@ TEST_F(MonitorProcess, KissSerialTncIsReadAndOpenedAgainAfterBeingUnplugged) {
     ASSERT_TRUE(heard("DL1AAA>APRS,WIDE1-1", "!4903.50N/07201.75W-Test"));
     ASSERT_TRUE(wait_for([&] { return collector.hasPendingDatagrams(); }, 10000)) << out;
     EXPECT_EQ(collector.receiveDatagram().data().toStdString(),
-              "APRS|OWN1|JN58TD|144800|DL1AAA|FN39XB|1.6.5");
+              "APRS|OWN1|JN58TD|144800|DL1AAA|FN39XB|" + app_version());
 
     tnc.unplug();
     ASSERT_TRUE(output_has("raw: ** Retrying connection in 1 minute\n")) << out;
@@ -158,7 +159,7 @@ TEST_F(MonitorProcess, KissSerialTncIsReadAndOpenedAgainAfterBeingUnplugged) {
     ASSERT_TRUE(heard("DL3CCC>APRS", "!4903.50N/07201.75W-Direct"));
     ASSERT_TRUE(wait_for([&] { return collector.hasPendingDatagrams(); }, 10000)) << out;
     EXPECT_EQ(collector.receiveDatagram().data().toStdString(),
-              "APRS|OWN1|JN58TD|144800|DL3CCC|FN39XB|1.6.5");
+              "APRS|OWN1|JN58TD|144800|DL3CCC|FN39XB|" + app_version());
 
     terminate();
     if (HasFatalFailure())
@@ -178,9 +179,9 @@ TEST_F(MonitorProcess, SigtermWritesEveryReceptionHeardBeforeItIntoTheHistory) {
     environment.insert(QStringLiteral("QUORVANE_TEST_TIMING"),
                        QStringLiteral("history_commit_ms=3600000"));
     process.setProcessEnvironment(environment);
-    const quint16 port = free_tcp_port();
-    ASSERT_NE(port, 0);
-    start({"--server", "--port", QString::number(port), "--spot-host", "127.0.0.1:9"});
+    start({"--server", "--port", "0", "--spot-host", "127.0.0.1:9"});
+    const quint16 port = wait_for_told_port(process, out, err);
+    ASSERT_NE(port, 0) << out << err;
 
     QTcpSocket device;
     log_in_device(device, port);
@@ -289,18 +290,19 @@ TEST_F(MonitorProcess, ADashboardThatCannotServeRefusesTheStart) {
 TEST_F(MonitorProcess, HttpListenServesTheDashboardOnThePortItTells) {
     ASSERT_TRUE(write_file(folder + "/config.ini", kOwnConfig + "HttpListen=127.0.0.1:0\r\n"));
     start({"--server", "--port", "0", "--spot-host", "127.0.0.1:9"});
-    std::smatch http, server;
+    const quint16 server_port = wait_for_told_port(process, out, err);
+    ASSERT_NE(server_port, 0) << err;
+    std::smatch http;
     ASSERT_TRUE(wait_for(
         [&] {
             collect(process, out, err);
             return std::regex_search(err, http,
-                                     std::regex("dashboard on http://127\\.0\\.0\\.1:(\\d+)/")) &&
-                   std::regex_search(err, server, std::regex("APRS server listens on port (\\d+)"));
+                                     std::regex("dashboard on http://127\\.0\\.0\\.1:(\\d+)/"));
         },
         10000))
         << err;
     QTcpSocket device;
-    log_in_device(device, static_cast<quint16>(std::stoi(server[1])));
+    log_in_device(device, server_port);
     QTcpSocket browser;
     browser.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(std::stoi(http[1])));
     ASSERT_TRUE(browser.waitForConnected(5000));

@@ -17,6 +17,7 @@
 #include "cli/cli_process.h"
 #include "common/rounding.h"
 #include "dx/locator.h"
+#include "support/app_version.h"
 #include "support/temp_dir.h"
 
 namespace quorvane::test {
@@ -97,10 +98,12 @@ TEST_F(ReplayProcess, StampedLogGivesTraceAndSpotsInOrderAndSavesOnce) {
     const std::string km = km_text();
     const std::string spot =
         "to KESTORY: OMID=OWN1,OMLOC=JN58TD,QRG=144800,TXID=DL1AAA,"
-        "TXLOC=FN39XB,VER=1.6.5\n";
+        "TXLOC=FN39XB,VER=" +
+        app_version() + "\n";
     expect_in_order(
         run.out,
-        {"Quorvane - V 1.6.5\n", "15/12/2026 10:00:00.000     > From:DL1AAA Rpt= DTI=!\n",
+        {"Quorvane - V " + app_version() + "\n",
+         "15/12/2026 10:00:00.000     > From:DL1AAA Rpt= DTI=!\n",
          "15/12/2026 10:00:00.000       > Loc=FN39XB\n",
          "15/12/2026 10:00:00.000       > RcvdStation=DL1AAA LocRcvdStation=FN39XB Km=" + km + "\n",
          "15/12/2026 10:00:00.000     Sending spot 1 " + spot,
@@ -174,7 +177,7 @@ TEST_F(ReplayProcess, SendSpotsSendsTheDatagramsToTheSpotHost) {
         while (collector.hasPendingDatagrams())
             datagrams.push_back(collector.receiveDatagram().data().toStdString());
     }
-    const std::string spot = "APRS|OWN1|JN58TD|144800|DL1AAA|FN39XB|1.6.5";
+    const std::string spot = "APRS|OWN1|JN58TD|144800|DL1AAA|FN39XB|" + app_version();
     EXPECT_EQ(datagrams, (std::vector<std::string>{spot, spot}));
 }
 
@@ -213,7 +216,8 @@ TEST_F(ReplayProcess, CommandLineMistakesEndWithStatusTwo) {
 TEST_F(ReplayProcess, HelpAndVersionInGnuForm) {
     const Finished version = run_cli({"--version"});
     EXPECT_EQ(version.exit_code, 0);
-    EXPECT_TRUE(version.out.starts_with("quorvane-cli (Quorvane) 1.6.5\nCopyright (C) "))
+    EXPECT_TRUE(
+        version.out.starts_with("quorvane-cli (Quorvane) " + app_version() + "\nCopyright (C) "))
         << version.out;
     EXPECT_NE(version.out.find("\nLicense GPLv3+: GNU GPL version 3 or later"), std::string::npos);
     const Finished help = run_cli({"replay", "--help"});

@@ -8,16 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "common/version.h"
+#include "support/app_version.h"
 #include "support/recording_sink.h"
 #include "support/trace_record.h"
 
 namespace quorvane::dx {
 namespace {
 
+using test::app_version;
 using test::RecordingSink;
-
-const std::string kVersion(kAppVersion);
 
 struct SpotSenderFixture : ::testing::Test {
     ManualClock clock{{2026, 12, 15, 9, 0, 0, 0}};
@@ -52,10 +51,10 @@ TEST_F(SpotSenderFixture, FirstSpotCountsTracesSendsAndShows) {
     EXPECT_EQ(traces, std::vector<std::string>{
                           "    Sending spot 1 to KESTORY: OMID=OWNCALL,OMLOC=JM19HN,QRG=144800,"
                           "TXID=HEARD,TXLOC=JN03AA,VER=" +
-                          kVersion});
+                          app_version()});
     EXPECT_EQ(sink.calls,
               (std::vector<std::string>{
-                  "close", "send APRS|OWNCALL|JM19HN|144800|HEARD|JN03AA|" + kVersion}));
+                  "close", "send APRS|OWNCALL|JM19HN|144800|HEARD|JN03AA|" + app_version()}));
     // 1027 km * 0.621 = 637.767 miles, shown as 637.
     EXPECT_EQ(spots_pane.text(),
               "\r\n15/Dec/2026 09:05:07 - HEARD in JN03AA. 1027 km. (637 miles) away from JM19HN");
@@ -67,7 +66,7 @@ TEST_F(SpotSenderFixture, OwnFieldsGoOutExactlyAsTheyAreHeld) {
     options.qrg = "";
     sender.send_spot("HEARD-3", "JN03AA", 500);
     ASSERT_EQ(sink.calls.size(), 2u);
-    EXPECT_EQ(sink.calls[1], "send APRS|ow1n-9|jm19|0|HEARD-3|JN03AA|" + kVersion);
+    EXPECT_EQ(sink.calls[1], "send APRS|ow1n-9|jm19|0|HEARD-3|JN03AA|" + app_version());
 }
 
 TEST(QrgText, IsTheFieldInKilohertzAsTheShortestText) {

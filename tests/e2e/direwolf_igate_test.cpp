@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "e2e/direwolf_run.h"
+#include "support/app_version.h"
 #include "support/event_loop.h"
 
 namespace quorvane::test {
@@ -38,6 +39,8 @@ constexpr int kAfterLoginMs = 8000;
 constexpr int kLoginTimeoutMs = 15000;
 // The whole run, waits and stops included, ends within this time, whatever goes wrong.
 constexpr int kRunBudgetMs = 45000;
+// Dire Wolf must be given the server's port: ports tried when others take them first.
+constexpr int kPortAttempts = 5;
 
 std::string direwolf_config(quint16 port, bool transmits) {
     std::string config = direwolf_audio_config(kIgateCall);
@@ -63,6 +66,40 @@ class DireWolfIgate : public DireWolfRun, public ::testing::WithParamInterface<I
     bool wait_for_output(const std::string& part, int timeout_ms) {
         return DireWolfRun::wait_for_output(part, 1, timeout_ms);
     }
+    // quorvane-cli's server, and Dire Wolf logged into it. Dire Wolf takes IGSERVER ports from
+    // 1024 to 49151 only, so the test picks the port, and picks another when a program took it
+    // first (quorvane-cli then cannot listen, says so and ends).
+    void start_logged_in(const IgateKind& kind) {
+        const std::string started = "raw: Starting server. Waiting for connections.\n";
+        const std::string login = "raw: user " + kIgateCall + " pass ***** vers Dire-Wolf";
+        for (int attempt = 1;; ++attempt) {
+            const quint16 port = free_tcp_port_below(49152);
+            ASSERT_NE(port, 0);
+            cli_out.clear();
+            cli_err.clear();
+            ASSERT_NO_FATAL_FAILURE(
+                start_cli({"monitor", "--server", "--port", QString::number(port)}));
+            ASSERT_TRUE(wait_for_output(started, kStartTimeoutMs)) << cli_out << cli_err;
+            if (cli.state() != QProcess::NotRunning) {
+                ASSERT_NO_FATAL_FAILURE(start_direwolf(direwolf_config(port, kind.transmits)));
+                wait_until(
+                    [&] {
+                        return cli_out.find(login) != std::string::npos ||
+                               cli.state() == QProcess::NotRunning;
+                    },
+                    kLoginTimeoutMs);
+                if (cli_out.find(login) != std::string::npos)
+                    return;
+            }
+            ASSERT_TRUE(cli.state() == QProcess::NotRunning ||
+                        cli.waitForFinished(within_budget(kStopTimeoutMs)))
+                << "no login: " << cli_out << cli_err << direwolf_out;
+            poll();
+            ASSERT_NE(cli_err.find("Error 10048 - Address in use"), std::string::npos) << cli_err;
+            ASSERT_LT(attempt, kPortAttempts) << cli_err;
+            stop(direwolf);
+        }
+    }
     // Dire Wolf leaves when its audio ends; Quorvane then listens again until SIGTERM.
     void stop_both() {
         end_direwolf();
@@ -75,16 +112,7 @@ class DireWolfIgate : public DireWolfRun, public ::testing::WithParamInterface<I
 
 TEST_P(DireWolfIgate, SpotsExactlyTheFarStationsHeardDirectly) {
     const IgateKind& kind = GetParam();
-    // Dire Wolf takes IGSERVER ports from 1024 to 49151 only.
-    const quint16 port = free_tcp_port_below(49152);
-    ASSERT_NE(port, 0);
-    start_cli({"monitor", "--server", "--port", QString::number(port)});
-    ASSERT_TRUE(
-        wait_for_output("raw: Starting server. Waiting for connections.\n", kStartTimeoutMs))
-        << cli_out << cli_err;
-    start_direwolf(direwolf_config(port, kind.transmits));
-    const std::string login = "raw: user " + kIgateCall + " pass ***** vers Dire-Wolf";
-    ASSERT_TRUE(wait_for_output(login, kLoginTimeoutMs)) << cli_out << cli_err << direwolf_out;
+    ASSERT_NO_FATAL_FAILURE(start_logged_in(kind));
     run_for(kAfterLoginMs);
     play(kHeard);
     ASSERT_TRUE(wait_for_output(kStatusReception, kForwardTimeoutMs)) << cli_out << direwolf_out;
@@ -97,7 +125,8 @@ TEST_P(DireWolfIgate, SpotsExactlyTheFarStationsHeardDirectly) {
     }
     EXPECT_EQ(count_of(cli_out, kStatusReception), 1U) << cli_out;
     // Dire Wolf logs what the server says to it.
-    EXPECT_NE(direwolf_out.find("[ig] # Quorvane 1.6.5\n"), std::string::npos) << direwolf_out;
+    EXPECT_NE(direwolf_out.find("[ig] # Quorvane " + app_version() + "\n"), std::string::npos)
+        << direwolf_out;
     EXPECT_NE(direwolf_out.find("[ig] # logresp " + kIgateCall + " verified\n"), std::string::npos)
         << direwolf_out;
 }

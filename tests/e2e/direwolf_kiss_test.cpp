@@ -33,6 +33,8 @@ const std::string kSpotAfterRestart = spot("G4ABC", "IO91WM");
 constexpr int kRunBudgetMs = 60000;
 // The monitor's wait before it connects again, shortened for the test.
 constexpr int kRetryMs = 500;
+// Dire Wolf must be given its KISS port: ports tried when others take them first.
+constexpr int kPortAttempts = 5;
 
 std::string direwolf_config(quint16 kiss_port) {
     return direwolf_audio_config(kOwnCall + "-10") + "AGWPORT 0\n" +  // the KISS port only
@@ -47,22 +49,36 @@ class DireWolfKiss : public DireWolfRun {
         DireWolfRun::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // Dire Wolf refuses a KISS port above 49151; below 32768 the port also lies outside the
-        // kernel's range for the local ports of connections.
-        kiss_port = free_tcp_port_below(32768);
-        ASSERT_NE(kiss_port, 0);
         ASSERT_TRUE(
             write_file(folder + "/config.ini",
                        "[OPTIONS]\r\nServer=0\r\n[STATIONS]\r\nF5DIG=" + kFarDigiLocator + "\r\n"));
     }
 
-    void start_direwolf() {
-        DireWolfRun::start_direwolf(direwolf_config(kiss_port));
-        const std::string ready =
-            "Ready to accept KISS TCP client application 0 on port " + std::to_string(kiss_port);
-        ASSERT_TRUE(wait_until([&] { return direwolf_out.find(ready) != std::string::npos; },
-                               kStartTimeoutMs))
-            << direwolf_out;
+    // Dire Wolf listening on the KISS port. Dire Wolf refuses a port above 49151, and below
+    // 32768 the port also lies outside the kernel's range for the local ports of connections:
+    // the test picks one, and at the first start picks another when a program took it first.
+    void start_direwolf(bool may_move_port) {
+        for (int attempt = 1;; ++attempt) {
+            if (kiss_port == 0)
+                kiss_port = free_tcp_port_below(32768);
+            ASSERT_NE(kiss_port, 0);
+            DireWolfRun::start_direwolf(direwolf_config(kiss_port));
+            const std::string ready = "Ready to accept KISS TCP client application 0 on port " +
+                                      std::to_string(kiss_port);
+            const std::string taken = "Bind failed";
+            ASSERT_TRUE(wait_until(
+                [&] {
+                    return direwolf_out.find(ready) != std::string::npos ||
+                           direwolf_out.find(taken) != std::string::npos;
+                },
+                kStartTimeoutMs))
+                << direwolf_out;
+            if (direwolf_out.find(ready) != std::string::npos)
+                return;
+            ASSERT_TRUE(may_move_port && attempt < kPortAttempts) << direwolf_out;
+            stop(direwolf);
+            kiss_port = 0;
+        }
     }
     void start_cli() {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -75,7 +91,7 @@ class DireWolfKiss : public DireWolfRun {
 };
 
 TEST_F(DireWolfKiss, SpotsExactlyTheFarStationsHeardDirectlyAndComesBackAfterARestart) {
-    start_direwolf();
+    ASSERT_NO_FATAL_FAILURE(start_direwolf(true));
     start_cli();
     const std::string connected = "raw: Connected to the KISS TNC.\n";
     ASSERT_TRUE(wait_for_output(connected, 1, kStartTimeoutMs)) << cli_out << cli_err;
@@ -100,7 +116,7 @@ TEST_F(DireWolfKiss, SpotsExactlyTheFarStationsHeardDirectlyAndComesBackAfterARe
         wait_for_output("raw: The KISS TNC closed the connection. Retry connection in 1 minute.\n",
                         1, kStopTimeoutMs))
         << cli_out;
-    start_direwolf();
+    ASSERT_NO_FATAL_FAILURE(start_direwolf(false));  // the monitor reaches it on the same port
     ASSERT_TRUE(wait_for_output(connected, 2, kStartTimeoutMs + kRetryMs)) << cli_out << cli_err;
     play({kHeardAfterRestart});
     ASSERT_TRUE(

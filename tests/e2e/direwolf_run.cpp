@@ -10,12 +10,14 @@
 
 #include "cli/cli_process.h"
 #include "e2e/packet_audio.h"
+#include "support/app_version.h"
 #include "support/event_loop.h"
 
 namespace quorvane::test {
 
 std::string spot(const std::string& call, const std::string& locator) {
-    return "APRS|" + kOwnCall + "|" + kOwnLocator + "|144800|" + call + "|" + locator + "|1.6.5";
+    return "APRS|" + kOwnCall + "|" + kOwnLocator + "|144800|" + call + "|" + locator + "|" +
+           app_version();
 }
 
 std::vector<std::string> heard_with(const std::vector<std::string>& more) {

@@ -13,9 +13,10 @@
 
 #include "cli/cli_process.h"
 #include "common/callsign.h"
-#include "common/version.h"
 #include "link/link_timing.h"
 #include "settings/settings.h"
+#include "support/app_version.h"
+#include "support/told_port.h"
 
 namespace quorvane::test {
 
@@ -32,7 +33,7 @@ std::string dx_packet(std::string_view callsign) {
 
 std::string dx_datagram(std::string_view callsign) {
     return "APRS|" + std::string(kOwnCallsign) + "|" + std::string(kOwnLocator) + "|144800|" +
-           std::string(callsign) + "|" + std::string(kDxLocator) + "|" + std::string(kAppVersion);
+           std::string(callsign) + "|" + std::string(kDxLocator) + "|" + app_version();
 }
 
 long process_memory_kb(qint64 pid, std::string_view field) {
@@ -62,8 +63,9 @@ FaultStation::~FaultStation() {
 }
 
 void FaultStation::start(const QStringList& arguments, bool quiet_output) {
-    port_ = free_tcp_port();
-    run(QStringList{"--server", "--port", QString::number(port_)} + arguments, quiet_output);
+    run(QStringList{"--server", "--port", "0"} + arguments, quiet_output);
+    wait_for([&] { return told_server_port(output()) != 0 || !alive(); }, 20000);
+    port_ = told_server_port(output());
 }
 
 void FaultStation::start_client(quint16 server_port, const QStringList& arguments,

@@ -42,10 +42,12 @@ class FaultStation {
 
     const std::string& folder() const { return folder_; }
     std::string config_path() const { return folder_ + "/config.ini"; }
+    // The port the server mode listens on; 0 when the program did not tell one.
     quint16 port() const { return port_; }
 
-    // Starts monitoring in server mode on a free port, spots to the collector, unless
-    // `arguments` say otherwise. `quiet_output` sends standard output nowhere (long runs).
+    // Starts monitoring in server mode on a free port that it takes and tells (port() then),
+    // spots to the collector, unless `arguments` say otherwise. `quiet_output` sends standard
+    // output nowhere (long runs).
     void start(const QStringList& arguments = {}, bool quiet_output = false);
     // Starts monitoring in client mode against an APRS-IS server on 127.0.0.1:`server_port`.
     void start_client(quint16 server_port, const QStringList& arguments = {},

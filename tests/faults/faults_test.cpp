@@ -2,6 +2,7 @@
 // makes one fault happen while the program runs, and checks that it keeps running and keeps
 // what it promises.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -71,6 +72,57 @@ int descriptor_copy(qint64 pid, int descriptor) {
     errno = saved;
     return copy;
 }
+
+// Sees the program try to save config.ini and be refused: the temporary file it writes beside
+// config.ini is made and, when the write fails, removed again, without a rename over config.ini.
+class RefusedSaves {
+  public:
+    explicit RefusedSaves(const std::string& folder)
+        : descriptor_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (descriptor_ >= 0)
+            ::inotify_add_watch(descriptor_, folder.c_str(), IN_CREATE | IN_DELETE | IN_MOVED_FROM);
+    }
+    ~RefusedSaves() {
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+    }
+    // Waits for the next refused save.
+    bool next(int timeout_ms = 10000) {
+        const int before = refused_;
+        return wait_for(
+            [&] {
+                read_events();
+                return refused_ > before;
+            },
+            timeout_ms);
+    }
+
+  private:
+    void read_events() {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(descriptor_, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                take(event->mask, event->len ? std::string(event->name) : std::string());
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+    }
+    void take(std::uint32_t mask, const std::string& name) {
+        if (!name.starts_with("config.ini."))
+            return;
+        if (mask & IN_CREATE)
+            made_.insert(name);
+        if ((mask & IN_DELETE) && made_.erase(name) > 0)
+            ++refused_;
+        if (mask & IN_MOVED_FROM)
+            made_.erase(name);  // renamed over config.ini: saved
+    }
+
+    int descriptor_;
+    std::set<std::string> made_;
+    int refused_ = 0;
+};
 
 struct Faults : ::testing::Test {
     FaultStation station;
@@ -220,19 +272,23 @@ TEST_F(Faults, HistoryOnADiskThatFillsUpIsToldOnceAndMonitoringGoesOn) {
 }
 
 // A file-size limit (ulimit -f, or LimitFSIZE= of a service) smaller than config.ini is about
-// to become: the write is refused, the program goes on.
+// to become: the write is refused, the program goes on, and so is the last save at the stop.
 TEST_F(Faults, FileSizeLimitForConfigKeepsTheOldFileWhole) {
     const std::string before = read_file(station.config_path());
     station.set_child_setup([limit = before.size() + 8] {
         const rlimit size{limit, limit};
         ::setrlimit(RLIMIT_FSIZE, &size);
     });
+    RefusedSaves refused(station.folder());
     start_with_device();
     station.send(device, dx_packet("ZZ5AAA"));
     EXPECT_TRUE(station.spot_arrives("ZZ5AAA")) << station.output();
-    EXPECT_TRUE(station.alive()) << station.output();
+    ASSERT_TRUE(refused.next()) << "no save of the learned station was tried";
     EXPECT_EQ(read_file(station.config_path()), before);
+    station.send(device, dx_packet("ZZ5AAB"));
+    EXPECT_TRUE(station.spot_arrives("ZZ5AAB")) << "not going on after a refused save";
     expect_clean_stop();
+    EXPECT_EQ(read_file(station.config_path()), before);
 }
 
 // The dx and spotted columns of the first row of `callsign` in an exported history.
@@ -348,21 +404,29 @@ TEST_F(Faults, DeviceThatSendsNothingIsLetGoAndTheNextGetsIn) {
     expect_clean_stop();
 }
 
-// The unfinished line is handed on alone, never glued to the next device's first line.
+// The unfinished line is handed on alone, never glued to the next device's first line: a whole
+// packet without its line end is parsed as it is, and the next device's login still reads.
 TEST_F(Faults, DeviceClosingMidLineLeavesNothingBehindForTheNext) {
+    write_file(station.config_path(), fault_config(true));
     start_with_device();
-    const std::string whole = dx_packet("ZZ8AAA");
-    station.send(device, whole.substr(0, 27));
+    std::string unended = dx_packet("ZZ8AAA");
+    unended.resize(unended.size() - 2);  // without its CR LF
+    station.send(device, unended);
     device.waitForBytesWritten(1000);
     device.disconnectFromHost();
     ASSERT_TRUE(
         wait_for([&] { return device.state() == QAbstractSocket::UnconnectedState; }, 5000));
     QTcpSocket next;
     ASSERT_TRUE(station.connect_device(next, "N0CALL-9")) << station.output();
+    EXPECT_TRUE(station.spot_arrives("ZZ8AAA")) << station.output();
     station.send(next, dx_packet("ZZ8AAB"));
     EXPECT_TRUE(station.spot_arrives("ZZ8AAB"));
-    EXPECT_FALSE(station.spot_arrives("ZZ8AAA", 500));
     expect_clean_stop();
+    // The line was dispatched alone: its trace line ends where the packet ends.
+    EXPECT_NE(read_file(station.folder() + "/Trace.txt")
+                  .find("      Processsing message: " + unended + "\r\n"),
+              std::string::npos)
+        << read_file(station.folder() + "/Trace.txt");
 }
 
 // 100 MB without a line end: dropped piece by piece, the memory stays bounded, and the line

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "gui/pane_view.h"
+#include "support/option_button_cases.h"
 #include "window_fixture.h"
 
 namespace quorvane::gui::test {
@@ -24,43 +25,6 @@ class Form1ButtonsTest : public WindowTest {
         QTest::mouseClick(widget, Qt::LeftButton);
     }
 };
-
-TEST_F(Form1ButtonsTest, HelpButtonsExplainTheirFields) {
-    click("CBHelpCallsign");
-    click("Command1");
-    ASSERT_EQ(prompt.shown.size(), 2u);
-    EXPECT_EQ(prompt.shown[0].kind, "inform");
-    EXPECT_EQ(prompt.shown[0].text,
-              "Enter your amateur radio callsign. You must be a licensed radio amateur to use "
-              "this program.");
-    EXPECT_EQ(prompt.shown[1].text,
-              "Enter the frequency in MHz in which your radio is receiving APRS. For instance "
-              "144.800, 144.390, etc.");
-    EXPECT_TRUE(opened.empty());
-}
-
-TEST_F(Form1ButtonsTest, LocatorHelpOpensTheMapPageOnlyOnYes) {
-    prompt.answer_yes = false;
-    click("Command2");
-    ASSERT_EQ(prompt.shown.size(), 1u);
-    EXPECT_EQ(prompt.shown[0].kind, "ask");
-    EXPECT_EQ(prompt.shown[0].text,
-              "Enter your QTH locator / grid square (six characters, like JM19HN, MN23AB...) "
-              "Would you like to calculate it using Google Maps?");
-    EXPECT_TRUE(opened.empty());
-
-    prompt.answer_yes = true;
-    click("Command2");
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], "http://127.0.0.1/callbook/gmap.php");
-}
-
-TEST_F(Form1ButtonsTest, ViewItOpensTheDataFolder) {
-    click("LViewTrace");
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], data_folder);
-    EXPECT_TRUE(prompt.shown.empty());
-}
 
 TEST_F(Form1ButtonsTest, ViewItIsReachedWithTabAndOpensOnEnterOrSpace) {
     auto* trace = control<QWidget>("CBTrace");
@@ -90,24 +54,6 @@ TEST_F(Form1ButtonsTest, ViewItIsReachedWithTabAndOpensOnEnterOrSpace) {
     EXPECT_FALSE(control<QCheckBox>("CBTrace")->isChecked());
 }
 
-// Without a browser or file manager the user is told where to go by hand.
-TEST_F(Form1ButtonsTest, WhatTheDesktopCannotOpenIsNamedInAMessage) {
-    desktop_opens = false;
-    prompt.answer_yes = true;
-    click("Command2");
-    click("LViewTrace");
-    ASSERT_EQ(opened.size(), 2u);
-    ASSERT_EQ(prompt.shown.size(), 3u);  // the question, then one message for each
-    EXPECT_EQ(prompt.shown[1].kind, "inform");
-    EXPECT_EQ(prompt.shown[1].text,
-              "Quorvane cannot open the map page here. Open this address in your web browser: "
-              "http://127.0.0.1/callbook/gmap.php");
-    EXPECT_EQ(prompt.shown[2].kind, "inform");
-    EXPECT_EQ(prompt.shown[2].text,
-              "Quorvane cannot open the data folder here. Trace.txt and config.ini are in: " +
-                  data_folder);
-}
-
 TEST_F(Form1ButtonsTest, AltSStartsAndARefusalLeavesTheFieldsOpen) {
     auto* locator = control<QLineEdit>("TBLocator");
     QTest::mouseClick(locator, Qt::LeftButton);
@@ -122,39 +68,64 @@ TEST_F(Form1ButtonsTest, AltSStartsAndARefusalLeavesTheFieldsOpen) {
     EXPECT_TRUE(locator->isEnabled());
 }
 
-TEST_F(Form1ButtonsTest, ResetBestDxLeavesTheDxPaneAlone) {
-    station->dx().track_dx(812, "OK1XYZ-9", "JN79AB");
-    auto* best = control<QLabel>("LBestDX");
-    ASSERT_NE(best->text(), QStringLiteral("...."));
-    EXPECT_TRUE(best->text().contains(QStringLiteral("OK1XYZ-9"))) << best->text().toStdString();
-    auto* dx_pane = control<PaneView>("TBDX");
-    const QString dx_lines = dx_pane->toPlainText();
-    EXPECT_TRUE(dx_lines.contains(QStringLiteral("OK1XYZ-9")));
+using ::quorvane::test::ButtonCase;
+using ::quorvane::test::kButtonCases;
+using ::quorvane::test::kResetCases;
+using ::quorvane::test::ResetCase;
 
-    click("CBResetDx");
-    EXPECT_EQ(best->text(), QStringLiteral("..."));
-    EXPECT_EQ(station->dx().best_dx_km(), 0);
-    EXPECT_EQ(dx_pane->toPlainText(), dx_lines);
+class Form1ButtonCaseTest : public Form1ButtonsTest,
+                            public testing::WithParamInterface<ButtonCase> {};
 
-    // The next station heard becomes the best, however near.
-    station->dx().track_dx(45, "DL2NEAR", "JO62RN");
-    EXPECT_TRUE(best->text().contains(QStringLiteral("DL2NEAR"))) << best->text().toStdString();
+TEST_P(Form1ButtonCaseTest, ShowAndOpenWhatTheyShould) {
+    const ButtonCase& c = GetParam();
+    const std::string page = ::quorvane::test::map_page("127.0.0.1");
+    prompt.answer_yes = c.answer_yes;
+    desktop_opens = c.desktop_opens;
+    click(c.button);
+    ::quorvane::test::expect_shown(c, prompt.shown, page, data_folder);
+    EXPECT_EQ(opened, ::quorvane::test::expected_opened(c, page, data_folder));
 }
 
-TEST_F(Form1ButtonsTest, ResetSpotsEmptiesTheCounterAndKeepsThePane) {
+INSTANTIATE_TEST_SUITE_P(Buttons, Form1ButtonCaseTest, testing::ValuesIn(kButtonCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class Form1ResetCaseTest : public Form1ButtonsTest,
+                           public testing::WithParamInterface<ResetCase> {};
+
+TEST_P(Form1ResetCaseTest, EmptyWhatTheyResetAndKeepThePanes) {
+    const ResetCase& c = GetParam();
     station->dx().track_dx(812, "OK1XYZ-9", "JN79AB");
+    auto* best = control<QLabel>("LBestDX");
+    EXPECT_TRUE(best->text().contains(QStringLiteral("OK1XYZ-9"))) << best->text().toStdString();
     auto* counter = control<QLabel>("LNumSpots");
     EXPECT_TRUE(counter->text().startsWith(QStringLiteral("1 spots sent since ")))
         << counter->text().toStdString();
+    auto* dx_pane = control<PaneView>("TBDX");
     auto* spots_pane = control<PaneView>("TBSpots");
+    const QString dx_lines = dx_pane->toPlainText();
     const QString spot_lines = spots_pane->toPlainText();
+    EXPECT_TRUE(dx_lines.contains(QStringLiteral("OK1XYZ-9")));
     EXPECT_FALSE(spot_lines.isEmpty());
 
-    click("CBResetSpots");
-    EXPECT_EQ(counter->text(), QString());
-    EXPECT_EQ(station->spots().spot_count(), 0);
+    click(c.button);
+    EXPECT_EQ(control<QLabel>(c.label)->text(), QString::fromUtf8(c.caption));
+    if (c.best_dx) {
+        EXPECT_EQ(station->dx().best_dx_km(), 0);
+    } else {
+        EXPECT_EQ(station->spots().spot_count(), 0);
+    }
+    EXPECT_EQ(dx_pane->toPlainText(), dx_lines);
     EXPECT_EQ(spots_pane->toPlainText(), spot_lines);
+
+    if (c.best_dx) {
+        // The next station heard becomes the best, however near.
+        station->dx().track_dx(45, "DL2NEAR", "JO62RN");
+        EXPECT_TRUE(best->text().contains(QStringLiteral("DL2NEAR"))) << best->text().toStdString();
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Buttons, Form1ResetCaseTest, testing::ValuesIn(kResetCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quorvane::gui::test

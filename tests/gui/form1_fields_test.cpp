@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "common/text.h"
+#include "support/option_button_cases.h"
 #include "support/option_field_cases.h"
 #include "window_fixture.h"
 
@@ -178,33 +179,47 @@ TEST_F(Form1FieldsTest, OnlyARealFocusOutCountsAsLeaving) {
     EXPECT_EQ(saved_option("MyStationId"), "DL1ABC");
 }
 
-TEST_F(Form1FieldsTest, ServerBoxSwitchesTheLayoutAndSavesAtOnce) {
+using ::quorvane::test::CheckBoxCase;
+using ::quorvane::test::kCheckBoxCases;
+
+class Form1CheckBoxCaseTest : public Form1FieldsTest,
+                              public testing::WithParamInterface<CheckBoxCase> {};
+
+TEST_P(Form1CheckBoxCaseTest, TickingAndUntickingSaveAtOnce) {
+    const CheckBoxCase& c = GetParam();
+    auto* box = control<QCheckBox>(c.box);
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(saved_option(c.key), "1");
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_EQ(saved_option(c.key), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, Form1CheckBoxCaseTest, testing::ValuesIn(kCheckBoxCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Form1FieldsTest, ServerBoxSwitchesTheLayout) {
     auto* server = control<QCheckBox>("CBServer");
     const char* client_only[] = {"Label6", "TBIP", "Label7", "TBConnString"};
     auto* port = control<QLineEdit>("TBUdpPort");
     const QPoint port_place = port->pos();
 
     QTest::mouseClick(server, Qt::LeftButton);
-    EXPECT_TRUE(server->isChecked());
-    EXPECT_EQ(saved_option("Server"), "1");
     for (const char* name : client_only)
         EXPECT_FALSE(control<QWidget>(name)->isVisible()) << name;
     EXPECT_TRUE(port->isVisible());
     EXPECT_EQ(port->pos(), port_place);  // the port keeps its place
 
     QTest::mouseClick(server, Qt::LeftButton);
-    EXPECT_FALSE(server->isChecked());
-    EXPECT_EQ(saved_option("Server"), "0");
     for (const char* name : client_only)
         EXPECT_TRUE(control<QWidget>(name)->isVisible()) << name;
 }
 
-TEST_F(Form1FieldsTest, AutoStartBoxIsSavedForTheNextRunOnly) {
+TEST_F(Form1FieldsTest, AutoStartBoxStartsNothingNow) {
     QTest::mouseClick(control<QCheckBox>("CBAutoMon"), Qt::LeftButton);
-    EXPECT_EQ(saved_option("MonitorOnStarup"), "1");
     EXPECT_EQ(control<QPushButton>("CStart")->text(), QStringLiteral("&Start monitoring"));
-    QTest::mouseClick(control<QCheckBox>("CBAutoMon"), Qt::LeftButton);
-    EXPECT_EQ(saved_option("MonitorOnStarup"), "0");
 }
 
 TEST_F(Form1FieldsTest, TraceBoxStartsANewFileWithTheTitle) {
@@ -212,15 +227,13 @@ TEST_F(Form1FieldsTest, TraceBoxStartsANewFileWithTheTitle) {
     auto* trace = control<QCheckBox>("CBTrace");
 
     QTest::mouseClick(trace, Qt::LeftButton);
-    EXPECT_EQ(saved_option("Trace"), "1");
     const std::string started = read_file(trace_path());
     EXPECT_EQ(started.find("an old run"), std::string::npos);
     // "dd/mm/yyyy hh:nn:ss.mmm " then the title, as the first line.
     ASSERT_GE(started.size(), 24u);
-    EXPECT_EQ(started.substr(24), "Quorvane - V 1.6.5\r\n");
+    EXPECT_EQ(started.substr(24), quorvane::test::trace_title_line());
 
     QTest::mouseClick(trace, Qt::LeftButton);
-    EXPECT_EQ(saved_option("Trace"), "0");
     EXPECT_EQ(read_file(trace_path()), started);
 }
 

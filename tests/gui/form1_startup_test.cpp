@@ -13,6 +13,7 @@
 #include "gui/link_label.h"
 #include "gui/pane_view.h"
 #include "gui/typing_limit.h"
+#include "support/app_version.h"
 #include "window_fixture.h"
 
 namespace quorvane::gui::test {
@@ -88,7 +89,7 @@ using Form1StartupTest = WindowTest;
 
 TEST_F(Form1StartupTest, FirstRunOpensWithTheDefaultsAndNoTraceFile) {
     open_window();
-    EXPECT_EQ(form->windowTitle(), QStringLiteral("Quorvane - V 1.6.5"));
+    EXPECT_EQ(form->windowTitle().toStdString(), "Quorvane - V " + quorvane::test::app_version());
     for (const Field& field : kFields) {
         auto* edit = control<QLineEdit>(field.name);
         ASSERT_NE(edit, nullptr);
@@ -234,7 +235,8 @@ TEST_F(Form1StartupTest, MonitoringStartedAtStartupLocksTheFieldsUntilStopped) {
     // startup's last line, after those of the automatic start.
     const std::string trace = read_file(trace_path());
     EXPECT_TRUE(trace.starts_with("earlier run\r\n")) << trace;
-    EXPECT_TRUE(trace.ends_with(" Quorvane - V 1.6.5\r\n")) << trace;
+    EXPECT_TRUE(trace.ends_with(" Quorvane - V " + quorvane::test::app_version() + "\r\n"))
+        << trace;
     const std::string_view runs_lines = std::string_view(trace).substr(13);
     EXPECT_GE(std::count(runs_lines.begin(), runs_lines.end(), '\n'), 2)
         << "the automatic start wrote no trace line before the title";

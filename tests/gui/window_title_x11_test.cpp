@@ -14,6 +14,7 @@
 #include "gui/application_setup.h"
 #include "gui/form1.h"
 #include "gui/map_window.h"
+#include "support/app_version.h"
 #include "support/recording_prompt.h"
 #include "support/temp_dir.h"
 #include "support/test_environment.h"
@@ -53,9 +54,9 @@ TEST(WindowTitleX11, TitlesAreExactlyTheProgramsOwn) {
 
     struct Window {
         QWidget* widget;
-        const char* title;
+        std::string title;
     };
-    const Window windows[] = {{&form, "\"Quorvane - V 1.6.5\""},
+    const Window windows[] = {{&form, "\"Quorvane - V " + quorvane::test::app_version() + "\""},
                               {form.map_window(), "\"Quorvane - Receptions map\""}};
     for (const Window& window : windows) {
         // The title the window manager draws (UTF-8), and the older one it falls back on.

@@ -237,7 +237,8 @@ TEST_F(KissMonitorFixture, ANewConnectionForgetsTheFrameTheOldOneLeftOpen) {
     const std::string paris = frame(kParisHeader, kParisInfo);
     tnc->arrive(paris.substr(0, paris.size() / 2));
     tnc->peer_closes();
-    ASSERT_TRUE(wait_for([&] { return tnc->connects() == 2; }));
+    timers.advance(timing.retry_ms);
+    ASSERT_EQ(tnc->connects(), 2);
     tnc->complete_connect();
     // The new stream begins inside a frame: up to its first FEND it is no frame.
     const std::string near = frame("DB0NER>APRS,WIDE2-1", "!4812.00N/01148.00E#");
@@ -258,9 +259,10 @@ TEST_F(KissMonitorFixture, TncClosingIsRetriedAfterTheWait) {
         traced.contains("** KISS TNC Close event. Retry connection to the TNC in 1 minute **"));
     EXPECT_EQ(monitor->state(), LinkState::kWaitingToRetry);
     EXPECT_EQ(tnc->state(), SocketEndpoint::kClosed);
-    run_for(timing.retry_ms / 2);
-    EXPECT_EQ(tnc->connects(), 1) << "connected again before the wait";
-    ASSERT_TRUE(wait_for([&] { return tnc->connects() == 2; }));
+    timers.advance(timing.retry_ms - 1);
+    EXPECT_EQ(tnc->connects(), 1) << "connected again before the minute";
+    timers.advance(1);
+    ASSERT_EQ(tnc->connects(), 2);
     EXPECT_EQ(monitor->state(), LinkState::kConnecting);
     tnc->complete_connect();
     EXPECT_EQ(traced.count("** KISS TNC Connect event **"), 2);
@@ -294,7 +296,10 @@ TEST_P(KissErrors, GoThroughTheErrorPathAndRetryOnlyWhenTheTncMayComeBack) {
         EXPECT_EQ(raw_lines().back(), "** Retrying connection in 1 minute");
         EXPECT_TRUE(prompt.shown.empty());
         EXPECT_EQ(monitor->state(), LinkState::kWaitingToRetry);
-        ASSERT_TRUE(wait_for([&] { return tnc->connects() == 2; }));
+        timers.advance(timing.retry_ms - 1);
+        EXPECT_EQ(tnc->connects(), 1);
+        timers.advance(1);
+        EXPECT_EQ(tnc->connects(), 2);
         EXPECT_TRUE(monitor->monitoring());
         EXPECT_EQ(gave_up, 0);
     } else {
@@ -306,7 +311,8 @@ TEST_P(KissErrors, GoThroughTheErrorPathAndRetryOnlyWhenTheTncMayComeBack) {
         const Lines lines = raw_lines();
         EXPECT_EQ(Lines(lines.end() - 2, lines.end()),
                   (Lines{"Disconnecting from the KISS TNC.", "Disconnected from the KISS TNC."}));
-        run_for(timing.retry_ms * 2);
+        EXPECT_EQ(timers.running(), 0);
+        timers.advance(timing.retry_ms * 2);
         EXPECT_EQ(tnc->connects(), 1);
     }
 }
@@ -332,8 +338,9 @@ TEST_F(KissMonitorFixture, StopDuringTheRetryWaitCallsTheRetryOff) {
     ASSERT_EQ(monitor->state(), LinkState::kWaitingToRetry);
     monitor->toggle_monitoring();
     EXPECT_EQ(raw_lines().back(), "Disconnected from the KISS TNC.");
-    run_for(timing.retry_ms * 2);
+    timers.advance(timing.retry_ms * 2);
     EXPECT_EQ(tnc->connects(), 1);
+    EXPECT_EQ(timers.running(), 0);
     EXPECT_EQ(monitor->state(), LinkState::kStopped);
 }
 

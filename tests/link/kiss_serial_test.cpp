@@ -96,15 +96,22 @@ TEST_F(SerialTnc, TncUnpluggedAndPluggedBackIsReopenedByTheRetry) {
         },
         kSlowMs))
         << raw.text();
-    // While it is away, each retry finds no device and waits again.
-    ASSERT_TRUE(wait_for(
-        [&] { return raw_count("** Communications error 8002: Serial device not found") >= 2; },
-        kSlowMs))
-        << raw.text();
+    // While it is away, each retry a minute later finds no device and waits again.
+    for (int retry = 1; retry <= 2; ++retry) {
+        EXPECT_EQ(monitor->state(), LinkState::kWaitingToRetry);
+        timers.advance(timing.retry_ms);
+        ASSERT_TRUE(wait_for(
+            [&] {
+                return raw_count("** Communications error 8002: Serial device not found") == retry;
+            },
+            kSlowMs))
+            << raw.text();
+    }
     EXPECT_TRUE(traced.contains("** Winsock error 8002 - Serial device not found **"));
     EXPECT_EQ(monitor->state(), LinkState::kWaitingToRetry);
 
     ASSERT_TRUE(tnc.plug_in());
+    timers.advance(timing.retry_ms);
     ASSERT_TRUE(connected(2)) << raw.text();
     ASSERT_TRUE(tnc.write(paris.substr(20) + paris));
     ASSERT_TRUE(wait_for([&] { return !sink.datagrams.empty(); }, kSlowMs)) << raw.text();
@@ -118,8 +125,11 @@ TEST_F(SerialTnc, DeviceMissingAtStartIsWaitedForWithoutAMessage) {
     monitor->toggle_monitoring();
     EXPECT_TRUE(monitor->monitoring());
     ASSERT_TRUE(wait_for(
-        [&] { return raw_count("** Communications error 8002: Serial device not found") >= 1; }));
+        [&] { return raw_count("** Communications error 8002: Serial device not found") == 1; }));
     ASSERT_TRUE(tnc.plug_in());
+    timers.advance(timing.retry_ms - 1);
+    EXPECT_EQ(monitor->state(), LinkState::kWaitingToRetry);
+    timers.advance(1);
     ASSERT_TRUE(connected(1)) << raw.text();
     EXPECT_TRUE(prompt.shown.empty());
 }

@@ -15,7 +15,6 @@ KissStation::KissStation() {
     options.locator = "JN58TD";
     options.qrg = "144.800";
     options.kiss = true;
-    timing.retry_ms = 300;
 }
 
 bool KissStation::raw_has(std::string_view line) const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "link/station_below_link.h"
+#include "support/app_version.h"
 
 namespace quorvane::link::test {
 
@@ -21,7 +22,8 @@ inline const std::string kSpotNotice =
 inline const std::string kParisHeader = "F1ABC>APRS,WIDE1-1,WIDE2-1";
 inline const std::string kParisInfo = "!4851.00N/00221.00E-Paris";
 inline const std::string kParisLine = kParisHeader + ":" + kParisInfo;
-inline const std::string kParisSpot = "APRS|N0CALL|JN58TD|144800|F1ABC|JN18EU|1.6.5";
+inline const std::string kParisSpot =
+    "APRS|N0CALL|JN58TD|144800|F1ABC|JN18EU|" + quorvane::test::app_version();
 // A digipeater 13 km from the own station: no spot.
 inline const std::string kNearHeader = "DB0NER>APRS,WIDE2-1";
 inline const std::string kNearInfo = "!4812.00N/01148.00E#Near digi";
@@ -30,7 +32,7 @@ inline const std::string kNearLine = kNearHeader + ":" + kNearInfo;
 // The KISS frame of a UI frame with this header and information field.
 std::string frame(std::string_view header, std::string_view info);
 
-// N0CALL in JN58TD on 144.800, KISS over TCP, a retry wait of 300 ms.
+// N0CALL in JN58TD on 144.800, KISS over TCP, on the system's timing.
 struct KissStation : StationBelowLink {
     KissStation();
 

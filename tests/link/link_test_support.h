@@ -19,6 +19,7 @@
 namespace quorvane::link::test {
 
 using quorvane::test::run_for;
+using quorvane::test::run_pending_events;
 using quorvane::test::wait_for;
 
 using quorvane::test::TraceRecord;

@@ -1,29 +1,32 @@
 // Monitoring start and stop, the client link and the server emulation, against peers played by
-// the test on 127.0.0.1, with the real station below the link and shortened waits.
+// the test on 127.0.0.1, with the real station below the link. The system's delays run on
+// timers the test moves on, so that each is checked to the millisecond.
 #include "link/monitor.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
 #include "common/callsign.h"
 #include "link/station_below_link.h"
+#include "support/app_version.h"
 #include "support/fake_endpoint.h"
+#include "support/refusing_port.h"
 
 namespace quorvane::link {
 namespace {
 
 using test::pane_lines;
-using test::run_for;
 using test::wait_for;
 using Lines = std::vector<std::string>;
 
 constexpr std::string_view kNotice =
     "Please notice that although Quorvane sends spots for all stations received above 400 km, a "
     "larger minimum distance could be required at the server in some circumstances.";
-constexpr std::string_view kLogin = "user N0CALL pass 13023 vers Quorvane 1.6.5";
+constexpr std::string_view kLogin = "user N0CALL pass 13023 vers test 1.0";
+// The server's greeting and keep-alive, without its line end.
+const std::string kGreeting = "# Quorvane " + quorvane::test::app_version();
 // Heard directly by the user's device N0CALL-10 from about 6000 km.
 constexpr std::string_view kDxPacket = "K1ABC>APRS,qAR,N0CALL-10:!4903.50N/07201.75W-";
 
@@ -64,14 +67,6 @@ struct MonitorFixture : ::testing::Test, test::StationBelowLink {
         options.qrg = "144.800";
         options.ip_address = "127.0.0.1";
         options.port = "1448";
-        timing.quiet_ms = 100;
-        timing.login_reply_ms = 100;
-        timing.login_line_ms = 300;
-        timing.greeting_ms = 300;
-        timing.relisten_ms = 200;
-        timing.retry_ms = 500;
-        timing.keepalive_ms = 700;
-        timing.login_deadline_ms = 1500;
     }
 
     void SetUp() override { ASSERT_TRUE(ready()); }
@@ -106,11 +101,19 @@ struct MonitorFixture : ::testing::Test, test::StationBelowLink {
         return server.nextPendingConnection();
     }
 
+    void after_ms(std::int64_t ms) { timers.advance(ms); }
+    // Moves the timers on to `at` ms after the monitor was made.
+    void until_ms(std::int64_t at) { timers.advance(at - timers.now()); }
+
     Lines raw_lines() const { return pane_lines(raw.text()); }
-    bool raw_has(std::string_view line) const {
-        const Lines lines = raw_lines();
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    bool raw_shows(std::string_view text) const {
+        return raw.text().find(text) != std::string::npos;
     }
+    int raw_count(std::string_view line) const {
+        const Lines lines = raw_lines();
+        return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+    }
+    bool raw_has(std::string_view line) const { return raw_count(line) > 0; }
     int parsed_lines() const {
         return static_cast<int>(traced.starting_with("    > From:").size());
     }
@@ -253,8 +256,14 @@ TEST_F(MonitorFixture, StopRightAfterAClientStartClosesAtOnceAndCancelsTheLogin)
                      "** Winsock Connect event **", "Stop monitoring"}));
     PeerText peer{server.nextPendingConnection()};
     ASSERT_TRUE(peer.socket);
-    run_for(timing.login_line_ms + 200);
-    EXPECT_EQ(peer.count("user"), 0) << "the login line went out after the stop";
+    after_ms(timing.login_line_ms);
+    EXPECT_TRUE(traced.starting_with("Sending connection string").empty())
+        << "the login line went out after the stop";
+    EXPECT_TRUE(traced.starting_with("** SendData error").empty());
+    EXPECT_EQ(timers.running(), 0);
+    ASSERT_TRUE(
+        wait_for([&] { return peer.socket->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(peer.count("user"), 0);
     EXPECT_EQ(gave_up, 0);
 }
 
@@ -280,17 +289,19 @@ TEST_F(MonitorFixture, ClientLogsInAfterTheWaitAndAgainAfterTheServerCloses) {
     QTcpServer server;
     QTcpSocket* connection = start_client_against(server, kLogin);
     ASSERT_NE(connection, nullptr);
-    QElapsedTimer since_connect;
-    since_connect.start();
+    ASSERT_TRUE(wait_for([&] { return raw_has("Connected to server."); }));
+    const std::int64_t connected_at = timers.now();
     PeerText peer{connection};
+    until_ms(connected_at + timing.login_line_ms - 1);
+    EXPECT_TRUE(traced.starting_with("Sending connection string").empty()) << "sent before 500 ms";
+    until_ms(connected_at + timing.login_line_ms);
     ASSERT_TRUE(peer.has(std::string(kLogin) + "\r\n"));
-    EXPECT_GE(since_connect.elapsed(), timing.login_line_ms - 50);
     EXPECT_EQ(peer.text, std::string(kLogin) + "\r\n");
 
-    const std::string masked = "user N0CALL pass ***** vers Quorvane 1.6.5\r\n";
+    const std::string masked = "user N0CALL pass ***** vers test 1.0\r\n";
     const std::string dump =
         "  [75 73 65 72 20 4E 30 43 41 4C 4C 20 70 61 73 73 20 2A 2A 2A 2A 2A 20 76 65 72 73 20 "
-        "51 75 6F 72 76 61 6E 65 20 31 2E 36 2E 35 0D 0A]";
+        "74 65 73 74 20 31 2E 30 0D 0A]";
     EXPECT_TRUE(traced.contains("Sending connection string to server: " + masked));
     EXPECT_TRUE(traced.contains(dump));
     EXPECT_NE(raw.text().find("Sending connection string to server: " + masked), std::string::npos);
@@ -300,19 +311,26 @@ TEST_F(MonitorFixture, ClientLogsInAfterTheWaitAndAgainAfterTheServerCloses) {
               std::string::npos);
 
     peer.socket->write("N0CALL-9>APRS,WIDE2-2:!4903.50N/07201.75W-\r\n");
-    ASSERT_TRUE(wait_for([&] { return parsed_lines() == 1; }));
+    ASSERT_TRUE(wait_for([&] { return raw_has("N0CALL-9>APRS,WIDE2-2:!4903.50N/07201.75W-"); }));
+    after_ms(timing.quiet_ms);
+    EXPECT_EQ(parsed_lines(), 1);
 
     peer.socket->disconnectFromHost();
     ASSERT_TRUE(wait_for(
         [&] { return raw_has("Disconnected from server. Retry connection in 1 minute."); }));
     EXPECT_TRUE(
         traced.contains("** Winsock Close event. Retry connection to server in 1 minute **"));
-    run_for(timing.retry_ms / 2);
-    EXPECT_FALSE(server.hasPendingConnections()) << "reconnected before the wait";
+    const std::int64_t closed_at = timers.now();
+    until_ms(closed_at + timing.retry_ms - 1);
+    EXPECT_EQ(monitor->state(), LinkState::kWaitingToRetry) << "reconnected before the minute";
+    EXPECT_FALSE(server.hasPendingConnections());
+    until_ms(closed_at + timing.retry_ms);
+    EXPECT_EQ(monitor->state(), LinkState::kConnecting);
     ASSERT_TRUE(wait_for([&] { return server.hasPendingConnections(); }));
     PeerText again{server.nextPendingConnection()};
+    ASSERT_TRUE(wait_for([&] { return traced.count("** Winsock Connect event **") == 2; }));
+    after_ms(timing.login_line_ms);
     ASSERT_TRUE(again.has(std::string(kLogin) + "\r\n"));
-    EXPECT_EQ(traced.count("** Winsock Connect event **"), 2);
     EXPECT_TRUE(monitor->monitoring());
 }
 
@@ -322,7 +340,8 @@ TEST_F(MonitorFixture, BlankConnectionStringSendsNothing) {
     ASSERT_NE(connection, nullptr);
     PeerText peer{connection};
     ASSERT_TRUE(wait_for([&] { return raw_has("Connected to server."); }));
-    run_for(timing.login_line_ms + 200);
+    EXPECT_EQ(timers.running(), 0) << "a login line is waiting to go out";
+    after_ms(timing.login_line_ms);
     EXPECT_EQ(peer.count(" "), 0);
     EXPECT_TRUE(traced.starting_with("Sending connection string").empty());
 }
@@ -331,21 +350,30 @@ TEST_F(MonitorFixture, ASendOnAConnectionThatWentAwayIsTracedAndTheCloseFollows)
     QTcpServer server;
     QTcpSocket* peer = start_client_against(server, kLogin);
     ASSERT_NE(peer, nullptr);
+    ASSERT_TRUE(wait_for([&] { return raw_has("Connected to server."); }));
     peer->disconnectFromHost();
     ASSERT_TRUE(wait_for([&] {
-        return traced.contains(
-            "** SendData error 40006 - Wrong protocol or connection state for the requested "
-            "transaction or request **");
+        return traced.contains("** Winsock Close event. Retry connection to server in 1 minute **");
     }));
+    after_ms(timing.login_line_ms);
     EXPECT_TRUE(
-        traced.contains("** Winsock Close event. Retry connection to server in 1 minute **"));
+        traced.contains("** SendData error 40006 - Wrong protocol or connection state for the "
+                        "requested transaction or request **"));
     EXPECT_TRUE(monitor->monitoring());
 }
 
 TEST_F(MonitorFixture, RefusedConnectionIsRetriedAfterTheWaitUntilStopped) {
-    options.port = std::to_string(quorvane::test::free_tcp_port());
+    const quorvane::test::RefusingPort refusing;
+    ASSERT_NE(refusing.port(), 0);
+    options.port = std::to_string(refusing.port());
     start();
     const std::string error = "** Winsock error 10061 - Connection refused **";
+    ASSERT_TRUE(wait_for([&] { return traced.count(error) == 1; }));
+    const std::int64_t refused_at = timers.now();
+    until_ms(refused_at + timing.retry_ms - 1);
+    EXPECT_EQ(monitor->state(), LinkState::kWaitingToRetry) << "tried again before the minute";
+    until_ms(refused_at + timing.retry_ms);
+    EXPECT_EQ(monitor->state(), LinkState::kConnecting);
     ASSERT_TRUE(wait_for([&] { return traced.count(error) == 2; }));
     EXPECT_EQ(prompt.shown.size(), 0u);
     const Lines lines = raw_lines();
@@ -354,9 +382,10 @@ TEST_F(MonitorFixture, RefusedConnectionIsRetriedAfterTheWaitUntilStopped) {
         2);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "** Retrying connection in 1 minute"), 2);
     monitor->toggle_monitoring();
-    const int errors = traced.count(error);
-    run_for(timing.retry_ms * 2);
-    EXPECT_EQ(traced.count(error), errors) << "a new attempt after the stop";
+    after_ms(timing.retry_ms * 2);
+    EXPECT_EQ(monitor->state(), LinkState::kStopped) << "a new attempt after the stop";
+    EXPECT_EQ(timers.running(), 0);
+    EXPECT_EQ(traced.count(error), 2);
     EXPECT_EQ(gave_up, 0);
 }
 
@@ -391,8 +420,10 @@ TEST_F(MonitorFixture, ServerThatResetsTheConnectionShowsTheErrorThenStops) {
     EXPECT_EQ(gave_up, 1);
     EXPECT_TRUE(traced.contains("** Winsock error 10054 - Connection reset by peer **"));
     EXPECT_FALSE(raw_has("Disconnected from server. Retry connection in 1 minute."));
-    run_for(timing.retry_ms * 2);
-    EXPECT_FALSE(server.hasPendingConnections()) << "connected again";
+    after_ms(timing.retry_ms * 2);
+    EXPECT_EQ(monitor->state(), LinkState::kStopped) << "connected again";
+    EXPECT_EQ(timers.running(), 0);
+    EXPECT_FALSE(server.hasPendingConnections());
 }
 
 // --- server emulation ----------------------------------------------------------------------
@@ -410,12 +441,18 @@ struct ServerFixture : MonitorFixture {
         ASSERT_NE(port, 0);
     }
 
-    // After a device has gone: the next one is taken and greeted.
+    // After a device has gone: listening again 500 ms later, and the next one taken and greeted.
     void expect_next_device_greeted() {
+        const std::int64_t gone_at = timers.now();
+        until_ms(gone_at + timing.relisten_ms - 1);
+        EXPECT_EQ(monitor->listening_port(), 0) << "listening again before 500 ms";
+        until_ms(gone_at + timing.relisten_ms);
+        ASSERT_EQ(monitor->listening_port(), port);
         QTcpSocket next;
         connect_device(next);
+        after_ms(timing.greeting_ms);
         PeerText got{&next};
-        ASSERT_TRUE(got.has("# Quorvane 1.6.5\r\n"));
+        ASSERT_TRUE(got.has(kGreeting + "\r\n"));
         EXPECT_TRUE(monitor->monitoring());
     }
 
@@ -430,28 +467,44 @@ struct ServerFixture : MonitorFixture {
 };
 
 TEST_F(ServerFixture, DeviceIsGreetedKeptAliveAnsweredAndItsPacketsParsed) {
+    const std::string greeting = "   Sending " + kGreeting;
     QTcpSocket device;
-    QElapsedTimer since_connect;
-    since_connect.start();
     connect_device(device);
+    const std::int64_t connected_at = timers.now();
     EXPECT_TRUE(raw_has("Connection request received from 127.0.0.1"));
     PeerText got{&device};
-    ASSERT_TRUE(got.has("# Quorvane 1.6.5\r\n"));
-    EXPECT_GE(since_connect.elapsed(), timing.greeting_ms - 50);
-    EXPECT_TRUE(traced.contains("   Sending # Quorvane 1.6.5"));
-    ASSERT_TRUE(wait_for([&] { return got.count("# Quorvane 1.6.5\r\n") == 2; }));
-    EXPECT_GE(since_connect.elapsed(), timing.greeting_ms + timing.keepalive_ms - 50);
+    until_ms(connected_at + timing.greeting_ms - 1);
+    EXPECT_FALSE(traced.contains(greeting)) << "greeted before 500 ms";
+    until_ms(connected_at + timing.greeting_ms);
+    EXPECT_EQ(traced.count(greeting), 1);
+    ASSERT_TRUE(got.has(kGreeting + "\r\n"));
 
     device.write("user N0CALL-10 pass 13023 vers Dire-Wolf 1.6\r\n");
+    ASSERT_TRUE(wait_for([&] { return raw_shows("user N0CALL-10 pass *****"); }));
+    after_ms(timing.login_reply_ms - 1);
+    EXPECT_FALSE(traced.contains("    Sending # logresp N0CALL-10 verified"));
+    after_ms(1);
     ASSERT_TRUE(got.has("# logresp N0CALL-10 verified\r\n"));
     device.write((std::string(kDxPacket) + "\r\n").c_str());
-    ASSERT_TRUE(wait_for([&] { return parsed_lines() == 1; }));
+    ASSERT_TRUE(wait_for([&] { return raw_has(kDxPacket); }));
+    after_ms(timing.quiet_ms - 1);
+    EXPECT_EQ(parsed_lines(), 0) << "parsed before 200 ms of quiet";
+    after_ms(1);
+    EXPECT_EQ(parsed_lines(), 1);
     EXPECT_EQ(traced.starting_with("    > From:")[0].substr(0, 16), "    > From:K1ABC");
-    ASSERT_TRUE(wait_for([&] { return spots.spot_count() == 1; }))
-        << "the packet heard by the device did not become a DX spot";
+    EXPECT_EQ(spots.spot_count(), 1) << "the packet heard by the device did not become a DX spot";
 
-    // The login deadline passes without effect on a verified device.
-    run_for(timing.login_deadline_ms);
+    // The keep-alive, 30 s after the greeting; the login deadline passes on the way without
+    // effect on a verified device.
+    until_ms(connected_at + timing.greeting_ms + timing.keepalive_ms - 1);
+    EXPECT_EQ(traced.count(greeting), 1);
+    until_ms(connected_at + timing.greeting_ms + timing.keepalive_ms);
+    EXPECT_EQ(traced.count(greeting), 2);
+    ASSERT_TRUE(wait_for([&] { return got.count(kGreeting + "\r\n") == 2; }));
+    until_ms(connected_at + timing.greeting_ms + 2 * timing.keepalive_ms);
+    EXPECT_EQ(traced.count(greeting), 3);
+    EXPECT_EQ(monitor->state(), LinkState::kDeviceConnected);
+    EXPECT_TRUE(traced.starting_with("** Device did not log in").empty());
     EXPECT_EQ(device.state(), QAbstractSocket::ConnectedState);
 }
 
@@ -466,7 +519,6 @@ TEST_F(ServerFixture, OneDeviceAtATimeAndTheNextIsGreetedAfterTheFirstLeaves) {
     first.disconnectFromHost();
     ASSERT_TRUE(wait_for([&] { return raw_has("Disconnected. Waiting for reconnection."); }));
     EXPECT_TRUE(traced.contains("** Winsock Close event. **"));
-    ASSERT_TRUE(wait_for([&] { return monitor->listening_port() == port; }));
 
     expect_next_device_greeted();
 }
@@ -481,7 +533,6 @@ TEST_F(ServerFixture, DeviceThatResetsIsLetGoAndTheNextIsGreeted) {
     EXPECT_TRUE(traced.contains("** Winsock error 10054 - Connection reset by peer **"));
     EXPECT_TRUE(raw_has("** Communications error 10054: Connection reset by peer"));
     EXPECT_TRUE(prompt.shown.empty());
-    ASSERT_TRUE(wait_for([&] { return monitor->listening_port() == port; }));
 
     expect_next_device_greeted();
     EXPECT_EQ(gave_up, 0);
@@ -490,22 +541,31 @@ TEST_F(ServerFixture, DeviceThatResetsIsLetGoAndTheNextIsGreeted) {
 TEST_F(ServerFixture, UnverifiedDeviceIsNotParsedAndIsLetGoAtTheDeadline) {
     QTcpSocket device;
     connect_device(device);
+    const std::int64_t connected_at = timers.now();
     device.write(
         ("user N0CALL-10 pass 12345 vers x\r\n" + std::string(kDxPacket) + "\r\n").c_str());
+    ASSERT_TRUE(wait_for([&] { return raw_shows(kDxPacket); }));
+    after_ms(timing.login_reply_ms);
     PeerText got{&device};
     ASSERT_TRUE(got.has("# logresp N0CALL-10 unverified\r\n"));
+    until_ms(connected_at + timing.login_deadline_ms - 1);
+    EXPECT_EQ(monitor->state(), LinkState::kDeviceConnected) << "let go before 30 s";
+    until_ms(connected_at + timing.login_deadline_ms);
+    EXPECT_TRUE(traced.contains(
+        "** Device did not log in with the right passcode within 30 s. Disconnected. **"));
+    EXPECT_TRUE(raw_has("Device not verified. Disconnected. Waiting for reconnection."));
     ASSERT_TRUE(wait_for([&] { return device.state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_EQ(parsed_lines(), 0);
     EXPECT_EQ(spots.spot_count(), 0);
-    EXPECT_NE(raw.text().find(kDxPacket), std::string::npos);
-    EXPECT_TRUE(traced.contains(
-        "** Device did not log in with the right passcode within 1 s. Disconnected. **"));
-    ASSERT_TRUE(wait_for([&] { return monitor->listening_port() == port; }));
+    after_ms(timing.relisten_ms);
+    ASSERT_EQ(monitor->listening_port(), port);
 
     QTcpSocket honest;
     connect_device(honest);
     honest.write(("USER N0CALL-10 pass 13023\r\n" + std::string(kDxPacket) + "\r\n").c_str());
-    ASSERT_TRUE(wait_for([&] { return parsed_lines() == 1; }));
+    ASSERT_TRUE(wait_for([&] { return raw_count(kDxPacket) == 2; }));
+    after_ms(timing.quiet_ms);
+    EXPECT_EQ(parsed_lines(), 1);
 }
 
 TEST_F(ServerFixture, StopWhileADeviceIsConnectedClosesItAndStopsTheKeepAlive) {
@@ -517,8 +577,9 @@ TEST_F(ServerFixture, StopWhileADeviceIsConnectedClosesItAndStopsTheKeepAlive) {
     const Lines lines = raw_lines();
     EXPECT_EQ(Lines(lines.end() - 2, lines.end()),
               (Lines{"Stoping server.", "Disconnected from server."}));
-    run_for(timing.greeting_ms + timing.keepalive_ms);
-    EXPECT_FALSE(traced.contains("   Sending # Quorvane 1.6.5"));
+    after_ms(timing.greeting_ms + timing.keepalive_ms);
+    EXPECT_FALSE(traced.contains("   Sending " + kGreeting));
+    EXPECT_EQ(timers.running(), 0);
 }
 
 // --- over a socket the test plays by hand --------------------------------------------------
@@ -549,45 +610,103 @@ struct FakeLinkFixture : MonitorFixture {
     }
 };
 
-// Qt tells a live connection's failure after it says the connection ended; the failure is
-// still an error with its number, not a close.
-TEST_F(FakeLinkFixture, AFailureOfALiveConnectionTakesTheErrorPath) {
-    start_on_fake_link();
-    link->complete_connect();
-    ASSERT_EQ(monitor->state(), LinkState::kConnected);
-    link->fail(socket_error(winsock::kConnectionAborted));
-    EXPECT_TRUE(gave_up_with("10053 - Connection aborted")) << testing::PrintToString(raw_lines());
+// Where the link stands when it fails, and how the failure comes.
+enum class Failing {
+    kConnecting,             // client: the connection is being made
+    kConnected,              // client: the live connection fails
+    kListening,              // server: listening fails
+    kListeningAgainRefused,  // server: after a device left, listening again is refused
+};
+
+struct FailureCase {
+    const char* name;
+    Failing where;
+    int number;
+    bool retried;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
 }
 
-TEST_F(FakeLinkFixture, ALiveConnectionThatTimesOutIsRetried) {
-    start_on_fake_link();
-    link->complete_connect();
-    link->fail(socket_error(winsock::kTimedOut));
-    EXPECT_TRUE(traced.contains("** Winsock error 10060 - Connection timed out **"));
-    EXPECT_TRUE(raw_has("** Retrying connection in 1 minute"));
-    EXPECT_EQ(monitor->state(), LinkState::kWaitingToRetry);
-    ASSERT_TRUE(wait_for([&] { return link->connects() == 2; }));
-    EXPECT_EQ(monitor->state(), LinkState::kConnecting);
-    EXPECT_TRUE(prompt.shown.empty());
+struct LinkFailures : FakeLinkFixture, ::testing::WithParamInterface<FailureCase> {
+    // Brings the link to where the case fails, and fails it.
+    void fail_as_the_case_says(const FailureCase& c) {
+        const SocketError error = socket_error(c.number);
+        options.server =
+            c.where == Failing::kListening || c.where == Failing::kListeningAgainRefused;
+        if (c.where == Failing::kListeningAgainRefused) {
+            device_connects();
+            link->fail_next_listen(error);
+            link->peer_closes();
+            EXPECT_TRUE(raw_has("Disconnected. Waiting for reconnection."));
+            after_ms(timing.relisten_ms - 1);
+            EXPECT_EQ(link->listens(), 1) << "listened again before 500 ms";
+            EXPECT_FALSE(traced.contains("** Winsock error " + numbered(error) + " **"));
+            after_ms(1);
+            EXPECT_EQ(link->listens(), 2);
+            return;
+        }
+        start_on_fake_link();
+        if (c.where == Failing::kConnected) {
+            link->complete_connect();
+            ASSERT_EQ(monitor->state(), LinkState::kConnected);
+        }
+        link->fail(error);
+    }
+    static std::string numbered(const SocketError& error) {
+        return std::to_string(error.number) + " - " + error.description;
+    }
+    // Connecting again for a client, listening again for a server.
+    int tries() const { return options.server ? link->listens() : link->connects(); }
+};
+
+// Time-outs and refusals are tried again a minute later, in both modes; any other failure,
+// including one Qt tells after it said the connection ended, and a server that can accept no
+// more or cannot listen again (it would hear nothing more), is told and stops monitoring, so
+// that a service restarts the program.
+TEST_P(LinkFailures, AreRetriedAfterAMinuteOrToldAndGivenUp) {
+    const FailureCase& c = GetParam();
+    fail_as_the_case_says(c);
+    if (HasFatalFailure())
+        return;
+    const SocketError error = socket_error(c.number);
+    EXPECT_TRUE(traced.contains("** Winsock error " + numbered(error) + " **"));
+    EXPECT_TRUE(
+        raw_has("** Communications error " + std::to_string(c.number) + ": " + error.description));
+    const int tries_before = tries();
+    if (c.retried) {
+        EXPECT_EQ(raw_lines().back(), "** Retrying connection in 1 minute");
+        EXPECT_EQ(monitor->state(), LinkState::kWaitingToRetry);
+        after_ms(timing.retry_ms - 1);
+        EXPECT_EQ(tries(), tries_before) << "tried again before the minute";
+        after_ms(1);
+        EXPECT_EQ(tries(), tries_before + 1);
+        EXPECT_EQ(monitor->state(),
+                  options.server ? LinkState::kListening : LinkState::kConnecting);
+        EXPECT_TRUE(prompt.shown.empty());
+        EXPECT_EQ(gave_up, 0);
+    } else {
+        EXPECT_TRUE(gave_up_with(numbered(error))) << testing::PrintToString(raw_lines());
+        EXPECT_EQ(timers.running(), 0);
+        after_ms(timing.retry_ms * 2);
+        EXPECT_EQ(tries(), tries_before);
+    }
 }
 
-// A server that can accept no more, or cannot listen again, hears nothing: it must say so and
-// stop, so that a service restarts it.
-TEST_F(FakeLinkFixture, AServerThatCanNoLongerAcceptTakesTheErrorPath) {
-    options.server = true;
-    start_on_fake_link();
-    link->fail(socket_error(winsock::kNoBufferSpace));
-    EXPECT_TRUE(gave_up_with("10055 - No buffer space available"));
-}
-
-TEST_F(FakeLinkFixture, AServerThatCannotListenAgainAfterADeviceTakesTheErrorPath) {
-    device_connects();
-    link->fail_next_listen(socket_error(winsock::kAddressInUse));
-    link->peer_closes();
-    EXPECT_TRUE(raw_has("Disconnected. Waiting for reconnection."));
-    ASSERT_TRUE(wait_for([&] { return gave_up == 1; }));
-    EXPECT_TRUE(gave_up_with("10048 - Address in use"));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Link, LinkFailures,
+    ::testing::Values(
+        FailureCase{"connect_refused", Failing::kConnecting, winsock::kRefused, true},
+        FailureCase{"connect_timed_out", Failing::kConnecting, winsock::kTimedOut, true},
+        FailureCase{"live_timed_out", Failing::kConnected, winsock::kTimedOut, true},
+        FailureCase{"live_aborted", Failing::kConnected, winsock::kConnectionAborted, false},
+        FailureCase{"live_reset", Failing::kConnected, winsock::kConnectionReset, false},
+        FailureCase{"listening_timed_out", Failing::kListening, winsock::kTimedOut, true},
+        FailureCase{"accepts_no_more", Failing::kListening, winsock::kNoBufferSpace, false},
+        FailureCase{"cannot_listen_again", Failing::kListeningAgainRefused, winsock::kAddressInUse,
+                    false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The device's lines that are still waiting when it leaves are judged with the login they came
 // under: through its own gateway, the digipeater was heard, not the far sender.
@@ -596,9 +715,9 @@ TEST_F(FakeLinkFixture, ADevicesLastLinesKeepItsLogin) {
     link->arrive("user DEVICE-1 pass " + std::to_string(aprs_passcode("DEVICE")) +
                  " vers x\r\nK1ABC>APRS,DIGI1*,qAR,DEVICE-1:!4903.50N/07201.75W-\r\n");
     link->peer_closes();
-    ASSERT_TRUE(wait_for([&] { return parsed_lines() == 1; }));
+    after_ms(timing.quiet_ms);
+    ASSERT_EQ(parsed_lines(), 1);
     EXPECT_EQ(traced.starting_with("    > From:")[0], "    > From:K1ABC Rpt=DIGI1 DTI=!");
-    run_for(timing.quiet_ms);
     EXPECT_EQ(spots.spot_count(), 0);
 }
 

@@ -1,6 +1,6 @@
 // The station below the link, wired once for every link test: a data folder, the real packet
 // processing, DX tracker and spot sender with a recording sink, the panes, a record of the trace,
-// a prompt that records, and the link's timing.
+// a prompt that records, and the link's timing (the system's) on timers that the test moves on.
 #pragma once
 
 #include <memory>
@@ -12,6 +12,7 @@
 #include "link/link_test_support.h"
 #include "link/monitor.h"
 #include "settings/settings.h"
+#include "support/manual_timers.h"
 #include "support/recording_sink.h"
 #include "support/temp_dir.h"
 
@@ -30,7 +31,10 @@ struct StationBelowLink {
     dx::DxTracker tracker{options, clock, trace, dx_pane, spots};
     aprs::MessageProcessor processor{options, trace, settings, tracker, spots};
     RecordingPrompt prompt;
+    // The system's: 200 ms quiet, 500 ms before a login line, a greeting or a login answer and
+    // before listening again, a minute before a retry, 30 s keep-alive and login deadline.
     LinkTiming timing;
+    quorvane::test::ManualTimers timers;
 
     // Makes config.ini and starts recording the trace; false when the folder cannot be made.
     bool ready() {
@@ -42,7 +46,7 @@ struct StationBelowLink {
     std::unique_ptr<Monitor> make_monitor(std::unique_ptr<SocketEndpoint> aprs_link = nullptr,
                                           KissEndpointFactory kiss_endpoints = nullptr) {
         return std::make_unique<Monitor>(options, trace, raw, spots_pane, prompt, processor, timing,
-                                         std::move(aprs_link), std::move(kiss_endpoints));
+                                         timers, std::move(aprs_link), std::move(kiss_endpoints));
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 
 #include "link/link_test_support.h"
+#include "support/refusing_port.h"
 
 namespace quorvane::link {
 namespace {
@@ -23,10 +24,10 @@ struct EndpointFixture : ::testing::Test {
         link.set_events({
             .connect = [this] { events.push_back("connect"); },
             .close = [this] { events.push_back("close"); },
-            .connection_request = [this](int id) { requests.push_back(id); },
             .data_arrival = [this](int) { events.push_back("data"); },
             .error = [this](const SocketError& e) { errors.push_back(e); },
         });
+        link.set_connection_requests([this](int id) { requests.push_back(id); });
     }
 
     void connect_to(std::string host, std::uint16_t port) {
@@ -86,13 +87,15 @@ TEST_F(EndpointFixture, CloseIsImmediateRaisesNothingAndStillDeliversWhatWasSent
     EXPECT_EQ(link.state(), TcpEndpoint::kClosed);
     ASSERT_TRUE(wait_for([&] { return peer->state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_EQ(peer->readAll(), "last words\r\n");
-    test::run_for(50);
+    quorvane::test::run_pending_events();
     EXPECT_EQ(events, std::vector<std::string>{"connect"});
     EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(EndpointFixture, ConnectErrorsCarryWinsockNumbers) {
-    connect_to("127.0.0.1", quorvane::test::free_tcp_port());
+    const quorvane::test::RefusingPort refusing;
+    ASSERT_NE(refusing.port(), 0);
+    connect_to("127.0.0.1", refusing.port());
     ASSERT_TRUE(wait_for([&] { return !errors.empty(); }));
     EXPECT_EQ(errors[0].number, 10061);
     EXPECT_EQ(errors[0].description, "Connection refused");
@@ -142,13 +145,12 @@ TEST_F(EndpointFixture, ServesOneAcceptedPeerAndRefusesTheRest) {
     std::string peer_address;
     link.set_events({
         .close = [this] { events.push_back("close"); },
-        .connection_request =
-            [&](int id) {
-                peer_address = link.remote_host_ip();
-                link.close();
-                EXPECT_FALSE(link.accept(id));
-            },
         .data_arrival = [this](int) { events.push_back("data"); },
+    });
+    link.set_connection_requests([&](int id) {
+        peer_address = link.remote_host_ip();
+        link.close();
+        EXPECT_FALSE(link.accept(id));
     });
     QTcpSocket device;
     device.connectToHost("127.0.0.1", port);
@@ -215,12 +217,11 @@ TEST_F(EndpointFixture, APeersResetRaisesTheErrorWithItsNumber) {
     bool closed = false;
     server_link.set_events({
         .close = [&] { closed = true; },
-        .connection_request =
-            [&](int id) {
-                server_link.close();
-                accepted = !server_link.accept(id);
-            },
         .error = [&](const SocketError& e) { server_errors.push_back(e); },
+    });
+    server_link.set_connection_requests([&](int id) {
+        server_link.close();
+        accepted = !server_link.accept(id);
     });
     ASSERT_FALSE(server_link.set_local_port(0));
     ASSERT_FALSE(server_link.listen());
@@ -252,7 +253,8 @@ TEST_F(EndpointFixture, AnAbortedConnectionRaisesTheErrorWithItsNumber) {
 // An IPv4 address in its IPv6 form is that IPv4 address: IPv4 peers reach it.
 TEST_F(EndpointFixture, ListensOnAnIpv4AddressWrittenAsIpv6) {
     std::string peer;
-    link.set_events({.connection_request = [&](int) { peer = link.remote_host_ip(); }});
+    link.set_events({});
+    link.set_connection_requests([&](int) { peer = link.remote_host_ip(); });
     ASSERT_FALSE(link.set_local_address("::ffff:127.0.0.1"));
     ASSERT_FALSE(link.set_local_port(0));
     const auto error = link.listen();

@@ -8,6 +8,7 @@
 #include <QUdpSocket>
 
 #include "link/link_test_support.h"
+#include "support/app_version.h"
 
 namespace quorvane::link {
 namespace {
@@ -34,12 +35,15 @@ TEST(UdpSpotSocket, LiteralAddressSendsAtOnceAlsoAfterClose) {
     SpotCollector collector;
     UdpSpotSocket spots({"127.0.0.1", collector.port()});
     ASSERT_TRUE(spots.bind());
-    EXPECT_FALSE(spots.send("APRS|N0CALL|JO62QM|144800|DL1ABC|JN58TD|1.6.5"));
+    EXPECT_FALSE(
+        spots.send("APRS|N0CALL|JO62QM|144800|DL1ABC|JN58TD|" + quorvane::test::app_version()));
     EXPECT_FALSE(spots.close());
     EXPECT_FALSE(spots.send("second"));
     ASSERT_TRUE(collector.receive(2));
-    EXPECT_EQ(collector.received, (std::vector<std::string>{
-                                      "APRS|N0CALL|JO62QM|144800|DL1ABC|JN58TD|1.6.5", "second"}));
+    EXPECT_EQ(
+        collector.received,
+        (std::vector<std::string>{
+            "APRS|N0CALL|JO62QM|144800|DL1ABC|JN58TD|" + quorvane::test::app_version(), "second"}));
 }
 
 TEST(UdpSpotSocket, HostNameWaitsForTheLookupThenSends) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/options.h"
+#include "support/app_version.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 
@@ -236,7 +237,8 @@ TEST(Settings, AWriteThatFailsHalfWayLeavesTheOldFile) {
         const rlimit limit{64, 64};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return 2;
-        settings.write_option("ConnString", "user N0CALL pass 13023 vers Quorvane 1.6.5");
+        settings.write_option(
+            "ConnString", "user N0CALL pass 13023 vers Quorvane " + quorvane::test::app_version());
         return settings.read_option("ConnString", "").empty() ? 0 : 1;
     });
     EXPECT_EQ(status, 0);

@@ -31,14 +31,15 @@
 #include <vector>
 
 #include "common/callsign.h"
-#include "common/version.h"
 #include "settings/ini_document.h"
 #include "settings/settings.h"
 #include "soak_device.h"
 #include "soak_traffic.h"
+#include "support/app_version.h"
 #include "support/event_loop.h"
 #include "support/temp_dir.h"
 #include "support/test_environment.h"
+#include "support/told_port.h"
 
 namespace quorvane::soak {
 namespace {
@@ -151,7 +152,7 @@ long resident_kb(qint64 pid) {
 
 std::string expected_datagram(const std::string& callsign) {
     return "APRS|" + std::string(kOwnCallsign) + "|" + std::string(kOwnLocator) + "|144800|" +
-           callsign + "|" + std::string(kDxLocator) + "|" + std::string(kAppVersion);
+           callsign + "|" + std::string(kDxLocator) + "|" + test::app_version();
 }
 
 // Collects spot datagrams: per callsign of a predicted spot, every datagram seen.
@@ -281,8 +282,7 @@ int run(const Settings& s) {
         return 1;
 
     Collector collector;
-    const quint16 port = test::free_tcp_port();
-    if (!collector.bind() || port == 0) {
+    if (!collector.bind()) {
         std::fprintf(stderr, "soak: no loopback ports\n");
         return 1;
     }
@@ -294,15 +294,28 @@ int run(const Settings& s) {
     const QString asan = environment.value("ASAN_OPTIONS");
     environment.insert("ASAN_OPTIONS", asan + (asan.isEmpty() ? "" : ":") + "quarantine_size_mb=8");
     program.setProcessEnvironment(environment);
-    program.start(QString::fromStdString(s.cli),
-                  {"monitor", "--server", "--port", QString::number(port), "--data-dir",
-                   QString::fromStdString(folder), "--spot-host",
-                   "127.0.0.1:" + QString::number(collector.port())});
+    program.start(
+        QString::fromStdString(s.cli),
+        {"monitor", "--server", "--port", "0", "--data-dir", QString::fromStdString(folder),
+         "--spot-host", "127.0.0.1:" + QString::number(collector.port())});
     if (!program.waitForStarted(10000)) {
         std::fprintf(stderr, "soak: %s does not start\n", s.cli.c_str());
         return 1;
     }
     const qint64 pid = program.processId();
+    // The program takes a free port and tells which.
+    quint16 port = 0;
+    test::wait_for(
+        [&] {
+            port = test::told_server_port(test::read_file(dir.file("stderr.txt")));
+            return port != 0 || program.state() == QProcess::NotRunning;
+        },
+        20000);
+    if (port == 0) {
+        std::fprintf(stderr, "soak: %s told no server port: %s\n", s.cli.c_str(),
+                     test::read_file(dir.file("stderr.txt")).c_str());
+        return 1;
+    }
 
     Traffic traffic(s.seed, real_file,
                     std::max<std::uint64_t>(kFewestLinesPerDx, s.lines / kMostDx));

@@ -1,5 +1,5 @@
-// Qt helpers for tests that talk to real sockets and processes: a free port and bounded waits on
-// the event loop.
+// Qt helpers for tests that talk to real sockets and processes: a free port for a peer that must
+// be given one, and bounded waits on the event loop.
 #pragma once
 
 #include <QCoreApplication>
@@ -12,14 +12,6 @@
 #include <functional>
 
 namespace quorvane::test {
-
-// A TCP port on 127.0.0.1 that nothing listens on right now; 0 when none could be had.
-inline quint16 free_tcp_port() {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
-}
 
 // A free TCP port on 127.0.0.1 below `limit`, taken on purpose from outside the kernel's own
 // range for free ports: a peer such as Dire Wolf refuses ports above 49151, and the kernel's
@@ -49,6 +41,13 @@ inline bool wait_for(const std::function<bool()>& done, int timeout_ms = 5000) {
         QThread::msleep(2);
     }
     return true;
+}
+
+// Runs what the event loop holds now: the events posted so far, and the sockets ready to be
+// read. Nothing that comes later.
+inline void run_pending_events() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 // Runs the event loop for `ms` milliseconds.

@@ -13,8 +13,8 @@ void FakeEndpoint::complete_connect() {
 void FakeEndpoint::request_connection(std::string address) {
     peer_address_ = std::move(address);
     pending_request_ = ++next_request_;
-    if (events_.connection_request)
-        events_.connection_request(pending_request_);
+    if (connection_requests_)
+        connection_requests_(pending_request_);
     pending_request_ = 0;  // a request not accepted inside the event is refused
 }
 

@@ -2,6 +2,7 @@
 // peer by hand, and every event comes at once, when they say so.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "link/socket_endpoint.h"
@@ -32,6 +33,9 @@ class FakeEndpoint final : public link::SocketEndpoint {
 
     // --- the link's side ---
     void set_events(Events events) override { events_ = std::move(events); }
+    void set_connection_requests(std::function<void(int request_id)> handler) override {
+        connection_requests_ = std::move(handler);
+    }
     int state() const override { return state_; }
     void set_remote_host(std::string host) override { remote_host_ = std::move(host); }
     void set_remote_port(std::uint16_t port) override { remote_port_ = port; }
@@ -48,6 +52,7 @@ class FakeEndpoint final : public link::SocketEndpoint {
 
   private:
     Events events_;
+    std::function<void(int request_id)> connection_requests_;
     int state_ = kClosed;
     std::string remote_host_;
     std::uint16_t remote_port_ = 0;
