@@ -5,7 +5,7 @@ namespace quorvane::app {
 std::string history_locked_text(std::string_view path) {
     return "The reception history " + std::string(path) +
            " is locked by another program. Receptions are held in memory (up to " +
-           std::to_string(history::History::kMostHeld) + ") and written once it is free.";
+           std::to_string(history::kMostHeldWhileLocked) + ") and written once it is free.";
 }
 
 std::string history_free_again_text(std::string_view path) {
@@ -16,7 +16,7 @@ std::string history_free_again_text(std::string_view path) {
 std::string history_not_kept_text(std::string_view path, std::uint64_t not_kept) {
     return std::to_string(not_kept) + " receptions were not kept while the reception history " +
            std::string(path) + " was locked: memory held " +
-           std::to_string(history::History::kMostHeld) + " already.";
+           std::to_string(history::kMostHeldWhileLocked) + " already.";
 }
 
 HistoryRecorder::HistoryRecorder(const std::string& path, dx::DxTracker& tracker,

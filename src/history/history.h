@@ -35,10 +35,10 @@ struct HistoryTiming {
 };
 
 // The store. add() queues in memory; commit() writes the queue in one transaction. While
-// another program holds the file's lock, the queue is held (up to kMostHeld receptions) for
-// the next commit. Any other failure (at opening or at any write) is told once to the problem
-// observer; from then on the store records nothing and drops what it is given, and the program
-// goes on without it. Queries read what was committed.
+// another program holds the file's lock, the queue is held (up to HistoryTiming::most_held
+// receptions) for the next commit. Any other failure (at opening or at any write) is told once to
+// the problem observer; from then on the store records nothing and drops what it is given, and the
+// program goes on without it. Queries read what was committed.
 class History {
   public:
     using ProblemObserver = std::function<void(const Problem& problem)>;
@@ -46,7 +46,6 @@ class History {
     // Receptions the queue holds at most: when add() fills it, add() commits it itself, so
     // memory stays bounded (about 2 MB) when commit() is not called, as in a long replay.
     static constexpr std::size_t kQueueCapacity = 16384;
-    static constexpr std::size_t kMostHeld = kMostHeldWhileLocked;
     // The wait for another program's lock when the history closes with receptions queued.
     static constexpr int kClosingWaitMs = 10000;
 
@@ -88,7 +87,7 @@ class History {
     std::uint64_t already_held() const { return already_held_; }
     // True from a commit that found the file locked by another program until one that wrote.
     bool waiting_for_lock() const { return waiting_for_lock_; }
-    // Receptions not kept because kMostHeld were held already while the file was locked.
+    // Receptions not kept because most_held were held already while the file was locked.
     std::uint64_t not_kept_while_locked() const { return not_kept_while_locked_; }
 
     // The farthest reception of each 10-degree sector of bearing.
