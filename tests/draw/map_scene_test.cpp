@@ -328,6 +328,118 @@ INSTANTIATE_TEST_SUITE_P(
                     LayoutCase{"nothing_heard", {}, 400}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A station at a distance and bearing of its own, as the history keeps them.
+HeardStation measured(const std::string& callsign, int km, int bearing) {
+    return HeardStation{callsign, "JO62QM", km, bearing, {2026, 12, 15, 10, 0, 0}, 1};
+}
+
+// What a map holds: its stations (the last one the best DX), its reach and its coverage.
+struct Contents {
+    const char* name;
+    std::vector<HeardStation> heard;
+    int range_km = 0;
+    bool coverage = false;
+    const char* period = "last 30 days";
+};
+
+dx::HeardStations stations_of(const Contents& contents) {
+    dx::HeardStations stations;
+    for (std::size_t i = 0; i < contents.heard.size(); ++i)
+        stations.record_measured(contents.heard[i], i + 1 == contents.heard.size());
+    return stations;
+}
+
+// The coverage of the stations themselves: each sector's farthest.
+history::Coverage coverage_of(const Contents& contents) {
+    history::Coverage sectors{};
+    for (const HeardStation& station : contents.heard) {
+        auto& sector = sectors[static_cast<std::size_t>(station.bearing / 10) % sectors.size()];
+        if (!sector || sector->km < station.km)
+            sector = history::Reception{station.last_heard, station.callsign, station.locator,
+                                        station.km,         station.bearing,  false};
+    }
+    return sectors;
+}
+
+// The room a dot takes with its outline.
+Box dot_box(const Dot& dot) {
+    const double reach = dot.radius + dot.outline_width / 2;
+    return {dot.cx - reach, dot.cy - reach, dot.cx + reach, dot.cy + reach};
+}
+
+// The best DX with stations close on both sides of it, along the same row.
+std::vector<HeardStation> crowd_around_best(int best_km, int bearing) {
+    return {measured("WEST1", best_km - 25, bearing), measured("EAST1", best_km + 25, bearing),
+            measured("EAST2", best_km + 60, bearing), measured("NEAR1", 50, 10),
+            measured("WW2MWM-15", best_km, bearing)};
+}
+
+const Contents kContents[] = {
+    {"best_dx_in_a_crowd_east", crowd_around_best(600, 90)},
+    {"best_dx_in_a_crowd_west", crowd_around_best(600, 270)},
+    {"best_dx_under_the_title", {measured("NEAR1", 120, 200), measured("WW2MWM-15", 790, 350)}},
+    {"best_dx_over_the_legend", {measured("NEAR1", 120, 20), measured("WW2MWM-15", 790, 185)}},
+    {"best_dx_in_the_corner", {measured("NEAR1", 120, 20), measured("WW2MWM-15", 790, 225)}},
+    {"every_legend_line",
+     {measured("NEAR1", 120, 20), measured("FAR1", 15000, 40), measured("FAR2", 9000, 135),
+      measured("WW2MWM-15", 12345, 230)},
+     400,
+     true},
+    {"coverage_of_nothing", {}, 0, true, "all receptions"},
+    {"nothing_heard", {}},
+};
+
+// The map's sizes: from below the smallest the window draws (its minimum size less its bar)
+// up to a large screen.
+const int kMapSizes[] = {260, 284, 300, 320, 360, 400, 480, 640, 800, 1200};
+
+// At every size, no text covers another, a station or a legend dot, and each stays on the
+// square; the title and the legend keep off the outer ring. Ring labels are left aside: the
+// stations are drawn over them, and their own test keeps them off the rest.
+TEST(MapScene, TextsKeepApartAndOffTheMarksAtEverySize) {
+    for (const Contents& contents : kContents) {
+        const dx::HeardStations stations = stations_of(contents);
+        const CoverageOutline outline{coverage_of(contents), contents.period, ""};
+        for (const int size : kMapSizes) {
+            SCOPED_TRACE(std::string(contents.name) + " at " + std::to_string(size));
+            const MapScene scene = build_map_scene(stations, size, contents.range_km, "JO62QM",
+                                                   contents.coverage ? &outline : nullptr);
+            std::vector<Text> texts;
+            for (const Text& text : shapes<Text>(scene)) {
+                if (!is_ring_label(text))
+                    texts.push_back(text);
+            }
+            const double centre = size / 2.0;
+            const double outer_radius = shapes<Circle>(scene).back().radius;
+            for (std::size_t i = 0; i < texts.size(); ++i) {
+                const Box box = text_box(texts[i]);
+                SCOPED_TRACE(texts[i].text);
+                EXPECT_GE(box.left, 0);
+                EXPECT_GE(box.top, 0);
+                EXPECT_LE(box.right, size);
+                EXPECT_LE(box.bottom, size);
+                for (std::size_t j = i + 1; j < texts.size(); ++j)
+                    EXPECT_FALSE(box.intersects(text_box(texts[j]))) << "over " << texts[j].text;
+                for (const Dot& dot : shapes<Dot>(scene)) {
+                    EXPECT_FALSE(box.intersects(dot_box(dot)))
+                        << "over the dot at " << dot.cx << "," << dot.cy;
+                }
+                const bool best_label = stations.best() != nullptr &&
+                                        texts[i].text.starts_with(stations.best()->callsign);
+                if (!best_label) {
+                    EXPECT_GT(box.nearest_from(centre, centre), outer_radius)
+                        << "within the outer ring";
+                }
+            }
+            // The best DX keeps its label wherever it lies.
+            if (const HeardStation* best = stations.best()) {
+                EXPECT_TRUE(
+                    has_text(scene, best->callsign + " " + std::to_string(best->km) + " km"));
+            }
+        }
+    }
+}
+
 // The rings of a map that reaches 1600 km are labelled, the DX ring among them.
 TEST(MapScene, RingsOfAWindowSizedMapAreLabelled) {
     dx::HeardStations stations;
