@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <numbers>
 #include <optional>
 #include <string_view>
@@ -120,7 +119,7 @@ class SceneBuilder {
     void project_marks();
     void add_marks(bool dx);
     void add_best_label(const StationMark& mark);
-    double best_label_overlap(const Text& label, const StationMark& best) const;
+    bool best_label_fits(const Text& label) const;
     // The title at the top left, the legend at the bottom left and the best DX line at the
     // bottom right, each on its own row when the best DX line does not fit beside the legend.
     void place_corner_texts();
@@ -360,9 +359,9 @@ void SceneBuilder::add_marks(bool dx) {
     }
 }
 
-// Beside the mark where it covers no other text and the fewest other marks: first on the side
-// towards the centre, then the other side, then on the rows above or below. Left out when
-// every place covers a text: the legend's best DX line still names the station.
+// Beside the mark where it covers no text and no other mark: first on the side towards the
+// centre, then the other side, then on the rows above or below. Left out where there is no such
+// place (a crowd on a small map): the legend's best DX line still names the station.
 void SceneBuilder::add_best_label(const StationMark& mark) {
     const Text sample{0,
                       0,
@@ -391,18 +390,14 @@ void SceneBuilder::add_best_label(const StationMark& mark) {
         }
     }
     std::optional<Text> chosen;
-    double fewest = std::numeric_limits<double>::infinity();
     for (const auto& [dx, dy] : offsets) {
         Text label = sample;
         label.x = mark.x + dx;
         label.y = mark.y + dy;
-        const double covered = best_label_overlap(label, mark);
-        if (covered < fewest) {
-            fewest = covered;
+        if (best_label_fits(label)) {
             chosen = std::move(label);
-        }
-        if (covered == 0)
             break;
+        }
     }
     if (chosen) {
         // Anchored at the end nearest the mark, as a label beside it reads.
@@ -419,30 +414,23 @@ void SceneBuilder::add_best_label(const StationMark& mark) {
     }
 }
 
-// How many other marks the label covers; infinite where it leaves the square or covers what
-// has a place of its own (texts, legend dots, the own station's cross).
-double SceneBuilder::best_label_overlap(const Text& label, const StationMark& best) const {
+// The label stays on the square, off every mark and off what has a place of its own (texts,
+// legend dots, the own station's cross).
+bool SceneBuilder::best_label_fits(const Text& label) const {
     const Box box = text_box(label);
     const double edge = 1;
     if (box.left < edge || box.top < edge || box.right > layout_.size - edge ||
         box.bottom > layout_.size - edge)
-        return std::numeric_limits<double>::infinity();
+        return false;
     const Box padded = box.grown(kLabelGap);
     for (const Box& other : taken_) {
         if (padded.intersects(other))
-            return std::numeric_limits<double>::infinity();
+            return false;
     }
-    double covered = 0;
-    for (const StationMark& mark : scene_.marks) {
+    return std::none_of(scene_.marks.begin(), scene_.marks.end(), [&](const StationMark& mark) {
         const double reach = mark.radius + 1.5;
-        const Box dot{mark.x - reach, mark.y - reach, mark.x + reach, mark.y + reach};
-        if (&mark != &best && padded.intersects(dot))
-            covered += 1;
-    }
-    const double reach = best.radius + 1.5;
-    if (box.intersects({best.x - reach, best.y - reach, best.x + reach, best.y + reach}))
-        return std::numeric_limits<double>::infinity();
-    return covered;
+        return padded.intersects({mark.x - reach, mark.y - reach, mark.x + reach, mark.y + reach});
+    });
 }
 
 std::string SceneBuilder::title() const {
@@ -461,8 +449,10 @@ std::string SceneBuilder::title() const {
 void SceneBuilder::place_corner_texts() {
     const double font = layout_.font;
     const double row_step = font * kRowStepEm;
-    corner_text(Text{kCornerPad, kCornerPad + font / 2, title(), map_colours::kText, font, true,
-                     TextAnchor::kStart});
+    Text title_text{kCornerPad, kCornerPad + font / 2, title(), map_colours::kText, font,
+                    true,       TextAnchor::kStart};
+    fit_width(title_text, layout_.size - 2 * kCornerPad);
+    corner_text(std::move(title_text));
 
     std::vector<std::pair<Dot, std::string>> rows = legend_rows();
     const double bottom_y = layout_.size - kCornerPad - font / 2;

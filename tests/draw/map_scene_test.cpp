@@ -208,15 +208,6 @@ TEST_F(MapSceneFixture, HitTestFindsTheMarksUnderThePointerNearestFirst) {
     EXPECT_TRUE(marks_near(scene, dx.x + dx.radius + 4, dx.y, 3).empty());
 }
 
-// "100 km", "400 km DX": digits, then the unit (and the DX mark).
-bool is_ring_label(const Text& text) {
-    const std::size_t digits = text.text.find_first_not_of("0123456789");
-    if (digits == 0 || digits == std::string::npos)
-        return false;
-    const std::string rest = text.text.substr(digits);
-    return rest == " km" || rest == " km DX";
-}
-
 std::vector<Text> ring_labels(const MapScene& scene) {
     std::vector<Text> labels;
     for (const Text& text : shapes<Text>(scene)) {
@@ -361,12 +352,6 @@ history::Coverage coverage_of(const Contents& contents) {
     return sectors;
 }
 
-// The room a dot takes with its outline.
-Box dot_box(const Dot& dot) {
-    const double reach = dot.radius + dot.outline_width / 2;
-    return {dot.cx - reach, dot.cy - reach, dot.cx + reach, dot.cy + reach};
-}
-
 // The best DX with stations close on both sides of it, along the same row.
 std::vector<HeardStation> crowd_around_best(int best_km, int bearing) {
     return {measured("WEST1", best_km - 25, bearing), measured("EAST1", best_km + 25, bearing),
@@ -389,13 +374,12 @@ const Contents kContents[] = {
     {"nothing_heard", {}},
 };
 
-// The map's sizes: from below the smallest the window draws (its minimum size less its bar)
-// up to a large screen.
-const int kMapSizes[] = {260, 284, 300, 320, 360, 400, 480, 640, 800, 1200};
+// The map's sizes: from below the smallest the window draws (its minimum size less its bar, at
+// least 240: the window's test holds it to that) up to a large screen.
+const int kMapSizes[] = {240, 250, 260, 284, 300, 320, 360, 400, 480, 640, 800, 1200};
 
 // At every size, no text covers another, a station or a legend dot, and each stays on the
-// square; the title and the legend keep off the outer ring. Ring labels are left aside: the
-// stations are drawn over them, and their own test keeps them off the rest.
+// square; the title and the legend keep off the outer ring.
 TEST(MapScene, TextsKeepApartAndOffTheMarksAtEverySize) {
     for (const Contents& contents : kContents) {
         const dx::HeardStations stations = stations_of(contents);
@@ -404,35 +388,9 @@ TEST(MapScene, TextsKeepApartAndOffTheMarksAtEverySize) {
             SCOPED_TRACE(std::string(contents.name) + " at " + std::to_string(size));
             const MapScene scene = build_map_scene(stations, size, contents.range_km, "JO62QM",
                                                    contents.coverage ? &outline : nullptr);
-            std::vector<Text> texts;
-            for (const Text& text : shapes<Text>(scene)) {
-                if (!is_ring_label(text))
-                    texts.push_back(text);
-            }
-            const double centre = size / 2.0;
-            const double outer_radius = shapes<Circle>(scene).back().radius;
-            for (std::size_t i = 0; i < texts.size(); ++i) {
-                const Box box = text_box(texts[i]);
-                SCOPED_TRACE(texts[i].text);
-                EXPECT_GE(box.left, 0);
-                EXPECT_GE(box.top, 0);
-                EXPECT_LE(box.right, size);
-                EXPECT_LE(box.bottom, size);
-                for (std::size_t j = i + 1; j < texts.size(); ++j)
-                    EXPECT_FALSE(box.intersects(text_box(texts[j]))) << "over " << texts[j].text;
-                for (const Dot& dot : shapes<Dot>(scene)) {
-                    EXPECT_FALSE(box.intersects(dot_box(dot)))
-                        << "over the dot at " << dot.cx << "," << dot.cy;
-                }
-                const bool best_label = stations.best() != nullptr &&
-                                        texts[i].text.starts_with(stations.best()->callsign);
-                if (!best_label) {
-                    EXPECT_GT(box.nearest_from(centre, centre), outer_radius)
-                        << "within the outer ring";
-                }
-            }
-            // The best DX keeps its label wherever it lies.
-            if (const HeardStation* best = stations.best()) {
+            EXPECT_EQ(layout_faults(scene), std::vector<std::string>{});
+            // Wherever there is room for it, the best DX keeps its label.
+            if (const HeardStation* best = stations.best(); best && size >= 320) {
                 EXPECT_TRUE(
                     has_text(scene, best->callsign + " " + std::to_string(best->km) + " km"));
             }
