@@ -88,6 +88,15 @@ void push_out(Text& text, double cx, double cy, int bearing, double clearance) {
     text.y = cy + dy * distance;
 }
 
+// The box lies `edge` inside a square of `size` and keeps a label's gap from each of `others`.
+bool within_and_clear(const Box& box, double size, double edge, const std::vector<Box>& others) {
+    if (box.left < edge || box.top < edge || box.right > size - edge || box.bottom > size - edge)
+        return false;
+    const Box padded = box.grown(kLabelGap);
+    return std::none_of(others.begin(), others.end(),
+                        [&](const Box& other) { return padded.intersects(other); });
+}
+
 // A corner text no wider than `width`: a long one on a small map is set smaller.
 void fit_width(Text& text, double width) {
     const Box box = text_box(text);
@@ -120,6 +129,7 @@ class SceneBuilder {
     void add_marks(bool dx);
     void add_best_label(const StationMark& mark);
     bool best_label_fits(const Text& label) const;
+    bool clear_of_taken(const Box& box) const;
     // The title at the top left, the legend at the bottom left and the best DX line at the
     // bottom right, each on its own row when the best DX line does not fit beside the legend.
     void place_corner_texts();
@@ -188,6 +198,7 @@ MapScene SceneBuilder::build() {
         reach = std::min(reach, range_km_);
     const std::vector<int> rings = range_rings_km(reach);
     outer_ring_km_ = rings.back();
+    // The title and the legend take their corners first; the map shrinks to keep off them.
     place_marks();
     place_corner_texts();
     layout_.radius = fitted_radius();
@@ -267,17 +278,10 @@ bool SceneBuilder::corners_clear_of(double radius) const {
         if (corner.nearest_from(c, c) < map_reach)
             return false;
     }
-    for (const Text& text : compass_texts(radius)) {
-        const Box box = text_box(text);
-        if (box.left < 0 || box.top < 0 || box.right > layout_.size || box.bottom > layout_.size)
-            return false;
-        const Box padded = box.grown(kLabelGap);
-        for (const Box& corner : corner_boxes_) {
-            if (padded.intersects(corner))
-                return false;
-        }
-    }
-    return true;
+    const std::vector<Text> compass = compass_texts(radius);
+    return std::all_of(compass.begin(), compass.end(), [this](const Text& text) {
+        return within_and_clear(text_box(text), layout_.size, 0, corner_boxes_);
+    });
 }
 
 // The map keeps its full size unless the corner texts need the room: a small window.
@@ -414,19 +418,18 @@ void SceneBuilder::add_best_label(const StationMark& mark) {
     }
 }
 
+// Within the square, a little off its edge, and off everything placed for good so far.
+bool SceneBuilder::clear_of_taken(const Box& box) const {
+    return within_and_clear(box, layout_.size, 1, taken_);
+}
+
 // The label stays on the square, off every mark and off what has a place of its own (texts,
 // legend dots, the own station's cross).
 bool SceneBuilder::best_label_fits(const Text& label) const {
     const Box box = text_box(label);
-    const double edge = 1;
-    if (box.left < edge || box.top < edge || box.right > layout_.size - edge ||
-        box.bottom > layout_.size - edge)
+    if (!clear_of_taken(box))
         return false;
     const Box padded = box.grown(kLabelGap);
-    for (const Box& other : taken_) {
-        if (padded.intersects(other))
-            return false;
-    }
     return std::none_of(scene_.marks.begin(), scene_.marks.end(), [&](const StationMark& mark) {
         const double reach = mark.radius + 1.5;
         return padded.intersects({mark.x - reach, mark.y - reach, mark.x + reach, mark.y + reach});
@@ -599,15 +602,9 @@ bool SceneBuilder::place_ring_label(Text& label, double radius, bool clear_of_ma
 }
 
 bool SceneBuilder::is_free(const Box& box, bool clear_of_marks) const {
-    const double edge = 1;
-    if (box.left < edge || box.top < edge || box.right > layout_.size - edge ||
-        box.bottom > layout_.size - edge)
+    if (!clear_of_taken(box))
         return false;
     const Box padded = box.grown(kLabelGap);
-    for (const Box& other : taken_) {
-        if (padded.intersects(other))
-            return false;
-    }
     const double c = layout_.centre;
     const double near = box.nearest_from(c, c), far = box.farthest_from(c, c);
     for (const double radius : ring_radii_) {
