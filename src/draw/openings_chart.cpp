@@ -109,6 +109,7 @@ std::string hours_text(const OpeningsBar& bar) {
            " hours";
 }
 
+// Counts the column's DX callsigns, each once, and lets them go.
 void count_distinct(Column& column) {
     std::vector<std::int64_t>& callsigns = column.dx_callsigns;
     std::sort(callsigns.begin(), callsigns.end());
