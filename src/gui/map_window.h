@@ -48,7 +48,8 @@ class MapWindow : public QWidget {
     // keeps each new choice there, calling `save` after it. `options` must outlive the window.
     void keep_choices_in(Options& options, std::function<void()> save);
     QString history_status() const { return bar_ ? bar_->status() : QString(); }
-    // CBOpenings: the band openings chart (made on the first click, then raised).
+    // CBOpenings: the band openings chart of the map's period beside the map (made on the
+    // first click, then shown again).
     void open_openings();
     OpeningsWindow* openings_window() const { return openings_window_; }
 

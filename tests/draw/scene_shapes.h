@@ -1,4 +1,5 @@
-// The steps of one kind in a drawn scene, for tests that look for what was drawn.
+// The steps of one kind in a drawn scene, for tests that look for what was drawn, and the room
+// each step takes, for tests that look for overlaps.
 #pragma once
 
 #include <algorithm>
@@ -17,6 +18,45 @@ std::vector<Shape> shapes(const Scene& scene) {
     for (const Primitive& primitive : scene.primitives) {
         if (const Shape* shape = std::get_if<Shape>(&primitive))
             found.push_back(*shape);
+    }
+    return found;
+}
+
+// The room a step takes on the drawing.
+inline Box box_of(const Primitive& primitive) {
+    struct Room {
+        Box operator()(const Circle& c) const {
+            return Box{c.cx, c.cy, c.cx, c.cy}.grown(c.radius + c.width / 2);
+        }
+        Box operator()(const Line& l) const {
+            return Box{std::min(l.x1, l.x2), std::min(l.y1, l.y2), std::max(l.x1, l.x2),
+                       std::max(l.y1, l.y2)}
+                .grown(l.width / 2);
+        }
+        Box operator()(const Dot& d) const {
+            return Box{d.cx, d.cy, d.cx, d.cy}.grown(d.radius + d.outline_width / 2);
+        }
+        Box operator()(const Text& t) const { return text_box(t); }
+        Box operator()(const Rect& r) const { return {r.x, r.y, r.x + r.width, r.y + r.height}; }
+        Box operator()(const Polygon& p) const {
+            Box box{p.points.at(0).x, p.points.at(0).y, p.points.at(0).x, p.points.at(0).y};
+            for (const Point& point : p.points) {
+                box = {std::min(box.left, point.x), std::min(box.top, point.y),
+                       std::max(box.right, point.x), std::max(box.bottom, point.y)};
+            }
+            return box.grown(p.width / 2);
+        }
+    };
+    return std::visit(Room{}, primitive);
+}
+
+// The steps of `scene` other than `step` whose room meets `step`'s.
+inline std::vector<Primitive> steps_over(const Scene& scene, const Primitive& step) {
+    const Box room = box_of(step);
+    std::vector<Primitive> found;
+    for (const Primitive& other : scene.primitives) {
+        if (!(other == step) && box_of(other).intersects(room))
+            found.push_back(other);
     }
     return found;
 }
@@ -40,10 +80,6 @@ inline std::vector<std::string> layout_faults(const MapScene& scene) {
         if (!is_ring_label(text))
             texts.push_back(text);
     }
-    const auto dot_box = [](const Dot& dot) {
-        const double reach = dot.radius + dot.outline_width / 2;
-        return Box{dot.cx - reach, dot.cy - reach, dot.cx + reach, dot.cy + reach};
-    };
     const auto best = std::find_if(scene.marks.begin(), scene.marks.end(),
                                    [](const StationMark& mark) { return mark.best; });
     const double centre = scene.size / 2.0;
@@ -58,7 +94,7 @@ inline std::vector<std::string> layout_faults(const MapScene& scene) {
                 faults.push_back(what + " covers \"" + texts[j].text + "\"");
         }
         for (const Dot& dot : shapes<Dot>(scene)) {
-            if (box.intersects(dot_box(dot))) {
+            if (box.intersects(box_of(dot))) {
                 faults.push_back(what + " covers the dot at " + std::to_string(dot.cx) + "," +
                                  std::to_string(dot.cy));
             }
