@@ -46,8 +46,7 @@ void MapWindow::build_history_bar() {
                           kInitialPeriod, history_, this);
     range_box_ = make_range_box("CBMapRange", bar_);
     range_box_->setToolTip(
-        QStringLiteral("How far the map reaches; stations farther out sit on "
-                       "its edge"));
+        QStringLiteral("How far the map reaches; stations farther out sit on its edge"));
     bar_->add_control(range_box_);
     auto* openings_button = new QPushButton(QStringLiteral("Band openings"), bar_);
     openings_button->setObjectName(QStringLiteral("CBOpenings"));
