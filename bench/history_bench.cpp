@@ -244,7 +244,7 @@ void run_query(benchmark::State& state, const Query& query) {
     for (auto _ : state) {
         auto answer = query(year.history(), range);
         if (!answer.ok())
-            state.SkipWithError(answer.failure->c_str());
+            state.SkipWithError(answer.failure().c_str());
         benchmark::DoNotOptimize(answer);
     }
     add_year_counters(state);
@@ -280,7 +280,7 @@ void BM_ExportCsvMonth(benchmark::State& state) {
         std::size_t bytes = 0;
         rows = year.history()
                    .export_csv([&bytes](std::string_view piece) { bytes += piece.size(); }, june)
-                   .rows;
+                   .value();
         benchmark::DoNotOptimize(bytes);
     }
     state.SetItemsProcessed(state.iterations() * rows);
