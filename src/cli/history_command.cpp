@@ -159,8 +159,8 @@ std::string own_locator_of(const QCommandLineParser& parser, const Request& requ
 }
 
 int write_file(const std::string& path, const std::string& text) {
-    if (const std::string failure = write_output_file(path, text); !failure.empty())
-        return fail("cannot write " + path + ": " + failure);
+    if (const Result<void> written = write_output_file(path, text); !written.ok())
+        return fail("cannot write " + path + ": " + written.failure());
     return app::kExitOk;
 }
 
