@@ -412,12 +412,12 @@ std::optional<Request> read_request(const QCommandLineParser& parser, const Comm
     }
     request.since = local(parser.value(kSince));
     request.until = local(parser.value(kUntil));
-    RangeOptions range = parse_range_options(request.since, request.until);
-    if (!range.error.empty()) {
-        error = QString::fromStdString(range.error);
+    const Result<history::TimeRange> range = parse_range_options(request.since, request.until);
+    if (!range.ok()) {
+        error = QString::fromStdString(range.failure());
         return std::nullopt;
     }
-    request.range = range.range;
+    request.range = *range;
     return request;
 }
 
