@@ -14,15 +14,19 @@ struct Failure {
     std::string text;
 };
 
+// True when a U makes the value of a Result<T>: a T is made of it, and it is no Result or Failure.
+template <typename T, typename U, typename Self>
+inline constexpr bool kMakesResultValue =
+    std::is_constructible_v<T, U&&> && !std::is_same_v<std::remove_cvref_t<U>, Self> &&
+    !std::is_same_v<std::remove_cvref_t<U>, Failure>;
+
 // A value of type T, or the failure that left none.
 template <typename T>
 class [[nodiscard]] Result {
   public:
     // From anything a T is made of, as std::optional takes it (a Circle for a Result<Primitive>).
-    template <typename U = T>
-    requires std::is_constructible_v<T, U&&> &&(!std::is_same_v<std::remove_cvref_t<U>, Result>)&&(
-        !std::is_same_v<std::remove_cvref_t<U>, Failure>)Result(U&& value)
-        : value_(std::forward<U>(value)) {}
+    template <typename U = T, std::enable_if_t<kMakesResultValue<T, U, Result>, int> = 0>
+    Result(U&& value) : value_(std::forward<U>(value)) {}
     Result(Failure failure) : failure_(std::move(failure.text)) {}
 
     bool ok() const { return value_.has_value(); }
