@@ -267,7 +267,8 @@ BENCHMARK(BM_Openings)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTi
 void BM_OpeningsChart(benchmark::State& state) {
     run_query(state, [](History& h, const TimeRange& r) {
         auto answer = h.openings(r);
-        benchmark::DoNotOptimize(draw::build_openings_chart(answer.rows, 640, r));
+        if (answer.ok())
+            benchmark::DoNotOptimize(draw::build_openings_chart(answer.value(), 640, r));
         return answer;
     });
 }
