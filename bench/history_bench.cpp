@@ -246,7 +246,7 @@ void run_query(benchmark::State& state, const Query& query) {
     for (auto _ : state) {
         auto answer = query(year.history(), range);
         if (!answer.ok())
-            state.SkipWithError(answer.failure->c_str());
+            state.SkipWithError(answer.failure().c_str());
         benchmark::DoNotOptimize(answer);
     }
     add_year_counters(state);
@@ -267,7 +267,8 @@ BENCHMARK(BM_Openings)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTi
 void BM_OpeningsChart(benchmark::State& state) {
     run_query(state, [](History& h, const TimeRange& r) {
         auto answer = h.openings(r);
-        benchmark::DoNotOptimize(draw::build_openings_chart(answer.rows, 640, r));
+        if (answer.ok())
+            benchmark::DoNotOptimize(draw::build_openings_chart(answer.value(), 640, r));
         return answer;
     });
 }
@@ -292,7 +293,7 @@ void BM_ExportCsvMonth(benchmark::State& state) {
         std::size_t bytes = 0;
         rows = year.history()
                    .export_csv([&bytes](std::string_view piece) { bytes += piece.size(); }, june)
-                   .rows;
+                   .value();
         benchmark::DoNotOptimize(bytes);
     }
     state.SetItemsProcessed(state.iterations() * rows);

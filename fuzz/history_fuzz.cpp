@@ -212,41 +212,40 @@ void check_reception(const Reception& reception) {
 // The spots a start reads back: within the range, earliest first, and no more than asked.
 void check_recent_spots(const history::History& store, const history::TimeRange& range,
                         std::size_t most) {
-    const auto spots = store.recent_spots(range, most);
+    const auto spots = store.recent_spots(range, most).value_or({});
     const history::Window window = history::window_of(range);
-    require(spots.rows.size() <= most, "more recent spots than asked");
-    for (std::size_t i = 0; i < spots.rows.size(); ++i) {
-        const std::int64_t second = history::seconds_count(spots.rows[i].last_spot);
+    require(spots.size() <= most, "more recent spots than asked");
+    for (std::size_t i = 0; i < spots.size(); ++i) {
+        const std::int64_t second = history::seconds_count(spots[i].last_spot);
         require(second >= window.from && second < window.to, "a recent spot out of the range");
-        require(i == 0 || spots.rows[i - 1].last_spot <= spots.rows[i].last_spot,
+        require(i == 0 || spots[i - 1].last_spot <= spots[i].last_spot,
                 "recent spots out of order");
     }
 }
 
 // Every query, as `quorvane-cli history` and the window make them, and what is drawn from them.
 void run_queries(const history::History& store, const history::TimeRange& range) {
-    const auto coverage = store.coverage(range);
-    for (const auto& sector : coverage.rows) {
+    const auto coverage = store.coverage(range).value_or({});
+    for (const auto& sector : coverage) {
         if (sector)
             check_reception(*sector);
     }
-    const draw::CoverageOutline outline{coverage.rows, "fuzz", "Coverage"};
-    draw::build_map_scene(draw::coverage_stations(coverage.rows), kChartSizePx, 0, "JN58TD",
-                          &outline);
+    const draw::CoverageOutline outline{coverage, "fuzz", "Coverage"};
+    draw::build_map_scene(draw::coverage_stations(coverage), kChartSizePx, 0, "JN58TD", &outline);
 
-    const auto openings = store.openings(range);
-    for (std::size_t i = 0; i < openings.rows.size(); ++i) {
-        check_reception(openings.rows[i].farthest);
-        require(i == 0 || openings.rows[i - 1].hour < openings.rows[i].hour, "hours out of order");
+    const auto openings = store.openings(range).value_or({});
+    for (std::size_t i = 0; i < openings.size(); ++i) {
+        check_reception(openings[i].farthest);
+        require(i == 0 || openings[i - 1].hour < openings[i].hour, "hours out of order");
     }
-    draw::build_openings_chart(openings.rows, kChartSizePx, range);
+    draw::build_openings_chart(openings, kChartSizePx, range);
 
-    const auto days = store.best_per_day(range);
-    for (std::size_t i = 0; i < days.rows.size(); ++i) {
-        check_reception(days.rows[i].farthest);
-        require(i == 0 || days.rows[i - 1].day < days.rows[i].day, "days out of order");
+    const auto days = store.best_per_day(range).value_or({});
+    for (std::size_t i = 0; i < days.size(); ++i) {
+        check_reception(days[i].farthest);
+        require(i == 0 || days[i - 1].day < days[i].day, "days out of order");
     }
-    for (const auto& station : store.best_per_station(range).rows)
+    for (const auto& station : store.best_per_station(range).value_or({}))
         check_reception(station.farthest);
 
     std::string csv;
@@ -254,7 +253,7 @@ void run_queries(const history::History& store, const history::TimeRange& range)
         store.export_csv([&csv](std::string_view piece) { csv.append(piece); }, range);
     // Each line ends in CR LF; a damaged callsign may hold more of them.
     if (exported.ok()) {
-        require(std::count(csv.begin(), csv.end(), '\n') >= exported.rows + 1,
+        require(std::count(csv.begin(), csv.end(), '\n') >= exported.value() + 1,
                 "the export counted more receptions than it wrote");
     }
     check_recent_spots(store, range, 3);

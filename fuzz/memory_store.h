@@ -32,9 +32,9 @@ class MemoryStore final : public settings::FileStore {
             return std::nullopt;
         return it->second.bytes;
     }
-    settings::Replacement replace(const std::string& path, std::string_view bytes) override {
+    Result<settings::FileStamp> replace(const std::string& path, std::string_view bytes) override {
         put(path, bytes);
-        return {files_[path].stamp, {}};
+        return files_[path].stamp;
     }
 
   private:

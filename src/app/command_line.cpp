@@ -129,11 +129,9 @@ std::optional<int> parse_command_line(QCommandLineParser& parser, const QStringL
     return std::nullopt;
 }
 
-std::optional<StationConfig> station_config_from(const QCommandLineParser& parser,
-                                                 OptionGroups groups, std::string& error) {
+Result<StationConfig> station_config_from(const QCommandLineParser& parser, OptionGroups groups) {
     if (parser.isSet(kServer) && parser.isSet(kClient)) {
-        error = "--server and --client exclude each other";
-        return std::nullopt;
+        return Failure{"--server and --client exclude each other"};
     }
     StationConfig config;
     if (const char* timing = std::getenv(link::kTestTimingVariable)) {
@@ -148,14 +146,13 @@ std::optional<StationConfig> station_config_from(const QCommandLineParser& parse
     if (auto host = value_of(parser, kSpotHost)) {
         config.spot_destination = parse_spot_destination(*host);
         if (!config.spot_destination) {
-            error = "--spot-host wants HOST or HOST:PORT (port 1 to 65535), not '" + *host + "'";
-            return std::nullopt;
+            return Failure{"--spot-host wants HOST or HOST:PORT (port 1 to 65535), not '" + *host +
+                           "'"};
         }
     }
     config.history_file = value_of(parser, kHistory);
     if (config.history_file && config.history_file->empty()) {
-        error = "--history needs a file name";
-        return std::nullopt;
+        return Failure{"--history needs a file name"};
     }
     if (groups.history_only_when_named)
         config.keep_history = config.history_file.has_value();
@@ -165,8 +162,8 @@ std::optional<StationConfig> station_config_from(const QCommandLineParser& parse
     o.set(&Options::qrg, value_of(parser, kQrg));
     const std::optional<std::string> listen = value_of(parser, kListen);
     if (listen && QHostAddress(QString::fromStdString(*listen)).isNull()) {
-        error = "--listen wants an IP address such as 127.0.0.1 or ::1, not '" + *listen + "'";
-        return std::nullopt;
+        return Failure{"--listen wants an IP address such as 127.0.0.1 or ::1, not '" + *listen +
+                       "'"};
     }
     o.set(&Options::listen_address, listen);
     if (parser.isSet(kServer))
@@ -179,10 +176,8 @@ std::optional<StationConfig> station_config_from(const QCommandLineParser& parse
         o.set(&Options::ip_address, value_of(parser, kHost));
         o.set(&Options::port, value_of(parser, kPort));
         o.set(&Options::conn_string, value_of(parser, kConnectString));
-        if (std::optional<std::string> kiss_error = read_kiss_options(parser, o)) {
-            error = *kiss_error;
-            return std::nullopt;
-        }
+        if (Result<void> kiss = read_kiss_options(parser, o); !kiss.ok())
+            return Failure{kiss.failure()};
     }
     return config;
 }
@@ -222,11 +217,11 @@ std::optional<int> parse_window_command_line(const QStringList& arguments, Stati
         return status;
     if (std::optional<int> refused = refuse_extra_arguments(parser, 0, program_name(arguments)))
         return refused;
-    std::string error;
-    std::optional<StationConfig> parsed = station_config_from(parser, {}, error);
-    if (!parsed)
-        return command_line_error(program_name(arguments), QString::fromStdString(error));
-    config = std::move(*parsed);
+    Result<StationConfig> parsed = station_config_from(parser, {});
+    if (!parsed.ok())
+        return command_line_error(program_name(arguments),
+                                  QString::fromStdString(parsed.failure()));
+    config = std::move(parsed).value();
     return std::nullopt;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/station.h"
+#include "common/result.h"
 
 namespace quorvane::app {
 
@@ -39,8 +40,7 @@ std::optional<int> parse_command_line(QCommandLineParser& parser, const QStringL
                                       const QString& usage, const QString& exit_statuses = {});
 
 // The station's configuration from the parsed options; an error text when one does not read.
-std::optional<StationConfig> station_config_from(const QCommandLineParser& parser,
-                                                 OptionGroups groups, std::string& error);
+Result<StationConfig> station_config_from(const QCommandLineParser& parser, OptionGroups groups);
 
 // "PROGRAM (Quorvane) 1.6.5" and the copyright and licence lines GNU programs print after it.
 std::string version_text(const QString& program);

@@ -149,8 +149,9 @@ DataFolderLock::Outcome DataFolderLock::claim_lock_file() {
             return Outcome::kHeldByAnother;
         }
     }
-    not_writable_ = write_private_file(lock_path(), own_lock_text());
-    wrote_lock_file_ = not_writable_.empty();
+    const Result<void> written = write_private_file(lock_path(), own_lock_text());
+    not_writable_ = written.failure();
+    wrote_lock_file_ = written.ok();
     if (!folder_locked && !wrote_lock_file_)
         return Outcome::kUnavailable;  // neither lock could be had
     unavailable_.clear();

@@ -81,20 +81,19 @@ void add_kiss_options(QCommandLineParser& parser) {
                       QStringLiteral("DEVICE[:BAUD]")});
 }
 
-std::optional<std::string> read_kiss_options(const QCommandLineParser& parser,
-                                             OptionOverrides& overrides) {
+Result<void> read_kiss_options(const QCommandLineParser& parser, OptionOverrides& overrides) {
     for (const QString& option : {kKiss, kKissSerial}) {
         if (!parser.isSet(option))
             continue;
         if (const QString other = other_source_given(parser, option); !other.isEmpty())
-            return "--" + local_text(option) + " and --" + local_text(other) +
-                   " exclude each other";
+            return Failure{"--" + local_text(option) + " and --" + local_text(other) +
+                           " exclude each other"};
     }
     if (parser.isSet(kKiss)) {
         const std::string value = local_text(parser.value(kKiss));
         const std::optional<KissAddress> address = parse_kiss_address(value);
         if (!address)
-            return "--kiss wants HOST or HOST:PORT (port 1 to 65535), not '" + value + "'";
+            return Failure{"--kiss wants HOST or HOST:PORT (port 1 to 65535), not '" + value + "'"};
         overrides.set(&Options::kiss, true);
         overrides.set(&Options::kiss_serial, false);
         overrides.set(&Options::kiss_host, address->host);
@@ -105,15 +104,15 @@ std::optional<std::string> read_kiss_options(const QCommandLineParser& parser,
         const std::string value = local_text(parser.value(kKissSerial));
         const std::optional<KissDevice> device = parse_kiss_device(value);
         if (!device)
-            return "--kiss-serial wants DEVICE or DEVICE:BAUD (a speed above 0), not '" + value +
-                   "'";
+            return Failure{"--kiss-serial wants DEVICE or DEVICE:BAUD (a speed above 0), not '" +
+                           value + "'"};
         overrides.set(&Options::kiss, true);
         overrides.set(&Options::kiss_serial, true);
         overrides.set(&Options::kiss_device, device->device);
         overrides.set(&Options::kiss_baud, device->baud);
         overrides.set(&Options::server, false);
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace quorvane::app

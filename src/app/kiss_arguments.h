@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/station.h"
+#include "common/result.h"
 
 namespace quorvane::app {
 
@@ -31,8 +32,7 @@ std::optional<KissDevice> parse_kiss_device(std::string_view text);
 void add_kiss_options(QCommandLineParser& parser);
 
 // Puts --kiss or --kiss-serial into `overrides` (the KISS TNC replaces client and server mode
-// for the run). An error text when a value does not read or two ways to receive are given.
-std::optional<std::string> read_kiss_options(const QCommandLineParser& parser,
-                                             OptionOverrides& overrides);
+// for the run). Fails when a value does not read or two ways to receive are given.
+Result<void> read_kiss_options(const QCommandLineParser& parser, OptionOverrides& overrides);
 
 }  // namespace quorvane::app

@@ -70,10 +70,9 @@ int run_monitor_command(const QStringList& arguments) {
         return *status;
     if (std::optional<int> refused = app::refuse_extra_arguments(parser, 1, kProgram))
         return *refused;
-    std::string error;
-    std::optional<app::StationConfig> config = app::station_config_from(parser, groups, error);
-    if (!config)
-        return app::command_line_error(kProgram, QString::fromStdString(error));
+    Result<app::StationConfig> config = app::station_config_from(parser, groups);
+    if (!config.ok())
+        return app::command_line_error(kProgram, QString::fromStdString(config.failure()));
     if (parser.isSet(kHttp)) {
         const std::string http = parser.value(kHttp).toStdString();
         if (!web::parse_listen_address(http)) {
@@ -116,10 +115,9 @@ int run_replay_command(const QStringList& arguments, ReplayMap& map) {
     }
     if (const QString map_error = read_map_options(parser, map); !map_error.isEmpty())
         return app::command_line_error(kProgram, map_error);
-    std::string error;
-    std::optional<app::StationConfig> config = app::station_config_from(parser, groups, error);
-    if (!config)
-        return app::command_line_error(kProgram, QString::fromStdString(error));
+    Result<app::StationConfig> config = app::station_config_from(parser, groups);
+    if (!config.ok())
+        return app::command_line_error(kProgram, QString::fromStdString(config.failure()));
     if (map.wanted()) {
         const std::string refusal = kept_file_refusal("--map", map.path(), kept_files(*config));
         if (!refusal.empty())

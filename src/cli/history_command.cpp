@@ -159,8 +159,8 @@ std::string own_locator_of(const QCommandLineParser& parser, const Request& requ
 }
 
 int write_file(const std::string& path, const std::string& text) {
-    if (const std::string failure = write_output_file(path, text); !failure.empty())
-        return fail("cannot write " + path + ": " + failure);
+    if (const Result<void> written = write_output_file(path, text); !written.ok())
+        return fail("cannot write " + path + ": " + written.failure());
     return app::kExitOk;
 }
 
@@ -168,17 +168,17 @@ int run_coverage(const history::History& store, const Invocation& call) {
     const auto& [request, parser, map] = call;
     const auto coverage = store.coverage(request.range);
     if (!coverage.ok())
-        return fail(*coverage.failure);
-    print(stdout, coverage_table(coverage.rows));
+        return fail(coverage.failure());
+    print(stdout, coverage_table(coverage.value()));
     std::fflush(stdout);
     if (!map.wanted())
         return app::kExitOk;
     std::string locator = dx::normalize_locator(own_locator_of(parser, request));
-    draw::CoverageOutline outline{coverage.rows, range_words(request.since, request.until),
+    draw::CoverageOutline outline{coverage.value(), range_words(request.since, request.until),
                                   "Coverage"};
     if (dx::is_valid_locator(locator))
         outline.title += " from " + locator;
-    const dx::HeardStations stations = draw::coverage_stations(coverage.rows);
+    const dx::HeardStations stations = draw::coverage_stations(coverage.value());
     return map.finish_scene(
         draw::build_map_scene(stations, kMapSizePx, map.range_km(), locator, &outline));
 }
@@ -187,12 +187,12 @@ int run_openings(const history::History& store, const Invocation& call) {
     const auto& [request, parser, chart] = call;
     const auto hours = store.openings(request.range);
     if (!hours.ok())
-        return fail(*hours.failure);
-    print(stdout, openings_table(hours.rows));
+        return fail(hours.failure());
+    print(stdout, openings_table(hours.value()));
     std::fflush(stdout);
     if (!parser.isSet(kSvg) && !parser.isSet(kPng))
         return app::kExitOk;
-    draw::Scene scene = draw::build_openings_chart(hours.rows, kChartSizePx, request.range);
+    draw::Scene scene = draw::build_openings_chart(hours.value(), kChartSizePx, request.range);
     if (parser.isSet(kSvg)) {
         if (const int status = write_file(local(parser.value(kSvg)), draw::scene_svg(scene));
             status != app::kExitOk)
@@ -208,11 +208,11 @@ int run_best(const history::History& store, const Invocation& call) {
     const Request& request = call.request;
     const auto days = store.best_per_day(request.range);
     if (!days.ok())
-        return fail(*days.failure);
+        return fail(days.failure());
     const auto stations = store.best_per_station(request.range);
     if (!stations.ok())
-        return fail(*stations.failure);
-    print(stdout, best_tables(days.rows, stations.rows));
+        return fail(stations.failure());
+    print(stdout, best_tables(days.value(), stations.value()));
     return app::kExitOk;
 }
 
@@ -223,7 +223,7 @@ int export_to_standard_output(const history::History& store, const Request& requ
     const bool written = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
     const int write_errno = errno;
     if (!exported.ok())
-        return fail(*exported.failure);
+        return fail(exported.failure());
     if (!written)
         return fail(std::string("cannot write to standard output: ") + std::strerror(write_errno));
     return app::kExitOk;
@@ -240,7 +240,7 @@ int run_export(const history::History& store, const Invocation& call) {
     const auto exported =
         store.export_csv([&file](std::string_view piece) { file.write(piece); }, request.range);
     if (!exported.ok())
-        return fail(*exported.failure);
+        return fail(exported.failure());
     if (!file.commit())
         return fail("cannot write " + path + ": " + file.failure_text());
     return app::kExitOk;
@@ -263,8 +263,8 @@ int run_prune(const Invocation& call) {
         return fail(store.problem()->text);
     const auto removed = store.prune_before(request.before);
     if (!removed.ok())
-        return fail(*removed.failure);
-    print(stdout, "Deleted " + std::to_string(removed.rows) + " receptions before " +
+        return fail(removed.failure());
+    print(stdout, "Deleted " + std::to_string(removed.value()) + " receptions before " +
                       history::iso_time_text(request.before) + ".\n");
     return app::kExitOk;
 }
@@ -412,12 +412,12 @@ std::optional<Request> read_request(const QCommandLineParser& parser, const Comm
     }
     request.since = local(parser.value(kSince));
     request.until = local(parser.value(kUntil));
-    RangeOptions range = parse_range_options(request.since, request.until);
-    if (!range.error.empty()) {
-        error = QString::fromStdString(range.error);
+    const Result<history::TimeRange> range = parse_range_options(request.since, request.until);
+    if (!range.ok()) {
+        error = QString::fromStdString(range.failure());
         return std::nullopt;
     }
-    request.range = range.range;
+    request.range = *range;
     return request;
 }
 

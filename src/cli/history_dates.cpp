@@ -46,30 +46,26 @@ std::optional<LocalDateTime> parse_history_time(std::string_view text, DateEdge 
     return time;
 }
 
-RangeOptions parse_range_options(std::string_view since, std::string_view until) {
-    RangeOptions parsed;
+Result<history::TimeRange> parse_range_options(std::string_view since, std::string_view until) {
+    history::TimeRange range;
     const auto wrong = [](std::string_view option, std::string_view text) {
-        return "--" + std::string(option) +
-               " wants a date or a time such as 2026-12-15 or 2026-12-15T10:00, not '" +
-               std::string(text) + "'";
+        return Failure{"--" + std::string(option) +
+                       " wants a date or a time such as 2026-12-15 or 2026-12-15T10:00, not '" +
+                       std::string(text) + "'"};
     };
     if (!since.empty()) {
-        parsed.range.since = parse_history_time(since, DateEdge::kStartOfDay);
-        if (!parsed.range.since) {
-            parsed.error = wrong("since", since);
-            return parsed;
-        }
+        range.since = parse_history_time(since, DateEdge::kStartOfDay);
+        if (!range.since)
+            return wrong("since", since);
     }
     if (!until.empty()) {
-        parsed.range.until = parse_history_time(until, DateEdge::kEndOfDay);
-        if (!parsed.range.until) {
-            parsed.error = wrong("until", until);
-            return parsed;
-        }
+        range.until = parse_history_time(until, DateEdge::kEndOfDay);
+        if (!range.until)
+            return wrong("until", until);
     }
-    if (parsed.range.since && parsed.range.until && *parsed.range.since >= *parsed.range.until)
-        parsed.error = "--since must come before --until";
-    return parsed;
+    if (range.since && range.until && *range.since >= *range.until)
+        return Failure{"--since must come before --until"};
+    return range;
 }
 
 std::string range_words(std::string_view since, std::string_view until) {

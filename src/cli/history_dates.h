@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/datetime.h"
+#include "common/result.h"
 #include "history/answers.h"
 
 namespace quorvane::cli {
@@ -22,11 +23,7 @@ enum class DateEdge {
 std::optional<LocalDateTime> parse_history_time(std::string_view text, DateEdge edge);
 
 // The range of --since and --until (either may be empty: an open side), or the option's error.
-struct RangeOptions {
-    history::TimeRange range;
-    std::string error;  // empty when both read
-};
-RangeOptions parse_range_options(std::string_view since, std::string_view until);
+Result<history::TimeRange> parse_range_options(std::string_view since, std::string_view until);
 
 // The range in words for titles and legends, the times as given: "since 2026-12-01",
 // "until 2026-12-15", "2026-12-01 to 2026-12-15", or "all receptions".

@@ -99,9 +99,9 @@ int ReplayMap::draw_pending() {
 }
 
 int ReplayMap::write_svg(const draw::Scene& scene) const {
-    if (const std::string failure = write_output_file(path_, draw::scene_svg(scene));
-        !failure.empty())
-        return map_failed(path_, failure.c_str());
+    if (const Result<void> written = write_output_file(path_, draw::scene_svg(scene));
+        !written.ok())
+        return map_failed(path_, written.failure().c_str());
     return app::kExitOk;
 }
 

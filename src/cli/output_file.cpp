@@ -72,10 +72,10 @@ std::string kept_file_refusal(std::string_view option, const std::string& output
     return {};
 }
 
-std::string write_output_file(const std::string& path, std::string_view text) {
+Result<void> write_output_file(const std::string& path, std::string_view text) {
     AtomicFile file(path, std::nullopt);
     if (!file.write(text) || !file.commit())
-        return file.failure_text();
+        return Failure{file.failure_text()};
     return {};
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/station.h"
+#include "common/result.h"
 
 namespace quorvane::cli {
 
@@ -27,7 +28,7 @@ std::vector<KeptFile> kept_files(const app::StationConfig& config);
 std::string kept_file_refusal(std::string_view option, const std::string& output,
                               const std::vector<KeptFile>& kept);
 
-// Writes `text` into `path` whole, or leaves the file there as it was; why it failed, or empty.
-std::string write_output_file(const std::string& path, std::string_view text);
+// Writes `text` into `path` whole, or leaves the file there as it was and says why.
+Result<void> write_output_file(const std::string& path, std::string_view text);
 
 }  // namespace quorvane::cli

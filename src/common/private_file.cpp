@@ -8,10 +8,10 @@
 
 namespace quorvane {
 
-std::string write_private_file(const std::string& path, std::string_view bytes) {
+Result<void> write_private_file(const std::string& path, std::string_view bytes) {
     AtomicFile file(path, kPrivateFileMode);
     if (!file.write(bytes) || !file.commit())
-        return file.failure_text();
+        return Failure{file.failure_text()};
     return {};
 }
 

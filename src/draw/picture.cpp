@@ -1,5 +1,7 @@
 #include "draw/picture.h"
 
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace quorvane::draw {
@@ -92,7 +94,7 @@ struct ToPlain {
     }
 };
 
-std::optional<Primitive> scene_primitive(const quorvane_map_primitive& plain, std::string& why) {
+std::optional<Primitive> scene_primitive(const quorvane_map_primitive& plain) {
     switch (plain.kind) {
         case QUORVANE_MAP_CIRCLE:
             return Circle{plain.x,     plain.y,          plain.radius, scene_colour(plain.colour),
@@ -137,7 +139,6 @@ std::optional<Primitive> scene_primitive(const quorvane_map_primitive& plain, st
         default:
             break;
     }
-    why = "the map holds a drawing step this module does not know";
     return std::nullopt;
 }
 
@@ -155,23 +156,19 @@ MapPicture::MapPicture(const Scene& scene) {
     picture_.primitive_count = primitives_.size();
 }
 
-std::optional<Scene> scene_from_picture(const quorvane_map_picture& picture, std::string& why) {
-    if (picture.abi_version != QUORVANE_MAP_PNG_ABI_VERSION) {
-        why = "the map module does not match this quorvane-cli";
-        return std::nullopt;
-    }
-    if (picture.size <= 0 || (picture.primitives == nullptr && picture.primitive_count > 0)) {
-        why = "no map to draw";
-        return std::nullopt;
-    }
+Result<Scene> scene_from_picture(const quorvane_map_picture& picture) {
+    if (picture.abi_version != QUORVANE_MAP_PNG_ABI_VERSION)
+        return Failure{"the map module does not match this quorvane-cli"};
+    if (picture.size <= 0 || (picture.primitives == nullptr && picture.primitive_count > 0))
+        return Failure{"no map to draw"};
     Scene scene;
     scene.size = picture.size;
     scene.background = scene_colour(picture.background);
     scene.primitives.reserve(picture.primitive_count);
     for (std::size_t i = 0; i < picture.primitive_count; ++i) {
-        std::optional<Primitive> primitive = scene_primitive(picture.primitives[i], why);
+        std::optional<Primitive> primitive = scene_primitive(picture.primitives[i]);
         if (!primitive)
-            return std::nullopt;
+            return Failure{"the map holds a drawing step this module does not know"};
         scene.primitives.push_back(std::move(*primitive));
     }
     return scene;

@@ -1,10 +1,9 @@
 // A scene as the PNG module's plain C picture, and back again on the module's side.
 #pragma once
 
-#include <optional>
-#include <string>
 #include <vector>
 
+#include "common/result.h"
 #include "draw/map_scene.h"
 #include "draw/png_abi.h"
 
@@ -26,8 +25,8 @@ class MapPicture {
     quorvane_map_picture picture_{};
 };
 
-// The drawing a picture describes, as a scene without station marks; nothing, with the reason
-// in `why`, for a picture of another version or with a step it cannot hold.
-std::optional<Scene> scene_from_picture(const quorvane_map_picture& picture, std::string& why);
+// The drawing a picture describes, as a scene without station marks; the reason instead for a
+// picture of another version or with a step it cannot hold.
+Result<Scene> scene_from_picture(const quorvane_map_picture& picture);
 
 }  // namespace quorvane::draw

@@ -13,10 +13,13 @@ void HeardStations::record(const Reception& reception, std::string_view own_loca
     if (added)
         stations_.push_back(HeardStation{reception.callsign, {}, 0, 0, {}, 0});
     HeardStation& station = stations_[found->second];
-    // A station may have moved since it was last heard: the latest locator counts.
-    station.locator = reception.locator;
+    // A station may have moved since it was last heard: the latest locator counts. The bearing
+    // is measured again only then (most receptions come from where the station was).
+    if (added || station.locator != reception.locator) {
+        station.locator = reception.locator;
+        station.bearing = locator_bearing_degrees(own_locator_, reception.locator);
+    }
     station.km = reception.km;
-    station.bearing = locator_bearing_degrees(own_locator_, reception.locator);
     station.last_heard = reception.time;
     ++station.count;
     if (sets_best)

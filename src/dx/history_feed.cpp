@@ -59,11 +59,11 @@ std::size_t restore_recent_spots(DxTracker& tracker, const history::History& sto
     // than 15 minutes: it is passed over. Past the tracker's size, only the latest would stay.
     const LocalDateTime after_now =
         from_local_seconds(to_local_seconds(now) + std::chrono::seconds(1));
-    const history::Answer<std::vector<history::StationSpot>> spots =
-        store.recent_spots({since, after_now}, DxTracker::kMaxEntries);
-    for (const history::StationSpot& spot : spots.rows)
+    const std::vector<history::StationSpot> spots =
+        store.recent_spots({since, after_now}, DxTracker::kMaxEntries).value_or({});
+    for (const history::StationSpot& spot : spots)
         tracker.remember_spot(spot.callsign, spot.last_spot);
-    return spots.rows.size();
+    return spots.size();
 }
 
 }  // namespace quorvane::dx

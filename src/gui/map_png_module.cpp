@@ -5,8 +5,6 @@
 #include <QString>
 #include <cstdio>
 #include <memory>
-#include <optional>
-#include <string>
 #include <type_traits>
 
 #include "draw/picture.h"
@@ -30,11 +28,10 @@ extern "C" Q_DECL_EXPORT int quorvane_render_map_png(const quorvane_map_picture*
                                                      std::size_t error_size) {
     if (picture == nullptr || path == nullptr)
         return fail(error, error_size, "no map to draw");
-    std::string why;
-    const std::optional<quorvane::draw::Scene> scene =
-        quorvane::draw::scene_from_picture(*picture, why);
-    if (!scene)
-        return fail(error, error_size, why.c_str());
+    const quorvane::Result<quorvane::draw::Scene> scene =
+        quorvane::draw::scene_from_picture(*picture);
+    if (!scene.ok())
+        return fail(error, error_size, scene.failure().c_str());
     std::unique_ptr<QGuiApplication> own_application;
     if (QCoreApplication::instance() == nullptr) {
         static int argc = 3;

@@ -106,9 +106,9 @@ const draw::CoverageOutline* MapWindow::coverage() {
         const HistoryPeriod period = bar_->period();
         const auto sectors =
             history_.recorder->store().coverage(period_range(period, history_.clock->now()));
-        bar_->set_status(sectors.ok() ? QString() : display_text(*sectors.failure));
+        bar_->set_status(sectors.ok() ? QString() : display_text(sectors.failure()));
         if (sectors.ok())
-            coverage_ = draw::CoverageOutline{sectors.rows, period_words(period), ""};
+            coverage_ = draw::CoverageOutline{sectors.value(), period_words(period), ""};
         else
             coverage_.reset();
         coverage_stale_ = false;

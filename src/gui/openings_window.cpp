@@ -55,8 +55,8 @@ const draw::OpeningsChart& OpeningsWindow::chart() {
         const LocalDateTime now = source_.clock->now();
         const history::TimeRange read = period_range(bar_->period(), now);
         auto hours = source_.recorder->store().openings(read);
-        bar_->set_status(hours.ok() ? QString() : display_text(*hours.failure));
-        hours_ = std::move(hours.rows);
+        bar_->set_status(hours.ok() ? QString() : display_text(hours.failure()));
+        hours_ = std::move(hours).value_or({});
         // The time axis runs up to the hour of now, heard in or not.
         range_ = {read.since, now};
     }

@@ -21,15 +21,6 @@ struct TimeRange {
     std::optional<LocalDateTime> until;
 };
 
-// A query's rows, or the plain-English reason there are none.
-template <typename Rows>
-struct Answer {
-    Rows rows{};
-    std::optional<std::string> failure;
-
-    bool ok() const { return !failure.has_value(); }
-};
-
 // Sectors of 10 degrees of bearing: sector i holds bearings [10i, 10i + 10).
 inline constexpr int kSectorDegrees = 10;
 inline constexpr int kSectors = 360 / kSectorDegrees;

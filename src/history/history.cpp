@@ -236,41 +236,41 @@ std::string History::unreadable_text() const {
 }
 
 template <typename Rows, typename Query>
-Answer<Rows> History::ask(const Query& query) const {
+Result<Rows> History::ask(const Query& query) const {
     if (!readable_)
-        return {{}, unreadable_text()};
+        return Failure{unreadable_text()};
     try {
-        return {query(connection_->db), std::nullopt};
+        return query(connection_->db);
     } catch (const SqlFailure& failure) {
-        return {{}, cause_text(reading_kind_of(failure), path_, failure.what())};
+        return Failure{cause_text(reading_kind_of(failure), path_, failure.what())};
     }
 }
 
-Answer<Coverage> History::coverage(const TimeRange& range) const {
+Result<Coverage> History::coverage(const TimeRange& range) const {
     return ask<Coverage>([&](Database& db) { return query_coverage(db, window_of(range)); });
 }
 
-Answer<std::vector<HourOpening>> History::openings(const TimeRange& range) const {
+Result<std::vector<HourOpening>> History::openings(const TimeRange& range) const {
     return ask<std::vector<HourOpening>>(
         [&](Database& db) { return query_openings(db, window_of(range)); });
 }
 
-Answer<std::vector<DayBest>> History::best_per_day(const TimeRange& range) const {
+Result<std::vector<DayBest>> History::best_per_day(const TimeRange& range) const {
     return ask<std::vector<DayBest>>(
         [&](Database& db) { return query_best_per_day(db, window_of(range)); });
 }
 
-Answer<std::vector<StationBest>> History::best_per_station(const TimeRange& range) const {
+Result<std::vector<StationBest>> History::best_per_station(const TimeRange& range) const {
     return ask<std::vector<StationBest>>(
         [&](Database& db) { return query_best_per_station(db, window_of(range)); });
 }
 
-Answer<std::int64_t> History::export_csv(const CsvSink& sink, const TimeRange& range) const {
+Result<std::int64_t> History::export_csv(const CsvSink& sink, const TimeRange& range) const {
     return ask<std::int64_t>(
         [&](Database& db) { return history::export_csv(db, window_of(range), sink); });
 }
 
-Answer<std::int64_t> History::export_csv(std::ostream& out, const TimeRange& range) const {
+Result<std::int64_t> History::export_csv(std::ostream& out, const TimeRange& range) const {
     return export_csv(
         [&out](std::string_view piece) {
             out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
@@ -278,24 +278,24 @@ Answer<std::int64_t> History::export_csv(std::ostream& out, const TimeRange& ran
         range);
 }
 
-Answer<std::vector<StationSpot>> History::recent_spots(const TimeRange& range,
+Result<std::vector<StationSpot>> History::recent_spots(const TimeRange& range,
                                                        std::size_t most) const {
     return ask<std::vector<StationSpot>>(
         [&](Database& db) { return query_recent_spots(db, window_of(range), most); });
 }
 
-Answer<std::int64_t> History::prune_before(const LocalDateTime& before) {
+Result<std::int64_t> History::prune_before(const LocalDateTime& before) {
     if (!commit())
-        return {
-            0, waiting_for_lock_ ? cause_text(ProblemKind::kLocked, path_, "") : unreadable_text()};
+        return Failure{waiting_for_lock_ ? cause_text(ProblemKind::kLocked, path_, "")
+                                         : unreadable_text()};
     try {
         Transaction transaction(connection_->db);
         const std::int64_t removed = prune_receptions(connection_->db, seconds_count(before));
         transaction.commit();
-        return {removed, std::nullopt};
+        return removed;
     } catch (const SqlFailure& failure) {
         stop(stop_problem(kind_of(failure), path_, failure.what()));
-        return {0, problem_->text};
+        return Failure{problem_->text};
     }
 }
 

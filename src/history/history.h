@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/result.h"
 #include "history/answers.h"
 #include "history/problem.h"
 #include "history/reception.h"
@@ -91,26 +92,26 @@ class History {
     std::uint64_t not_kept_while_locked() const { return not_kept_while_locked_; }
 
     // The farthest reception of each 10-degree sector of bearing.
-    Answer<Coverage> coverage(const TimeRange& range = {}) const;
+    Result<Coverage> coverage(const TimeRange& range = {}) const;
     // Each hour with receptions: its farthest, and how many DX stations it had; in order.
-    Answer<std::vector<HourOpening>> openings(const TimeRange& range = {}) const;
+    Result<std::vector<HourOpening>> openings(const TimeRange& range = {}) const;
     // Each day with receptions and its farthest; in order.
-    Answer<std::vector<DayBest>> best_per_day(const TimeRange& range = {}) const;
+    Result<std::vector<DayBest>> best_per_day(const TimeRange& range = {}) const;
     // Each callsign's farthest reception and how often it was heard; farthest first, then by
     // callsign.
-    Answer<std::vector<StationBest>> best_per_station(const TimeRange& range = {}) const;
+    Result<std::vector<StationBest>> best_per_station(const TimeRange& range = {}) const;
     // Every reception in time order as CSV with a header row; the rows count is the number of
     // receptions.
-    Answer<std::int64_t> export_csv(const CsvSink& sink, const TimeRange& range = {}) const;
-    Answer<std::int64_t> export_csv(std::ostream& out, const TimeRange& range = {}) const;
+    Result<std::int64_t> export_csv(const CsvSink& sink, const TimeRange& range = {}) const;
+    Result<std::int64_t> export_csv(std::ostream& out, const TimeRange& range = {}) const;
     // The last spot time of each callsign spotted within `range` and not heard within 400 km
     // after it: the `most` latest, earliest first. A restart need not spot again what it
     // spotted minutes ago; its cost does not grow with the receptions kept since.
-    Answer<std::vector<StationSpot>> recent_spots(const TimeRange& range, std::size_t most) const;
+    Result<std::vector<StationSpot>> recent_spots(const TimeRange& range, std::size_t most) const;
 
     // Commits the queue, then deletes the receptions before `before`; how many went. A failure
     // stops the store like a failed commit.
-    Answer<std::int64_t> prune_before(const LocalDateTime& before);
+    Result<std::int64_t> prune_before(const LocalDateTime& before);
 
   private:
     class Connection;
@@ -123,7 +124,7 @@ class History {
     void settle_moved_file();
     void stop(const Problem& problem);
     template <typename Rows, typename Query>
-    Answer<Rows> ask(const Query& query) const;
+    Result<Rows> ask(const Query& query) const;
     std::string unreadable_text() const;
 
     std::string path_;

@@ -88,15 +88,15 @@ std::optional<std::string> read_whole_file(const std::string& path) {
     return bytes;
 }
 
-Replacement replace_file_atomically(const std::string& path, std::string_view bytes) {
+Result<FileStamp> replace_file_atomically(const std::string& path, std::string_view bytes) {
     AtomicFile file(path, kPrivateFileMode);
     // The stamp is taken after the last change to the file; the rename keeps it.
     struct stat st {};
     if (!file.write(bytes) || !stamp_with_precise_time(file.fd()) || ::fstat(file.fd(), &st) != 0 ||
         !file.commit()) {
-        return {std::nullopt, file.ok() ? std::strerror(errno) : file.failure_text()};
+        return Failure{file.ok() ? std::strerror(errno) : file.failure_text()};
     }
-    return {to_stamp(st), {}};
+    return to_stamp(st);
 }
 
 }  // namespace quorvane::settings

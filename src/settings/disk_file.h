@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/result.h"
+
 namespace quorvane::settings {
 
 // A point in time as the file system keeps it.
@@ -38,16 +40,11 @@ bool later_change_shows(const FileTime& modified, const FileTime& read_at);
 // The whole file as bytes; empty when it cannot be read.
 std::optional<std::string> read_whole_file(const std::string& path);
 
-// What replacing a file came to: the stamp of the new file, or why it was left as it was.
-struct Replacement {
-    std::optional<FileStamp> stamp;
-    std::string failure;  // "the file is read-only", or the system's words; empty on success
-};
-
 // Replaces `path` with `bytes` atomically: a temporary file in the same folder (mode 0600),
 // flushed to disk, renamed over the old one. A symbolic link stays: its target is replaced, in
 // the target's folder. A file the user made read-only is kept as it is. On failure the old file
-// is left whole and no temporary file remains.
-[[nodiscard]] Replacement replace_file_atomically(const std::string& path, std::string_view bytes);
+// is left whole and no temporary file remains. The stamp of the new file, or why it was left
+// as it was ("the file is read-only", or the system's words).
+Result<FileStamp> replace_file_atomically(const std::string& path, std::string_view bytes);
 
 }  // namespace quorvane::settings

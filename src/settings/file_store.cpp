@@ -10,7 +10,7 @@ class DiskStore final : public FileStore {
     std::optional<std::string> read(const std::string& path) override {
         return read_whole_file(path);
     }
-    Replacement replace(const std::string& path, std::string_view bytes) override {
+    Result<FileStamp> replace(const std::string& path, std::string_view bytes) override {
         return replace_file_atomically(path, bytes);
     }
 };

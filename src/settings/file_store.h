@@ -21,7 +21,7 @@ class FileStore {
     // The whole file; nothing when it cannot be read.
     virtual std::optional<std::string> read(const std::string& path) = 0;
     // Replaces the whole file at once, or leaves it as it was and says why.
-    [[nodiscard]] virtual Replacement replace(const std::string& path, std::string_view bytes) = 0;
+    virtual Result<FileStamp> replace(const std::string& path, std::string_view bytes) = 0;
 };
 
 // The disk, as disk_file.h reaches it.

@@ -119,14 +119,14 @@ void IniFile::remember_pending(std::string_view section, std::string_view key,
 }
 
 bool IniFile::save() {
-    const Replacement saved = store_.replace(path_, document_.serialize());
-    if (!saved.stamp) {
-        last_failure_ = saved.failure;
+    const Result<FileStamp> saved = store_.replace(path_, document_.serialize());
+    if (!saved.ok()) {
+        last_failure_ = saved.failure();
         keep_unsaved();
         return false;
     }
     last_failure_.clear();
-    stamp_ = *saved.stamp;
+    stamp_ = *saved;
     stamp_trusted_ = true;
     unreadable_ = false;
     unverified_bytes_.clear();

@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QTimer>
 
+#include "common/dx_distance.h"
 #include "common/version.h"
 #include "web/json_text.h"
 
@@ -154,6 +155,8 @@ QJsonObject LiveFeed::snapshot() {
         {"callsign", json_text(options.callsign)},
         {"locator", json_text(options.locator)},
         {"qrg", json_text(options.qrg)},
+        {"dx_above_km", kDxAboveKm},
+        {"pane_chars", static_cast<qint64>(log::Pane::kCap)},
         {"link", link_json()},
         {"best", json_text(station_.dx().best_dx_caption())},
         {"spots", json_text(station_.spots().caption())},

@@ -33,7 +33,7 @@ draw::MapScene StationScenes::map(history::HistoryPeriod period, int size_px) co
         const auto sectors =
             history->store().coverage(history::period_range(period, station_.clock().now()));
         if (sectors.ok())
-            coverage = draw::CoverageOutline{sectors.rows, history::period_words(period), ""};
+            coverage = draw::CoverageOutline{sectors.value(), history::period_words(period), ""};
     }
     return draw::build_map_scene(heard_, size_px, 0, station_.options().locator,
                                  coverage ? &*coverage : nullptr);
@@ -45,7 +45,7 @@ draw::Scene StationScenes::openings(history::HistoryPeriod period, int size_px) 
     std::vector<history::HourOpening> hours;
     if (const app::HistoryRecorder* history = station_.history()) {
         if (auto answer = history->store().openings(read); answer.ok())
-            hours = std::move(answer.rows);
+            hours = std::move(answer.value());
     }
     // The time axis runs up to the hour of now, heard in or not.
     return draw::build_openings_chart(hours, size_px, {read.since, now});
@@ -58,18 +58,19 @@ QJsonObject StationScenes::best(history::HistoryPeriod period, int most_stations
     const history::TimeRange range = history::period_range(period, station_.clock().now());
     const auto days = history->store().best_per_day(range);
     if (!days.ok())
-        return {{"failure", json_text(*days.failure)}};
+        return {{"failure", json_text(days.failure())}};
     const auto stations = history->store().best_per_station(range);
     if (!stations.ok())
-        return {{"failure", json_text(*stations.failure)}};
+        return {{"failure", json_text(stations.failure())}};
     QJsonArray day_rows;
-    for (auto it = days.rows.rbegin(); it != days.rows.rend(); ++it) {  // the latest day first
+    for (auto it = days.value().rbegin(); it != days.value().rend();
+         ++it) {  // the latest day first
         QJsonObject row = reception_json(it->farthest);
         row["day"] = QString::fromStdString(history::iso_time_text(it->day).substr(0, 10));
         day_rows.append(row);
     }
     QJsonArray station_rows;
-    for (const history::StationBest& station : stations.rows) {
+    for (const history::StationBest& station : stations.value()) {
         if (station_rows.size() >= most_stations)
             break;
         QJsonObject row = reception_json(station.farthest);
@@ -78,7 +79,7 @@ QJsonObject StationScenes::best(history::HistoryPeriod period, int most_stations
     }
     return {{"days", day_rows},
             {"stations", station_rows},
-            {"station_count", static_cast<qint64>(stations.rows.size())}};
+            {"station_count", static_cast<qint64>(stations.value().size())}};
 }
 
 }  // namespace quorvane::web

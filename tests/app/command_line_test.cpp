@@ -20,8 +20,8 @@ Parsed parse(QStringList arguments, OptionGroups groups = {}) {
     result.status = parse_command_line(parser, arguments, QStringLiteral("[OPTION]..."));
     if (result.status)
         return result;
-    std::string error;
-    result.config = station_config_from(parser, groups, error);
+    if (Result<StationConfig> config = station_config_from(parser, groups); config.ok())
+        result.config = std::move(config).value();
     return result;
 }
 
@@ -179,9 +179,9 @@ TEST(CommandLine, KissRefusalsSayWhatIsWanted) {
         QCommandLineParser parser;
         add_station_options(parser, monitor);
         ASSERT_TRUE(parser.parse(QStringList{"quorvane-cli"} + c.arguments));
-        std::string error;
-        EXPECT_FALSE(station_config_from(parser, monitor, error));
-        EXPECT_EQ(error, c.error);
+        const Result<StationConfig> config = station_config_from(parser, monitor);
+        EXPECT_FALSE(config.ok());
+        EXPECT_EQ(config.failure(), c.error);
     }
 }
 

@@ -137,8 +137,8 @@ struct EndedProgram : ::testing::Test {
         std::vector<std::string> stations;
         const auto best = reader.best_per_station();
         if (!best.ok())
-            return {"history not read: " + *best.failure};
-        for (const auto& station : best.rows)
+            return {"history not read: " + best.failure()};
+        for (const auto& station : best.value())
             stations.push_back(station.farthest.callsign + (station.farthest.spotted ? "*" : ""));
         std::sort(stations.begin(), stations.end());
         return stations;

@@ -203,7 +203,7 @@ TEST_F(MonitorProcess, SigtermWritesEveryReceptionHeardBeforeItIntoTheHistory) {
     {
         history::History reader(history_path, nullptr);
         ASSERT_TRUE(reader.working());
-        EXPECT_TRUE(reader.best_per_station().rows.empty());  // nothing written yet
+        EXPECT_TRUE(reader.best_per_station().value().empty());  // nothing written yet
     }
 
     terminate();
@@ -211,9 +211,9 @@ TEST_F(MonitorProcess, SigtermWritesEveryReceptionHeardBeforeItIntoTheHistory) {
         return;
     history::History reader(history_path, nullptr);
     const auto stations = reader.best_per_station();
-    ASSERT_TRUE(stations.ok()) << *stations.failure;
+    ASSERT_TRUE(stations.ok()) << stations.failure();
     std::vector<std::string> heard;
-    for (const auto& station : stations.rows)
+    for (const auto& station : stations.value())
         heard.push_back(station.farthest.callsign + (station.farthest.spotted ? "*" : ""));
     EXPECT_EQ(heard, (std::vector<std::string>{"DL2BBB*", "DL1AAA*", "DL1NEAR"}))  // farthest first
         << ::testing::PrintToString(heard);

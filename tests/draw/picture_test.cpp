@@ -35,15 +35,13 @@ TEST(MapPicture, EveryStepCrossesThePlainInterfaceUnchanged) {
     ASSERT_EQ(picture.plain().abi_version, QUORVANE_MAP_PNG_ABI_VERSION);
     ASSERT_EQ(picture.plain().primitive_count, scene.primitives.size());
 
-    std::string why;
-    const std::optional<Scene> back = scene_from_picture(picture.plain(), why);
-    ASSERT_TRUE(back) << why;
+    const Result<Scene> back = scene_from_picture(picture.plain());
+    ASSERT_TRUE(back.ok()) << back.failure();
     EXPECT_EQ(back->size, scene.size);
     EXPECT_EQ(back->background, scene.background);
     EXPECT_EQ(back->primitives, scene.primitives);
     // What crosses is the drawing alone: a map's station marks stay on the program's side.
-    static_assert(
-        std::is_same_v<decltype(scene_from_picture(picture.plain(), why)), std::optional<Scene>>);
+    static_assert(std::is_same_v<decltype(scene_from_picture(picture.plain())), Result<Scene>>);
 }
 
 TEST(MapPicture, PictureTheModuleCannotHoldIsRefusedWithItsReason) {
@@ -76,9 +74,9 @@ TEST(MapPicture, PictureTheModuleCannotHoldIsRefusedWithItsReason) {
         quorvane_map_picture plain = picture.plain();
         plain.primitives = spoiled.data();
         c.spoil(plain, spoiled);
-        std::string why;
-        EXPECT_FALSE(scene_from_picture(plain, why));
-        EXPECT_EQ(why, c.why);
+        const Result<Scene> back = scene_from_picture(plain);
+        EXPECT_FALSE(back.ok());
+        EXPECT_EQ(back.failure(), c.why);
     }
 }
 

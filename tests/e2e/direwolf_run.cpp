@@ -117,10 +117,9 @@ void DireWolfRun::start_direwolf(const std::string& config) {
 }
 
 void DireWolfRun::play(const std::vector<std::string>& lines) {
-    std::string error;
-    const std::string audio = afsk_audio(gen_packets_program, lines, error);
-    ASSERT_FALSE(audio.empty()) << error;
-    direwolf.write(audio.data(), static_cast<qint64>(audio.size()));
+    const Result<std::string> audio = afsk_audio(gen_packets_program, lines);
+    ASSERT_TRUE(audio.ok()) << audio.failure();
+    direwolf.write(audio->data(), static_cast<qint64>(audio->size()));
     ASSERT_TRUE(wait_until([&] { return direwolf.bytesToWrite() == 0; }, kForwardTimeoutMs));
 }
 

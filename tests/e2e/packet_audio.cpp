@@ -3,6 +3,7 @@
 #include <QProcess>
 
 #include <cstdint>
+#include <utility>
 
 #include "support/temp_dir.h"
 
@@ -26,30 +27,26 @@ std::string silence(int milliseconds) {
                        '\0');
 }
 
-std::optional<std::string> one_frame(const QString& gen_packets, const std::string& line,
-                                     const std::string& wav_path, std::string& error) {
+Result<std::string> one_frame(const QString& gen_packets, const std::string& line,
+                              const std::string& wav_path) {
     QProcess process;
     process.start(gen_packets,
                   {"-r", QString::number(kAudioRate), "-o", QString::fromStdString(wav_path), "-"});
-    if (!process.waitForStarted(kGenPacketsTimeoutMs)) {
-        error = "gen_packets did not start";
-        return std::nullopt;
-    }
+    if (!process.waitForStarted(kGenPacketsTimeoutMs))
+        return Failure{"gen_packets did not start"};
     process.write(line.data(), static_cast<qint64>(line.size()));  // no newline
     process.closeWriteChannel();
     if (!process.waitForFinished(kGenPacketsTimeoutMs)) {
         process.kill();
         process.waitForFinished(kGenPacketsTimeoutMs);
-        error = "gen_packets did not finish for " + line;
-        return std::nullopt;
+        return Failure{"gen_packets did not finish for " + line};
     }
     std::optional<std::string> samples = wav_samples(read_file(wav_path));
     if (process.exitCode() != 0 || !samples || samples->empty()) {
-        error = "gen_packets made no audio for " + line + ": " +
-                process.readAllStandardError().toStdString();
-        return std::nullopt;
+        return Failure{"gen_packets made no audio for " + line + ": " +
+                       process.readAllStandardError().toStdString()};
     }
-    return samples;
+    return std::move(*samples);
 }
 
 }  // namespace
@@ -69,18 +66,16 @@ std::optional<std::string> wav_samples(const std::string& wav) {
     return std::nullopt;
 }
 
-std::string afsk_audio(const QString& gen_packets, const std::vector<std::string>& lines,
-                       std::string& error) {
+Result<std::string> afsk_audio(const QString& gen_packets, const std::vector<std::string>& lines) {
     constexpr int kLeadInMs = 500;
     constexpr int kGapMs = 300;
     constexpr int kTailMs = 1000;  // lets the demodulator finish the last frame
     TempDir dir;
     std::string audio = silence(kLeadInMs);
     for (const std::string& line : lines) {
-        std::optional<std::string> frame =
-            one_frame(gen_packets, line, dir.file("frame.wav"), error);
-        if (!frame)
-            return {};
+        Result<std::string> frame = one_frame(gen_packets, line, dir.file("frame.wav"));
+        if (!frame.ok())
+            return frame;
         audio += *frame;
         audio += silence(kGapMs);
     }

@@ -80,19 +80,19 @@ Expected answered(History& history, const TimeRange& range) {
     const auto coverage = history.coverage(range);
     EXPECT_TRUE(coverage.ok());
     for (int sector = 0; sector < kSectors; ++sector) {
-        if (const auto& best = coverage.rows[static_cast<std::size_t>(sector)])
+        if (const auto& best = coverage.value()[static_cast<std::size_t>(sector)])
             got.sectors[sector] = *best;
     }
-    for (const HourOpening& hour : history.openings(range).rows) {
+    for (const HourOpening& hour : history.openings(range).value()) {
         got.hours[seconds_count(hour.hour) / kSecondsPerHour] = {hour.farthest, hour.dx_stations};
         // The callsigns counted, each once.
         EXPECT_EQ(std::set<std::int64_t>(hour.dx_callsigns.begin(), hour.dx_callsigns.end()).size(),
                   static_cast<std::size_t>(hour.dx_stations))
             << iso_time_text(hour.hour);
     }
-    for (const StationBest& station : history.best_per_station(range).rows)
+    for (const StationBest& station : history.best_per_station(range).value())
         got.stations[station.farthest.callsign] = {station.farthest, station.receptions};
-    for (const DayBest& day : history.best_per_day(range).rows)
+    for (const DayBest& day : history.best_per_day(range).value())
         got.days[seconds_count(day.day) / kSecondsPerDay] = day.farthest;
     return got;
 }
@@ -195,10 +195,10 @@ TEST_F(Agreement, AfterAPruneTheSummariesStillAnswerWhatIsLeft) {
     const LocalDateTime cut = at(15, 13, 27, 41);
     const std::int64_t cut_seconds = seconds_count(cut);
     const auto removed = history.prune_before(cut);
-    ASSERT_TRUE(removed.ok()) << *removed.failure;
+    ASSERT_TRUE(removed.ok()) << removed.failure();
     const auto kept_from = std::stable_partition(
         all.begin(), all.end(), [&](const Stored& row) { return row.seconds < cut_seconds; });
-    EXPECT_EQ(removed.rows, kept_from - all.begin());
+    EXPECT_EQ(removed.value(), kept_from - all.begin());
     all.erase(all.begin(), kept_from);
     expect_agreement({});
     for (int i = 0; i < 30; ++i)

@@ -35,7 +35,7 @@ TEST_F(Migration, AFirstLayoutFileIsTakenOverWithEveryReception) {
     EXPECT_TRUE(problems.told.empty());
 
     std::ostringstream csv;
-    EXPECT_EQ(history.export_csv(csv).rows, 5);
+    EXPECT_EQ(history.export_csv(csv).value(), 5);
     EXPECT_EQ(csv.str(),
               "time,callsign,locator,km,bearing,dx,spotted\r\n"
               "2026-12-15T10:05:00,X1,JN03AB,460,96,1,0\r\n"
@@ -55,30 +55,30 @@ TEST_F(Migration, AFirstLayoutFileIsTakenOverWithEveryReception) {
 TEST_F(Migration, TheTakenOverReceptionsAreSummarisedAndNewOnesAddToThem) {
     History history(path(), problems.observer());
     const auto coverage = history.coverage();
-    ASSERT_TRUE(coverage.ok()) << *coverage.failure;
-    ASSERT_TRUE(coverage.rows[9].has_value());
-    EXPECT_EQ(coverage.rows[9]->callsign, "X1");
-    EXPECT_EQ(coverage.rows[9]->km, 460);
-    ASSERT_TRUE(coverage.rows[0].has_value());
-    EXPECT_EQ(coverage.rows[0]->callsign, "X2");
-    ASSERT_TRUE(coverage.rows[35].has_value());
-    EXPECT_EQ(coverage.rows[35]->callsign, "A,B");
+    ASSERT_TRUE(coverage.ok()) << coverage.failure();
+    ASSERT_TRUE(coverage.value()[9].has_value());
+    EXPECT_EQ(coverage.value()[9]->callsign, "X1");
+    EXPECT_EQ(coverage.value()[9]->km, 460);
+    ASSERT_TRUE(coverage.value()[0].has_value());
+    EXPECT_EQ(coverage.value()[0]->callsign, "X2");
+    ASSERT_TRUE(coverage.value()[35].has_value());
+    EXPECT_EQ(coverage.value()[35]->callsign, "A,B");
 
     history.add(heard("X1", 470, 95, 10, 40));  // X1 again in the same hour: still one DX station
     history.add(heard("X3", 600, 95, 10, 41));
     ASSERT_TRUE(history.commit());
     const auto openings = history.openings();
-    ASSERT_EQ(openings.rows.size(), 3u);
-    EXPECT_EQ(openings.rows[0].farthest.callsign, "X2");
-    EXPECT_EQ(openings.rows[0].dx_stations, 3);  // X1, X2, X3
-    EXPECT_EQ(openings.rows[1].dx_stations, 0);
-    EXPECT_EQ(openings.rows[2].hour, at(16, 0));
+    ASSERT_EQ(openings.value().size(), 3u);
+    EXPECT_EQ(openings.value()[0].farthest.callsign, "X2");
+    EXPECT_EQ(openings.value()[0].dx_stations, 3);  // X1, X2, X3
+    EXPECT_EQ(openings.value()[1].dx_stations, 0);
+    EXPECT_EQ(openings.value()[2].hour, at(16, 0));
 
     const auto stations = history.best_per_station();
-    ASSERT_EQ(stations.rows.size(), 5u);
-    EXPECT_EQ(stations.rows[2].farthest.callsign, "X1");
-    EXPECT_EQ(stations.rows[2].farthest.km, 470);
-    EXPECT_EQ(stations.rows[2].receptions, 3);
+    ASSERT_EQ(stations.value().size(), 5u);
+    EXPECT_EQ(stations.value()[2].farthest.callsign, "X1");
+    EXPECT_EQ(stations.value()[2].farthest.km, 470);
+    EXPECT_EQ(stations.value()[2].receptions, 3);
 }
 
 // A first-layout file may hold what no reception can have (it took whatever it was given):
@@ -95,17 +95,17 @@ TEST_F(Migration, ImpossibleValuesOfAFirstLayoutFileAreLeftOutOfTheAnswers) {
     History history(path(), problems.observer());
     ASSERT_TRUE(history.working()) << problems.told[0].text;
     const auto coverage = history.coverage();
-    ASSERT_TRUE(coverage.ok()) << *coverage.failure;
+    ASSERT_TRUE(coverage.ok()) << coverage.failure();
     std::vector<std::string> farthest;
-    for (const auto& sector : coverage.rows) {
+    for (const auto& sector : coverage.value()) {
         if (sector)
             farthest.push_back(sector->callsign);
     }
     EXPECT_EQ(farthest, (std::vector<std::string>{"X2", "X1", "L1", "A,B"}));
-    EXPECT_EQ(history.openings().rows.at(0).farthest.callsign, "X2");
-    EXPECT_EQ(history.best_per_station().rows.size(), 4u);
+    EXPECT_EQ(history.openings().value().at(0).farthest.callsign, "X2");
+    EXPECT_EQ(history.best_per_station().value().size(), 4u);
     std::ostringstream csv;
-    EXPECT_EQ(history.export_csv(csv).rows, 5);
+    EXPECT_EQ(history.export_csv(csv).value(), 5);
     EXPECT_EQ(csv.str().find("Y"), std::string::npos) << csv.str();
 }
 
@@ -114,7 +114,7 @@ TEST_F(Migration, TheTakenOverFileOpensAgainAsItIs) {
     History again(path(), problems.observer());
     EXPECT_TRUE(again.working());
     EXPECT_TRUE(problems.told.empty());
-    EXPECT_EQ(again.best_per_station().rows.size(), 4u);
+    EXPECT_EQ(again.best_per_station().value().size(), 4u);
 }
 
 class SecondLayout : public EarlierLayout {
@@ -127,7 +127,7 @@ TEST_F(SecondLayout, ItsReceptionsAndSummariesAreTakenOverInTheirOrder) {
     ASSERT_TRUE(history.working()) << problems.told[0].text;
 
     std::ostringstream csv;
-    EXPECT_EQ(history.export_csv(csv).rows, 3);
+    EXPECT_EQ(history.export_csv(csv).value(), 3);
     EXPECT_EQ(csv.str(),
               "time,callsign,locator,km,bearing,dx,spotted\r\n"
               "2026-12-15T10:05:00,L1,JN12KQ,120,200,0,0\r\n"
@@ -135,16 +135,16 @@ TEST_F(SecondLayout, ItsReceptionsAndSummariesAreTakenOverInTheirOrder) {
               "2026-12-15T10:20:00,X2,JN03AA,460,96,1,0\r\n");
     // The summaries name the same receptions under their new numbers.
     const auto coverage = history.coverage();
-    ASSERT_TRUE(coverage.ok()) << *coverage.failure;
-    ASSERT_TRUE(coverage.rows[9] && coverage.rows[20]);
-    EXPECT_EQ(coverage.rows[9]->callsign, "X1");
-    EXPECT_EQ(coverage.rows[20]->callsign, "L1");
+    ASSERT_TRUE(coverage.ok()) << coverage.failure();
+    ASSERT_TRUE(coverage.value()[9] && coverage.value()[20]);
+    EXPECT_EQ(coverage.value()[9]->callsign, "X1");
+    EXPECT_EQ(coverage.value()[20]->callsign, "L1");
     const auto openings = history.openings();
-    ASSERT_EQ(openings.rows.size(), 1u);
-    EXPECT_EQ(openings.rows[0].farthest.callsign, "X1");
-    EXPECT_EQ(openings.rows[0].dx_stations, 2);
+    ASSERT_EQ(openings.value().size(), 1u);
+    EXPECT_EQ(openings.value()[0].farthest.callsign, "X1");
+    EXPECT_EQ(openings.value()[0].dx_stations, 2);
     std::vector<std::string> farthest;
-    for (const auto& station : history.best_per_station().rows)
+    for (const auto& station : history.best_per_station().value())
         farthest.push_back(station.farthest.callsign + "/" + station.farthest.locator);
     EXPECT_EQ(farthest, (std::vector<std::string>{"X1/JN03AA", "X2/JN03AA", "L1/JN12KQ"}));
 
@@ -167,7 +167,7 @@ TEST_F(SecondLayout, NewReceptionsJoinTheSecondsItAlreadyHeld) {
     ASSERT_TRUE(again.commit()) << problems.told[0].text;
     EXPECT_TRUE(problems.told.empty());
     std::ostringstream csv;
-    EXPECT_EQ(again.export_csv(csv).rows, 6);
+    EXPECT_EQ(again.export_csv(csv).value(), 6);
     EXPECT_NE(csv.str().find("10:05:00,L1,JN12KQ,120,200,0,0\r\n"
                              "2026-12-15T10:05:00,L2,"),
               std::string::npos)
@@ -180,7 +180,7 @@ TEST_F(SecondLayout, NewReceptionsJoinTheSecondsItAlreadyHeld) {
                              "2026-12-15T10:20:00,X4,"),
               std::string::npos)
         << csv.str();
-    EXPECT_EQ(again.coverage().rows[9]->callsign, "X3");
+    EXPECT_EQ(again.coverage().value()[9]->callsign, "X3");
 
     // Each reception numbered by its second and its place in it, whoever numbered it.
     OtherConnection other(path());
@@ -211,11 +211,11 @@ TEST_F(ThirdLayout, ItsLastSpotsAreTakenFromItsReceptionsAndKeptFromThenOn) {
         EXPECT_EQ(other.integer("SELECT count(*) FROM last_spots"), 3);
     }
     const auto spots = history.recent_spots({at(15, 9, 50), std::nullopt}, 100);
-    ASSERT_TRUE(spots.ok()) << *spots.failure;
-    ASSERT_EQ(spots.rows.size(), 1u);
-    EXPECT_EQ(spots.rows[0].callsign, "X1");
-    EXPECT_EQ(spots.rows[0].last_spot, at(15, 10, 0));
-    EXPECT_EQ(history.openings().rows.at(0).dx_stations, 2);
+    ASSERT_TRUE(spots.ok()) << spots.failure();
+    ASSERT_EQ(spots.value().size(), 1u);
+    EXPECT_EQ(spots.value()[0].callsign, "X1");
+    EXPECT_EQ(spots.value()[0].last_spot, at(15, 10, 0));
+    EXPECT_EQ(history.openings().value().at(0).dx_stations, 2);
 
     Reception x3 = heard("X3", 700, 120, 10, 6);
     x3.spotted = true;
@@ -224,9 +224,9 @@ TEST_F(ThirdLayout, ItsLastSpotsAreTakenFromItsReceptionsAndKeptFromThenOn) {
     ASSERT_TRUE(history.commit());
     History again(path(), problems.observer());
     const auto later = again.recent_spots({at(15, 9, 50), std::nullopt}, 100);
-    ASSERT_EQ(later.rows.size(), 1u);
-    EXPECT_EQ(later.rows[0].callsign, "X3");
-    EXPECT_EQ(later.rows[0].last_spot, at(15, 10, 6));
+    ASSERT_EQ(later.value().size(), 1u);
+    EXPECT_EQ(later.value()[0].callsign, "X3");
+    EXPECT_EQ(later.value()[0].last_spot, at(15, 10, 6));
     EXPECT_TRUE(problems.told.empty());
 }
 
@@ -241,9 +241,9 @@ TEST_F(ThirdLayout, ADamagedReceptionIsNotTakenForAStationsLastMarks) {
     History history(path(), problems.observer());
     ASSERT_TRUE(history.working()) << problems.told[0].text;
     const auto spots = history.recent_spots({at(15, 9, 50), std::nullopt}, 100);
-    ASSERT_TRUE(spots.ok()) << *spots.failure;
+    ASSERT_TRUE(spots.ok()) << spots.failure();
     std::vector<std::string> spotted;
-    for (const StationSpot& spot : spots.rows)
+    for (const StationSpot& spot : spots.value())
         spotted.push_back(spot.callsign);
     EXPECT_EQ(spotted, (std::vector<std::string>{"X1", "X2"}));
 }

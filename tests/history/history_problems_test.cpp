@@ -64,7 +64,7 @@ TEST_F(HistoryProblems, ALockHeldByAnotherProgramHoldsTheReceptionsUntilItIsFree
     for (std::size_t i = 0; i < History::kQueueCapacity; ++i)  // more than add() writes itself
         EXPECT_EQ(history.add(heard("DL" + std::to_string(i), 300, 90, 12, 0)), std::nullopt);
     EXPECT_EQ(history.queued(), History::kQueueCapacity + 1);
-    EXPECT_EQ(history.best_per_station().rows.size(), 1u);  // what was written can be read
+    EXPECT_EQ(history.best_per_station().value().size(), 1u);  // what was written can be read
     EXPECT_TRUE(problems.told.empty());
 
     ASSERT_TRUE(other.execute("COMMIT")) << other.last_error();
@@ -301,16 +301,16 @@ std::map<std::string, std::set<std::string>> names_in_answers(const History& his
                                                         {" from 10:10", {at(15, 10, 10), {}}}};
     for (const auto& [suffix, range] : ranges) {
         const auto coverage = history.coverage(range);
-        EXPECT_TRUE(coverage.ok()) << *coverage.failure;
-        for (const auto& farthest : coverage.rows) {
+        EXPECT_TRUE(coverage.ok()) << coverage.failure();
+        for (const auto& farthest : coverage.value()) {
             if (farthest)
                 names["coverage" + suffix].insert(farthest->callsign);
         }
-        for (const auto& hour : history.openings(range).rows)
+        for (const auto& hour : history.openings(range).value())
             names["openings" + suffix].insert(hour.farthest.callsign);
-        for (const auto& day : history.best_per_day(range).rows)
+        for (const auto& day : history.best_per_day(range).value())
             names["best per day" + suffix].insert(day.farthest.callsign);
-        for (const auto& station : history.best_per_station(range).rows)
+        for (const auto& station : history.best_per_station(range).value())
             names["best per station" + suffix].insert(station.farthest.callsign);
         std::ostringstream csv;
         EXPECT_TRUE(history.export_csv(csv, range).ok());
@@ -320,7 +320,7 @@ std::map<std::string, std::set<std::string>> names_in_answers(const History& his
         while (std::getline(lines, line))
             names["export" + suffix].insert(line.substr(20, line.find(',', 20) - 20));
     }
-    for (const auto& spot : history.recent_spots({at(15, 0), std::nullopt}, 100).rows)
+    for (const auto& spot : history.recent_spots({at(15, 0), std::nullopt}, 100).value())
         names["recent spots"].insert(spot.callsign);
     return names;
 }

@@ -16,10 +16,10 @@ namespace quorvane::history::test {
 namespace {
 
 // Callsigns of the coverage's sectors that hold a reception, by sector.
-std::map<int, std::string> sector_callsigns(const Answer<Coverage>& coverage) {
+std::map<int, std::string> sector_callsigns(const Result<Coverage>& coverage) {
     std::map<int, std::string> found;
     for (int sector = 0; sector < kSectors; ++sector) {
-        if (const auto& farthest = coverage.rows[static_cast<std::size_t>(sector)])
+        if (const auto& farthest = coverage.value()[static_cast<std::size_t>(sector)])
             found[sector] = farthest->callsign;
     }
     return found;
@@ -61,13 +61,13 @@ TEST_F(HistoryQueries, CoverageHoldsTheFarthestOfEachSectorInTheRange) {
         {at(15, 12), at(15, 11), {}},
     };
     for (const Case& c : cases) {
-        const Answer<Coverage> coverage = history.coverage({c.since, c.until});
-        ASSERT_TRUE(coverage.ok()) << *coverage.failure;
+        const Result<Coverage> coverage = history.coverage({c.since, c.until});
+        ASSERT_TRUE(coverage.ok()) << coverage.failure();
         EXPECT_EQ(sector_callsigns(coverage), c.sectors)
             << (c.since ? iso_time_text(*c.since) : "open") << " to "
             << (c.until ? iso_time_text(*c.until) : "open");
     }
-    EXPECT_EQ(history.coverage().rows[0], heard("B", 600, 9, 10, 30));
+    EXPECT_EQ(history.coverage().value()[0], heard("B", 600, 9, 10, 30));
 }
 
 // A DX station counts once an hour, even when its receptions came in different commits; 400 km
@@ -103,9 +103,9 @@ TEST_F(HistoryQueries, OpeningsGiveEachHoursFarthestAndItsDistinctDxStations) {
     };
     for (const Case& c : cases) {
         const auto openings = history.openings({c.since, c.until});
-        ASSERT_TRUE(openings.ok()) << *openings.failure;
+        ASSERT_TRUE(openings.ok()) << openings.failure();
         std::vector<Row> found;
-        for (const HourOpening& hour : openings.rows)
+        for (const HourOpening& hour : openings.value())
             found.push_back(
                 {hour.hour, hour.farthest.callsign, hour.farthest.km, hour.dx_stations});
         ASSERT_EQ(found.size(), c.hours.size()) << (c.since ? iso_time_text(*c.since) : "open");
@@ -114,7 +114,7 @@ TEST_F(HistoryQueries, OpeningsGiveEachHoursFarthestAndItsDistinctDxStations) {
             EXPECT_EQ(found[i].farthest, c.hours[i].farthest) << iso_time_text(found[i].hour);
             EXPECT_EQ(found[i].km, c.hours[i].km) << iso_time_text(found[i].hour);
             EXPECT_EQ(found[i].dx_stations, c.hours[i].dx_stations) << iso_time_text(found[i].hour);
-            EXPECT_EQ(openings.rows[i].dx_callsigns.size(),
+            EXPECT_EQ(openings.value()[i].dx_callsigns.size(),
                       static_cast<std::size_t>(c.hours[i].dx_stations))
                 << iso_time_text(found[i].hour);
         }
@@ -124,17 +124,17 @@ TEST_F(HistoryQueries, OpeningsGiveEachHoursFarthestAndItsDistinctDxStations) {
     // at 10:05 and 10:50 (an edge of this range), X2 at 10:59:59, X1 again at 12:00 (whole).
     const auto edged = history.openings({at(15, 10, 30), at(15, 13)});
     const auto whole = history.openings();
-    ASSERT_EQ(edged.rows.size(), 3u);
-    ASSERT_EQ(whole.rows.size(), 4u);
-    const std::vector<std::int64_t>& ten = edged.rows[0].dx_callsigns;
+    ASSERT_EQ(edged.value().size(), 3u);
+    ASSERT_EQ(whole.value().size(), 4u);
+    const std::vector<std::int64_t>& ten = edged.value()[0].dx_callsigns;
     ASSERT_EQ(ten.size(), 2u);
     EXPECT_LT(ten[0], ten[1]);
-    EXPECT_EQ(whole.rows[0].dx_callsigns, ten);
-    EXPECT_TRUE(edged.rows[1].dx_callsigns.empty());
-    ASSERT_EQ(edged.rows[2].dx_callsigns.size(), 1u);
-    EXPECT_EQ(std::count(ten.begin(), ten.end(), edged.rows[2].dx_callsigns[0]), 1);
-    EXPECT_EQ(whole.rows[3].dx_callsigns.size(), 1u);  // X4
-    EXPECT_EQ(std::count(ten.begin(), ten.end(), whole.rows[3].dx_callsigns[0]), 0);
+    EXPECT_EQ(whole.value()[0].dx_callsigns, ten);
+    EXPECT_TRUE(edged.value()[1].dx_callsigns.empty());
+    ASSERT_EQ(edged.value()[2].dx_callsigns.size(), 1u);
+    EXPECT_EQ(std::count(ten.begin(), ten.end(), edged.value()[2].dx_callsigns[0]), 1);
+    EXPECT_EQ(whole.value()[3].dx_callsigns.size(), 1u);  // X4
+    EXPECT_EQ(std::count(ten.begin(), ten.end(), whole.value()[3].dx_callsigns[0]), 0);
 }
 
 TEST_F(HistoryQueries, BestPerDayAndPerStationAreTheirFarthestReceptions) {
@@ -143,29 +143,29 @@ TEST_F(HistoryQueries, BestPerDayAndPerStationAreTheirFarthestReceptions) {
              heard("L1", 150, 180, 12, 0, 0, 16)}});
 
     const auto days = history.best_per_day();
-    ASSERT_TRUE(days.ok()) << *days.failure;
-    ASSERT_EQ(days.rows.size(), 3u);
-    EXPECT_EQ(days.rows[0].day, at(14, 0));
-    EXPECT_EQ(days.rows[0].farthest, heard("X1", 450, 90, 23, 59, 59, 14));
-    EXPECT_EQ(days.rows[1].day, at(15, 0));
-    EXPECT_EQ(days.rows[1].farthest, heard("X1", 800, 91, 8, 0, 0, 15));  // the earlier of two
-    EXPECT_EQ(days.rows[2].farthest, heard("L1", 150, 180, 12, 0, 0, 16));
+    ASSERT_TRUE(days.ok()) << days.failure();
+    ASSERT_EQ(days.value().size(), 3u);
+    EXPECT_EQ(days.value()[0].day, at(14, 0));
+    EXPECT_EQ(days.value()[0].farthest, heard("X1", 450, 90, 23, 59, 59, 14));
+    EXPECT_EQ(days.value()[1].day, at(15, 0));
+    EXPECT_EQ(days.value()[1].farthest, heard("X1", 800, 91, 8, 0, 0, 15));  // the earlier of two
+    EXPECT_EQ(days.value()[2].farthest, heard("L1", 150, 180, 12, 0, 0, 16));
 
     const auto stations = history.best_per_station();
-    ASSERT_TRUE(stations.ok()) << *stations.failure;
-    ASSERT_EQ(stations.rows.size(), 3u);
-    EXPECT_EQ(stations.rows[0].farthest, heard("X1", 800, 91, 8, 0, 0, 15));
-    EXPECT_EQ(stations.rows[0].receptions, 2);
-    EXPECT_EQ(stations.rows[1].farthest, heard("X2", 800, 45, 9, 0, 0, 15));
-    EXPECT_EQ(stations.rows[2].farthest, heard("L1", 150, 180, 12, 0, 0, 16));
-    EXPECT_EQ(stations.rows[2].receptions, 2);
+    ASSERT_TRUE(stations.ok()) << stations.failure();
+    ASSERT_EQ(stations.value().size(), 3u);
+    EXPECT_EQ(stations.value()[0].farthest, heard("X1", 800, 91, 8, 0, 0, 15));
+    EXPECT_EQ(stations.value()[0].receptions, 2);
+    EXPECT_EQ(stations.value()[1].farthest, heard("X2", 800, 45, 9, 0, 0, 15));
+    EXPECT_EQ(stations.value()[2].farthest, heard("L1", 150, 180, 12, 0, 0, 16));
+    EXPECT_EQ(stations.value()[2].receptions, 2);
 
     // From the last second of the 14th into the morning of the 16th, partial days at both ends.
     const auto part = history.best_per_station({at(14, 23, 59, 59), at(16, 11)});
-    ASSERT_EQ(part.rows.size(), 3u);
-    EXPECT_EQ(part.rows[0].receptions, 2);  // X1 both
-    EXPECT_EQ(part.rows[2].farthest, heard("L1", 100, 180, 0, 0, 0, 15));
-    EXPECT_EQ(part.rows[2].receptions, 1);
+    ASSERT_EQ(part.value().size(), 3u);
+    EXPECT_EQ(part.value()[0].receptions, 2);  // X1 both
+    EXPECT_EQ(part.value()[2].farthest, heard("L1", 100, 180, 0, 0, 0, 15));
+    EXPECT_EQ(part.value()[2].receptions, 1);
 }
 
 TEST_F(HistoryQueries, CsvQuotesWhatNeedsItAndEndsLinesWithCrLf) {
@@ -178,8 +178,8 @@ TEST_F(HistoryQueries, CsvQuotesWhatNeedsItAndEndsLinesWithCrLf) {
 
     std::ostringstream out;
     const auto rows = history.export_csv(out);
-    ASSERT_TRUE(rows.ok()) << *rows.failure;
-    EXPECT_EQ(rows.rows, 3);
+    ASSERT_TRUE(rows.ok()) << rows.failure();
+    EXPECT_EQ(rows.value(), 3);
     EXPECT_EQ(out.str(),
               "time,callsign,locator,km,bearing,dx,spotted\r\n"
               "2026-12-15T10:15:00,EA3XYZ,JN03AA,400,0,0,0\r\n"
@@ -187,7 +187,7 @@ TEST_F(HistoryQueries, CsvQuotesWhatNeedsItAndEndsLinesWithCrLf) {
               "2026-12-15T10:17:00,\"C\rR\",\"L\nF\",12,359,0,0\r\n");
 
     std::ostringstream none;
-    EXPECT_EQ(history.export_csv(none, {at(16, 0), std::nullopt}).rows, 0);
+    EXPECT_EQ(history.export_csv(none, {at(16, 0), std::nullopt}).value(), 0);
     EXPECT_EQ(none.str(), "time,callsign,locator,km,bearing,dx,spotted\r\n");
 }
 
@@ -233,7 +233,7 @@ TEST_F(HistoryQueries, CsvIsHandedOnInPiecesNotAsOneText) {
         pieces.push_back(piece.size());
         whole.append(piece);
     });
-    EXPECT_EQ(rows.rows, 6000);
+    EXPECT_EQ(rows.value(), 6000);
     EXPECT_GT(pieces.size(), 2u);
     for (std::size_t size : pieces)
         EXPECT_LT(size, 80u * 1024);
@@ -244,24 +244,24 @@ TEST_F(HistoryQueries, PruneDeletesWhatCameBeforeAndTheSummariesFollow) {
     record({{heard("X1", 900, 90, 9, 0), heard("X2", 500, 90, 10, 10), heard("X3", 450, 95, 10, 40),
              heard("L1", 50, 90, 11, 0)}});
     const auto removed = history.prune_before(at(15, 10, 30));
-    ASSERT_TRUE(removed.ok()) << *removed.failure;
-    EXPECT_EQ(removed.rows, 2);
+    ASSERT_TRUE(removed.ok()) << removed.failure();
+    EXPECT_EQ(removed.value(), 2);
     EXPECT_EQ(rows_on_disk(), 2);
 
-    EXPECT_EQ(history.coverage().rows[9], heard("X3", 450, 95, 10, 40));
+    EXPECT_EQ(history.coverage().value()[9], heard("X3", 450, 95, 10, 40));
     const auto openings = history.openings();
-    ASSERT_EQ(openings.rows.size(), 2u);
-    EXPECT_EQ(openings.rows[0].farthest.callsign, "X3");
-    EXPECT_EQ(openings.rows[0].dx_stations, 1);
+    ASSERT_EQ(openings.value().size(), 2u);
+    EXPECT_EQ(openings.value()[0].farthest.callsign, "X3");
+    EXPECT_EQ(openings.value()[0].dx_stations, 1);
     const auto stations = history.best_per_station();
-    ASSERT_EQ(stations.rows.size(), 2u);
-    EXPECT_EQ(stations.rows[0].farthest.callsign, "X3");
-    EXPECT_EQ(stations.rows[0].receptions, 1);
+    ASSERT_EQ(stations.value().size(), 2u);
+    EXPECT_EQ(stations.value()[0].farthest.callsign, "X3");
+    EXPECT_EQ(stations.value()[0].receptions, 1);
 
-    EXPECT_EQ(history.prune_before(at(15, 10, 30)).rows, 0);
+    EXPECT_EQ(history.prune_before(at(15, 10, 30)).value(), 0);
     history.add(heard("X1", 700, 90, 10, 45));  // what is queued is committed first
-    EXPECT_EQ(history.prune_before(at(15, 10, 41)).rows, 1);
-    EXPECT_EQ(history.openings().rows[0].farthest.callsign, "X1");
+    EXPECT_EQ(history.prune_before(at(15, 10, 41)).value(), 1);
+    EXPECT_EQ(history.openings().value()[0].farthest.callsign, "X1");
 }
 
 TEST_F(HistoryQueries, RecentSpotsGiveTheLastSpotOfEachStationSinceATime) {
@@ -273,22 +273,22 @@ TEST_F(HistoryQueries, RecentSpotsGiveTheLastSpotOfEachStationSinceATime) {
              heard("X3", 600, 90, 10, 6), spotted(heard("X1", 470, 90, 10, 20)),
              heard("X1", 480, 90, 10, 30), spotted(heard("X4", 700, 90, 9, 59, 59))}});
     const auto spots = history.recent_spots({at(15, 10, 0), std::nullopt}, 100);
-    ASSERT_TRUE(spots.ok()) << *spots.failure;
-    ASSERT_EQ(spots.rows.size(), 2u);
-    EXPECT_EQ(spots.rows[0].callsign, "X2");
-    EXPECT_EQ(spots.rows[0].last_spot, at(15, 10, 5));
-    EXPECT_EQ(spots.rows[1].callsign, "X1");
-    EXPECT_EQ(spots.rows[1].last_spot, at(15, 10, 20));
-    EXPECT_TRUE(history.recent_spots({at(15, 10, 20, 1), std::nullopt}, 100).rows.empty());
+    ASSERT_TRUE(spots.ok()) << spots.failure();
+    ASSERT_EQ(spots.value().size(), 2u);
+    EXPECT_EQ(spots.value()[0].callsign, "X2");
+    EXPECT_EQ(spots.value()[0].last_spot, at(15, 10, 5));
+    EXPECT_EQ(spots.value()[1].callsign, "X1");
+    EXPECT_EQ(spots.value()[1].last_spot, at(15, 10, 20));
+    EXPECT_TRUE(history.recent_spots({at(15, 10, 20, 1), std::nullopt}, 100).value().empty());
     // Up to a time: a station whose last spot is later is not one (X1, X2).
     const auto until = history.recent_spots({at(15, 9, 0), at(15, 10, 5)}, 100);
-    ASSERT_EQ(until.rows.size(), 1u);
-    EXPECT_EQ(until.rows[0].callsign, "X4");
+    ASSERT_EQ(until.value().size(), 1u);
+    EXPECT_EQ(until.value()[0].callsign, "X4");
     // The latest ones when there are more than wanted.
     const auto latest = history.recent_spots({at(15, 9, 0), std::nullopt}, 2);
-    ASSERT_EQ(latest.rows.size(), 2u);
-    EXPECT_EQ(latest.rows[0].callsign, "X2");
-    EXPECT_EQ(latest.rows[1].callsign, "X1");
+    ASSERT_EQ(latest.value().size(), 2u);
+    EXPECT_EQ(latest.value()[0].callsign, "X2");
+    EXPECT_EQ(latest.value()[1].callsign, "X1");
 }
 
 // A station heard within 400 km after its last spot left the DX table: it is no recent spot,
@@ -308,11 +308,11 @@ TEST_F(HistoryQueries, RecentSpotsLeaveOutStationsHeardNearAfterTheirLastSpot) {
              spotted(heard("X4", 450, 90, 10, 1)), heard("X4", 300, 90, 10, 3),
              spotted(heard("X4", 470, 90, 10, 8)), heard("X4", 401, 90, 10, 9)}});
     const auto spots = history.recent_spots({at(15, 10, 0), std::nullopt}, 100);
-    ASSERT_TRUE(spots.ok()) << *spots.failure;
-    ASSERT_EQ(spots.rows.size(), 2u);
-    EXPECT_EQ(spots.rows[0].callsign, "X3");
-    EXPECT_EQ(spots.rows[1].callsign, "X4");
-    EXPECT_EQ(spots.rows[1].last_spot, at(15, 10, 8));
+    ASSERT_TRUE(spots.ok()) << spots.failure();
+    ASSERT_EQ(spots.value().size(), 2u);
+    EXPECT_EQ(spots.value()[0].callsign, "X3");
+    EXPECT_EQ(spots.value()[1].callsign, "X4");
+    EXPECT_EQ(spots.value()[1].last_spot, at(15, 10, 8));
 }
 
 // Receptions written out of their order (an older log replayed after later ones): what counts
@@ -330,14 +330,14 @@ TEST_F(HistoryQueries, RecentSpotsFollowTheTimesOfTheReceptionsNotTheOrderOfWrit
              spotted(heard("X4", 470, 90, 10, 8))},
             {heard("X4", 200, 90, 10, 3)}});  // near between the spots: the later one stands
     const auto spots = history.recent_spots({at(15, 10, 0), std::nullopt}, 100);
-    ASSERT_TRUE(spots.ok()) << *spots.failure;
-    ASSERT_EQ(spots.rows.size(), 3u);
-    EXPECT_EQ(spots.rows[0].callsign, "X4");
-    EXPECT_EQ(spots.rows[0].last_spot, at(15, 10, 8));
-    EXPECT_EQ(spots.rows[1].callsign, "X1");
-    EXPECT_EQ(spots.rows[1].last_spot, at(15, 10, 10));
-    EXPECT_EQ(spots.rows[2].callsign, "X3");
-    EXPECT_EQ(spots.rows[2].last_spot, at(15, 10, 20));
+    ASSERT_TRUE(spots.ok()) << spots.failure();
+    ASSERT_EQ(spots.value().size(), 3u);
+    EXPECT_EQ(spots.value()[0].callsign, "X4");
+    EXPECT_EQ(spots.value()[0].last_spot, at(15, 10, 8));
+    EXPECT_EQ(spots.value()[1].callsign, "X1");
+    EXPECT_EQ(spots.value()[1].last_spot, at(15, 10, 10));
+    EXPECT_EQ(spots.value()[2].callsign, "X3");
+    EXPECT_EQ(spots.value()[2].last_spot, at(15, 10, 20));
 }
 
 }  // namespace

@@ -72,9 +72,9 @@ TEST_F(HistoryReading, EveryLayoutIsAnsweredAndTheFileIsLeftAsItWas) {
             ASSERT_TRUE(history.readable()) << history.problem()->text;
             EXPECT_FALSE(history.working());
             std::ostringstream csv;
-            EXPECT_EQ(history.export_csv(csv).rows, c.receptions);
-            EXPECT_EQ(history.coverage().rows[9].has_value(), c.receptions > 0);
-            EXPECT_EQ(history.best_per_station().rows.empty(), c.receptions == 0);
+            EXPECT_EQ(history.export_csv(csv).value(), c.receptions);
+            EXPECT_EQ(history.coverage().value()[9].has_value(), c.receptions > 0);
+            EXPECT_EQ(history.best_per_station().value().empty(), c.receptions == 0);
             EXPECT_TRUE(history.recent_spots({}, 10).ok());
             EXPECT_EQ(history.add(heard("F4ABC", 500, 30, 11, 0)), Refusal::kNotRecording);
             EXPECT_FALSE(history.commit());
@@ -102,8 +102,8 @@ TEST_F(HistoryReading, AHistoryInAFolderThatCannotBeWrittenIsRead) {
         if (!history.readable())
             return 1;
         const auto stations = history.best_per_station();
-        return stations.ok() && stations.rows.size() == 1 &&
-                       stations.rows[0].farthest.callsign == "EA3XYZ"
+        return stations.ok() && stations.value().size() == 1 &&
+                       stations.value()[0].farthest.callsign == "EA3XYZ"
                    ? 0
                    : 2;
     });

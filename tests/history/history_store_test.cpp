@@ -87,11 +87,11 @@ TEST_F(HistoryFixture, AReopenedHistoryKeepsItsReceptionsAndAddsToThem) {
     ASSERT_TRUE(history.commit());
 
     const auto stations = history.best_per_station();
-    ASSERT_TRUE(stations.ok()) << *stations.failure;
-    ASSERT_EQ(stations.rows.size(), 2u);
-    EXPECT_EQ(stations.rows[0].farthest, heard("EA3XYZ", 470, 30, 11, 0));
-    EXPECT_EQ(stations.rows[0].receptions, 2);
-    EXPECT_EQ(stations.rows[1].farthest, heard("F4ABC-9", 120, 40, 10, 5));
+    ASSERT_TRUE(stations.ok()) << stations.failure();
+    ASSERT_EQ(stations.value().size(), 2u);
+    EXPECT_EQ(stations.value()[0].farthest, heard("EA3XYZ", 470, 30, 11, 0));
+    EXPECT_EQ(stations.value()[0].receptions, 2);
+    EXPECT_EQ(stations.value()[1].farthest, heard("F4ABC-9", 120, 40, 10, 5));
     EXPECT_TRUE(problems.told.empty());
 }
 
@@ -124,7 +124,7 @@ TEST_F(HistoryFixture, AFullQueueIsWrittenByAddItself) {
     EXPECT_EQ(history.queued(), 0u);
     EXPECT_EQ(rows_on_disk(), static_cast<std::int64_t>(History::kQueueCapacity));
     // Each its own station, though more than the writer keeps numbers of in memory.
-    EXPECT_EQ(history.best_per_station().rows.size(), History::kQueueCapacity);
+    EXPECT_EQ(history.best_per_station().value().size(), History::kQueueCapacity);
 }
 
 TEST_F(HistoryFixture, ReceptionsItCannotKeepAreRefusedWithAReason) {
@@ -158,8 +158,8 @@ TEST_F(HistoryFixture, TimesAreKeptToTheWholeSecond) {
     history.add(reception);
     ASSERT_TRUE(history.commit());
     const auto stations = history.best_per_station();
-    ASSERT_EQ(stations.rows.size(), 1u);
-    EXPECT_EQ(stations.rows[0].farthest.time, at(15, 10, 16, 59));
+    ASSERT_EQ(stations.value().size(), 1u);
+    EXPECT_EQ(stations.value()[0].farthest.time, at(15, 10, 16, 59));
 }
 
 }  // namespace
@@ -181,24 +181,25 @@ TEST_F(HistoryFixture, EveryReceptionOfALargeBatchKeepsItsOwnPlaceInTheSummaries
     ASSERT_TRUE(history.commit());
 
     const auto coverage = history.coverage();
-    ASSERT_TRUE(coverage.ok()) << *coverage.failure;
+    ASSERT_TRUE(coverage.ok()) << coverage.failure();
     for (int sector = 0; sector < kSectors; ++sector) {
         // The farthest of the sector is its last reception: i = sector + 36k, the largest k.
         const int i = sector + 36 * ((74 - sector) / 36);
-        ASSERT_TRUE(coverage.rows[sector]) << sector;
-        EXPECT_EQ(coverage.rows[sector]->km, 1000 + i) << sector;
-        EXPECT_EQ(coverage.rows[sector]->callsign, i % 3 == 0 ? "OLD0" : "NEW" + std::to_string(i))
+        ASSERT_TRUE(coverage.value()[sector]) << sector;
+        EXPECT_EQ(coverage.value()[sector]->km, 1000 + i) << sector;
+        EXPECT_EQ(coverage.value()[sector]->callsign,
+                  i % 3 == 0 ? "OLD0" : "NEW" + std::to_string(i))
             << sector;
-        EXPECT_EQ(coverage.rows[sector]->time, at(15, 10, i % 60, i / 60)) << sector;
+        EXPECT_EQ(coverage.value()[sector]->time, at(15, 10, i % 60, i / 60)) << sector;
     }
     const auto stations = history.best_per_station();
     ASSERT_TRUE(stations.ok());
-    ASSERT_EQ(stations.rows.size(), 1u + 50u);
-    EXPECT_EQ(stations.rows[0].farthest.callsign, "NEW74");
+    ASSERT_EQ(stations.value().size(), 1u + 50u);
+    EXPECT_EQ(stations.value()[0].farthest.callsign, "NEW74");
     const auto old =
-        std::find_if(stations.rows.begin(), stations.rows.end(),
+        std::find_if(stations.value().begin(), stations.value().end(),
                      [](const StationBest& s) { return s.farthest.callsign == "OLD0"; });
-    ASSERT_NE(old, stations.rows.end());
+    ASSERT_NE(old, stations.value().end());
     EXPECT_EQ(old->receptions, 1 + 25);
     EXPECT_EQ(old->farthest.km, 1072);
     EXPECT_EQ(rows_on_disk(), 76);
@@ -256,9 +257,9 @@ TEST_F(HistoryFixture, AReceptionHeldAlreadyIsNotStoredAgainAndOneThatDiffersIs)
             EXPECT_EQ(history->written(), (reopened ? 0u : 1u) + (c.held ? 0u : 1u));
             EXPECT_EQ(rows_on_disk(), c.held ? 1 : 2);
             const auto stations = history->best_per_station();
-            ASSERT_TRUE(stations.ok()) << *stations.failure;
+            ASSERT_TRUE(stations.ok()) << stations.failure();
             std::int64_t counted = 0;
-            for (const StationBest& station : stations.rows)
+            for (const StationBest& station : stations.value())
                 counted += station.receptions;
             EXPECT_EQ(counted, c.held ? 1 : 2);
         }
@@ -303,7 +304,7 @@ TEST_F(HistoryFixture, MoreReceptionsInOneSecondThanItHasPlacesAreAllKeptInTimeO
     EXPECT_TRUE(problems.told.empty());
 
     std::ostringstream csv;
-    EXPECT_EQ(history.export_csv(csv).rows, 8);
+    EXPECT_EQ(history.export_csv(csv).value(), 8);
     std::vector<std::string> order;
     std::istringstream lines(csv.str());
     std::string line;
@@ -318,22 +319,22 @@ TEST_F(HistoryFixture, MoreReceptionsInOneSecondThanItHasPlacesAreAllKeptInTimeO
     const auto count_in = [&](int from_second, int to_second) {
         std::ostringstream ignored;
         return history.export_csv(ignored, {at(15, 10, 0, from_second), at(15, 10, 0, to_second)})
-            .rows;
+            .value();
     };
     EXPECT_EQ(count_in(0, 1), 4);
     EXPECT_EQ(count_in(1, 2), 2);
     EXPECT_EQ(count_in(1, 3), 3);
     const auto second = history.best_per_station({at(15, 10, 0, 0), at(15, 10, 0, 1)});
-    ASSERT_TRUE(second.ok()) << *second.failure;
-    ASSERT_EQ(second.rows.size(), 4u);
-    EXPECT_EQ(second.rows[0].farthest.callsign, "B2");
-    EXPECT_EQ(history.coverage({at(15, 10, 0, 1), at(15, 10, 0, 2)}).rows[5]->callsign, "D1");
+    ASSERT_TRUE(second.ok()) << second.failure();
+    ASSERT_EQ(second.value().size(), 4u);
+    EXPECT_EQ(second.value()[0].farthest.callsign, "B2");
+    EXPECT_EQ(history.coverage({at(15, 10, 0, 1), at(15, 10, 0, 2)}).value()[5]->callsign, "D1");
 
     const auto removed = history.prune_before(at(15, 10, 0, 1));
-    ASSERT_TRUE(removed.ok()) << *removed.failure;
-    EXPECT_EQ(removed.rows, 5);
+    ASSERT_TRUE(removed.ok()) << removed.failure();
+    EXPECT_EQ(removed.value(), 5);
     EXPECT_EQ(rows_on_disk(), 3);
-    EXPECT_EQ(history.openings().rows.at(0).farthest.callsign, "E1");
+    EXPECT_EQ(history.openings().value().at(0).farthest.callsign, "E1");
 }
 
 }  // namespace

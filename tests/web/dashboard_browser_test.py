@@ -315,6 +315,9 @@ def run(cli, screenshots):
         wait_until("the old day in the best DX per day",
                    lambda: "F6DSP" in text_of(driver, "best-days-rows"))
         assert "F6DSP" in text_of(driver, "best-stations-rows")
+        # Beyond the monitor's DX distance (told in its first state), a distance is marked.
+        assert "1869" in [cell.text for cell in driver.find_elements(
+            "css selector", "#best-stations-rows td.dx")]
 
         check_layout(driver, 390, 844, True,
                      screenshots and os.path.join(screenshots, "dashboard-phone.png"))

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "app/station_fixture.h"
+#include "common/dx_distance.h"
 #include "common/utf8_text.h"
+#include "log/pane.h"
 #include "support/event_loop.h"
 
 namespace quorvane::test {
@@ -95,6 +97,9 @@ TEST_F(DashboardTest, TheFirstStateShowsTheStationAndSendersTextAsItCame) {
     EXPECT_EQ(json["link"].toObject()["state"].toString(), "stopped");
     EXPECT_EQ(json["panes"].toObject()["raw"].toString().toStdString(), "\n" + decoded(kHostile));
     EXPECT_EQ(json["periods"].toArray().size(), 4);
+    // The page marks DX and caps its panes by the monitor's figures, not copies of its own.
+    EXPECT_EQ(json["dx_above_km"].toInt(), kDxAboveKm);
+    EXPECT_EQ(json["pane_chars"].toInteger(), static_cast<qint64>(log::Pane::kCap));
 }
 
 TEST_F(DashboardTest, AStreamGetsEachChangeAsItHappens) {

@@ -3,8 +3,10 @@
 'use strict';
 
 (function () {
-  const MOST_PANE_CHARS = 20000;  // as much as the monitor's panes hold
-  const DX_ABOVE_KM = 400;
+  // The monitor's own figures, from its first state: how much a pane holds, and the distance
+  // beyond which a reception is DX.
+  let mostPaneChars = 0;
+  let dxAboveKm = 0;
   const element = (id) => document.getElementById(id);
   const setText = (id, text) => { element(id).textContent = text; };
 
@@ -15,8 +17,8 @@
   // A pane's text ends where the newest line is; the oldest lines go past the cap.
   function showPane(name, text, cleared) {
     let kept = cleared ? text : panes[name] + text;
-    if (kept.length > MOST_PANE_CHARS) {
-      kept = kept.slice(kept.length - MOST_PANE_CHARS);
+    if (kept.length > mostPaneChars) {
+      kept = kept.slice(kept.length - mostPaneChars);
       kept = kept.slice(kept.indexOf('\n') + 1);
     }
     panes[name] = kept;
@@ -50,6 +52,8 @@
   }
 
   function showState(state) {
+    mostPaneChars = state.pane_chars;
+    dxAboveKm = state.dx_above_km;
     setText('version', 'V ' + state.version);
     setText('callsign', state.callsign);
     setText('locator', state.locator);
@@ -81,7 +85,7 @@
         const td = document.createElement('td');
         td.textContent = column.text(reception);
         if (column.number) td.className = 'number';
-        if (column.km && reception.km > DX_ABOVE_KM) td.classList.add('dx');
+        if (column.km && reception.km > dxAboveKm) td.classList.add('dx');
         row.appendChild(td);
       }
       return row;
