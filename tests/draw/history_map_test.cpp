@@ -175,7 +175,7 @@ TEST_F(HistoryMapTest, HoveringASectorsFarPointNamesItsStation) {
     };
     // F5DX's 500 km in sector 9 is not its farthest of the week: the point tells it alone.
     const SectorFarPoint east = point_of(9);
-    const MapProjection projection = map_projection(600, scene.rings_km.back());
+    const MapProjection projection(300, 300, scene.outer_radius / scene.rings_km.back());
     EXPECT_NEAR(east.x, projection.x(500, 95), 1e-9);
     EXPECT_NEAR(east.y, projection.y(500, 95), 1e-9);
     EXPECT_EQ(hover_descriptions(scene, east.x + 1, east.y - 1, 3),
