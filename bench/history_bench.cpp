@@ -3,7 +3,8 @@
 // year of receptions (10 million by default; HISTORY_BENCH_RECEPTIONS=N for another count).
 // Goals: 200,000 receptions/s written; coverage and openings over 10 million in under 1 s
 // each, the openings chart drawn from them in under 300 ms; under 64 bytes of file per
-// reception; the commit of 100 receptions well under 5 ms.
+// reception; the commit of 100 receptions well under 5 ms; the receptions map of a period (its
+// reading and its scene) in under 300 ms.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -17,9 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "draw/history_map.h"
 #include "draw/openings_chart.h"
 #include "history/history.h"
 #include "history/local_time.h"
+#include "history/period.h"
 
 namespace {
 
@@ -160,6 +163,8 @@ class YearOfReceptions {
     double seconds_to_make() const { return seconds_to_make_; }
     ReceptionSource& source() { return source_; }
     TimeRange range_with_edges() const { return range_; }
+    // "Now" for the periods: 20 minutes after the hour of the last receptions.
+    LocalDateTime end() const { return end_; }
 
   private:
     YearOfReceptions()
@@ -182,6 +187,7 @@ class YearOfReceptions {
         const std::int64_t first = seconds_count({2026, 1, 1, 0, 0, 0});
         const std::int64_t last = source_.hour() * kSecondsPerHour;
         range_ = {from_seconds_count(first + 1234), from_seconds_count(last - 4321)};
+        end_ = from_seconds_count(last + kSecondsPerHour + 1234);
     }
 
     static std::int64_t count_wanted() {
@@ -196,6 +202,7 @@ class YearOfReceptions {
     double bytes_per_reception_ = 0;
     double seconds_to_make_ = 0;
     TimeRange range_;
+    LocalDateTime end_;
 };
 
 void add_year_counters(benchmark::State& state) {
@@ -283,6 +290,34 @@ void BM_BestPerStation(benchmark::State& state) {
     run_query(state, [](History& h, const TimeRange& r) { return h.best_per_station(r); });
 }
 BENCHMARK(BM_BestPerStation)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The receptions map of a period as the window opens it or changes to it: the history read (the
+// coverage and each callsign's farthest), then the 640 px scene of its marks. Arg: 0 the last
+// 24 hours, 1 the last 7 days, 2 the last 30 days, 3 all receptions.
+void BM_MapOfPeriod(benchmark::State& state) {
+    YearOfReceptions& year = YearOfReceptions::get();
+    const HistoryPeriod period = kHistoryPeriods[state.range(0)];
+    const dx::HeardStations live;
+    std::size_t marks = 0;
+    for (auto _ : state) {
+        const draw::HistoryMap map = draw::HistoryMap::read(
+            year.history(), period_range(period, year.end()), period_words(period));
+        if (map.failure())
+            state.SkipWithError(map.failure()->c_str());
+        const draw::MapScene scene = map.scene(live, 640, 0, "JO62QM");
+        marks = scene.marks.size();
+        benchmark::DoNotOptimize(scene);
+    }
+    state.SetLabel(period_words(period));
+    state.counters["marks"] = static_cast<double>(marks);
+    add_year_counters(state);
+}
+BENCHMARK(BM_MapOfPeriod)
+    ->DenseRange(0, 3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A month of CSV, counted and dropped.
 void BM_ExportCsvMonth(benchmark::State& state) {

@@ -21,7 +21,7 @@
 #include "cli/output_file.h"
 #include "common/atomic_file.h"
 #include "common/options.h"
-#include "draw/coverage_outline.h"
+#include "draw/history_map.h"
 #include "draw/openings_chart.h"
 #include "draw/svg.h"
 #include "dx/locator.h"
@@ -109,9 +109,8 @@ void add_common_options(QCommandLineParser& parser, bool range) {
 }
 
 void add_coverage_options(QCommandLineParser& parser) {
-    add_map_options(parser, QStringLiteral("Draw the coverage outline and the farthest "
-                                           "station of each sector into FILE (.svg; or .png, "
-                                           "%1).")
+    add_map_options(parser, QStringLiteral("Draw the coverage outline and each station at its "
+                                           "farthest reception into FILE (.svg; or .png, %1).")
                                 .arg(QLatin1String(kPngModuleHelp)));
     parser.addOption({kLocator,
                       QStringLiteral("Own locator the map names (default: config.ini's)."),
@@ -173,14 +172,16 @@ int run_coverage(const history::History& store, const Invocation& call) {
     std::fflush(stdout);
     if (!map.wanted())
         return app::kExitOk;
+    auto stations = store.best_per_station(request.range);
+    if (!stations.ok())
+        return fail(stations.failure());
     std::string locator = dx::normalize_locator(own_locator_of(parser, request));
-    draw::CoverageOutline outline{coverage.value(), range_words(request.since, request.until),
-                                  "Coverage"};
+    std::string title = "Coverage";
     if (dx::is_valid_locator(locator))
-        outline.title += " from " + locator;
-    const dx::HeardStations stations = draw::coverage_stations(coverage.value());
-    return map.finish_scene(
-        draw::build_map_scene(stations, kMapSizePx, map.range_km(), locator, &outline));
+        title += " from " + locator;
+    const draw::HistoryMap drawn(request.range, coverage.value(), std::move(stations).value(),
+                                 range_words(request.since, request.until), std::move(title));
+    return map.finish_scene(drawn.scene(dx::HeardStations{}, kMapSizePx, map.range_km(), locator));
 }
 
 int run_openings(const history::History& store, const Invocation& call) {

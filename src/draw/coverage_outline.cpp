@@ -8,11 +8,6 @@ namespace {
 constexpr double kDegreesPerStep =
     static_cast<double>(history::kSectorDegrees) / kOutlineStepsPerSector;
 
-// The most kilometres; of equal ones, the earliest (as the history picks them).
-bool farther(const history::Reception& a, const history::Reception& b) {
-    return a.km > b.km || (a.km == b.km && a.time < b.time);
-}
-
 }  // namespace
 
 int coverage_farthest_km(const history::Coverage& coverage) {
@@ -43,37 +38,6 @@ std::vector<Point> coverage_outline_points(const history::Coverage& coverage,
         }
     }
     return points;
-}
-
-dx::HeardStations coverage_stations(const history::Coverage& coverage) {
-    // One per callsign: its farthest.
-    std::vector<const history::Reception*> heard;
-    for (const auto& sector : coverage) {
-        if (!sector)
-            continue;
-        const auto same = std::find_if(heard.begin(), heard.end(), [&](const auto* other) {
-            return other->callsign == sector->callsign;
-        });
-        if (same == heard.end())
-            heard.push_back(&*sector);
-        else if (farther(*sector, **same))
-            *same = &*sector;
-    }
-    const history::Reception* best = nullptr;
-    for (const history::Reception* reception : heard) {
-        if (best == nullptr || farther(*reception, *best))
-            best = reception;
-    }
-    std::stable_sort(heard.begin(), heard.end(),
-                     [](const auto* a, const auto* b) { return a->time < b->time; });
-    dx::HeardStations stations;
-    for (const history::Reception* reception : heard) {
-        stations.record_measured(
-            dx::HeardStation{reception->callsign, reception->locator, reception->km,
-                             reception->bearing, reception->time, 1},
-            reception == best);
-    }
-    return stations;
 }
 
 }  // namespace quorvane::draw

@@ -1,11 +1,10 @@
 // The coverage outline: how far the station heard in each 10-degree sector of bearing, as a
-// shape on the receptions map, and those farthest receptions as stations to mark.
+// shape on the receptions map.
 #pragma once
 
 #include <vector>
 
 #include "draw/map_scene.h"
-#include "dx/heard_stations.h"
 #include "history/answers.h"
 
 namespace quorvane::draw {
@@ -21,10 +20,5 @@ int coverage_farthest_km(const history::Coverage& coverage);
 // through the centre. Empty when nothing was heard at all.
 std::vector<Point> coverage_outline_points(const history::Coverage& coverage,
                                            const MapProjection& projection, int outer_ring_km);
-
-// The farthest reception of each sector as a station heard, with its stored distance and
-// bearing, in the order they were heard; the farthest of all holds the best DX. A callsign
-// farthest in several sectors is marked once, at the farthest of them.
-dx::HeardStations coverage_stations(const history::Coverage& coverage);
 
 }  // namespace quorvane::draw

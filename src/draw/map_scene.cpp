@@ -7,6 +7,7 @@
 #include <numbers>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "draw/coverage_outline.h"
 #include "dx/locator.h"
@@ -121,6 +122,7 @@ class SceneBuilder {
   private:
     void add_compass_lines();
     void add_coverage();
+    void add_far_points();
     void add_compass_labels();
     void add_rings(const std::vector<int>& rings_km);
     void add_own_station();
@@ -242,6 +244,21 @@ void SceneBuilder::add_coverage() {
         return;
     scene_.primitives.push_back(Polygon{std::move(points), map_colours::kCoverage, 2,
                                         map_colours::kCoverage, map_colours::kCoverageFillOpacity});
+    add_far_points();
+}
+
+// Where the outline passes through each sector's farthest reception, so that hovering there
+// names who made it.
+void SceneBuilder::add_far_points() {
+    for (int sector = 0; sector < history::kSectors; ++sector) {
+        const auto& farthest = coverage_->sectors[static_cast<std::size_t>(sector)];
+        if (!farthest)
+            continue;
+        const int km = std::min(farthest->km, outer_ring_km_);
+        scene_.far_points.push_back({projection_.x(km, farthest->bearing),
+                                     projection_.y(km, farthest->bearing), layout_.mark, sector,
+                                     *farthest});
+    }
 }
 
 // Just outside the outer ring, clear of the marks on it.
@@ -681,12 +698,28 @@ MapScene build_map_scene(const dx::HeardStations& stations, int size_px, int ran
     return SceneBuilder(stations, size_px, range_km, own_locator, coverage).build();
 }
 
-std::vector<std::size_t> marks_near(const MapScene& scene, double x, double y, double radius) {
+namespace {
+
+// Where hovering finds a mark, or a far point.
+struct Spot {
+    double x, y, reach;
+};
+
+// The marks (and, `with_far_points`, the far points, numbered after the marks) within `radius`
+// pixels of (x, y), nearest first.
+std::vector<std::size_t> spots_near(const MapScene& scene, bool with_far_points, double x, double y,
+                                    double radius) {
+    const std::size_t marks = scene.marks.size();
+    const std::size_t count = marks + (with_far_points ? scene.far_points.size() : 0);
     std::vector<std::pair<double, std::size_t>> near;
-    for (std::size_t index = 0; index < scene.marks.size(); ++index) {
-        const StationMark& mark = scene.marks[index];
-        const double distance = std::hypot(mark.x - x, mark.y - y);
-        if (distance <= radius + mark.radius)
+    for (std::size_t index = 0; index < count; ++index) {
+        const Spot spot =
+            index < marks
+                ? Spot{scene.marks[index].x, scene.marks[index].y, scene.marks[index].radius}
+                : Spot{scene.far_points[index - marks].x, scene.far_points[index - marks].y,
+                       scene.far_points[index - marks].radius};
+        const double distance = std::hypot(spot.x - x, spot.y - y);
+        if (distance <= radius + spot.reach)
             near.emplace_back(distance, index);
     }
     std::stable_sort(near.begin(), near.end(),
@@ -697,19 +730,46 @@ std::vector<std::size_t> marks_near(const MapScene& scene, double x, double y, d
     return indices;
 }
 
+// Where a station was heard, and when: the lines a mark and a far point share.
+std::string place_lines(std::string_view locator, int km, int bearing, const LocalDateTime& time) {
+    std::string text = "Locator ";
+    text += locator;
+    text += "\n";
+    text += std::to_string(km);
+    text += " km, bearing ";
+    text += std::to_string(bearing);
+    text += " degrees\nHeard ";
+    text += pane_time_text(time);
+    return text;
+}
+
+std::string sector_line(int sector) {
+    return "Farthest in the sector " + std::to_string(sector * history::kSectorDegrees) + "-" +
+           std::to_string((sector + 1) * history::kSectorDegrees) + " degrees";
+}
+
+// The far point is the mark's own reception: the mark tells it.
+bool is_mark_of(const SectorFarPoint& point, const StationMark& mark) {
+    const history::Reception& reception = point.reception;
+    const dx::HeardStation& station = mark.station;
+    return reception.callsign == station.callsign && reception.locator == station.locator &&
+           reception.km == station.km && reception.bearing == station.bearing &&
+           reception.time == station.last_heard;
+}
+
+}  // namespace
+
+std::vector<std::size_t> marks_near(const MapScene& scene, double x, double y, double radius) {
+    return spots_near(scene, false, x, y, radius);
+}
+
 std::string mark_description(const StationMark& mark) {
     const dx::HeardStation& station = mark.station;
     std::string text = station.callsign;
     if (mark.best)
         text += " (best DX)";
-    text += "\nLocator ";
-    text += station.locator;
     text += "\n";
-    text += std::to_string(station.km);
-    text += " km, bearing ";
-    text += std::to_string(station.bearing);
-    text += " degrees\nLast heard ";
-    text += pane_time_text(station.last_heard);
+    text += place_lines(station.locator, station.km, station.bearing, station.last_heard);
     if (station.count == 1) {
         text += ", once";
     } else {
@@ -718,6 +778,38 @@ std::string mark_description(const StationMark& mark) {
         text += " times";
     }
     return text;
+}
+
+std::string far_point_description(const SectorFarPoint& point) {
+    const history::Reception& reception = point.reception;
+    return reception.callsign + "\n" + sector_line(point.sector) + "\n" +
+           place_lines(reception.locator, reception.km, reception.bearing, reception.time);
+}
+
+std::vector<std::string> hover_descriptions(const MapScene& scene, double x, double y,
+                                            double radius) {
+    const std::size_t marks = scene.marks.size();
+    std::vector<std::string> texts;
+    std::vector<const StationMark*> told;  // the mark each text tells, if any
+    for (const std::size_t index : spots_near(scene, true, x, y, radius)) {
+        if (index < marks) {
+            texts.push_back(mark_description(scene.marks[index]));
+            told.push_back(&scene.marks[index]);
+            continue;
+        }
+        const SectorFarPoint& point = scene.far_points[index - marks];
+        const auto mark = std::find_if(told.begin(), told.end(), [&](const StationMark* m) {
+            return m != nullptr && is_mark_of(point, *m);
+        });
+        if (mark != told.end()) {
+            texts[static_cast<std::size_t>(mark - told.begin())] +=
+                "\n" + sector_line(point.sector);
+        } else {
+            texts.push_back(far_point_description(point));
+            told.push_back(nullptr);
+        }
+    }
+    return texts;
 }
 
 }  // namespace quorvane::draw

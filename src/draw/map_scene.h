@@ -38,11 +38,20 @@ struct StationMark {
     bool beyond = false;  // farther than the map reaches: drawn on its edge, in its direction
 };
 
+// Where the coverage outline passes through a sector's farthest reception: in its direction, at
+// its distance (or on the edge when it lies beyond).
+struct SectorFarPoint {
+    double x = 0, y = 0, radius = 0;  // the reach of hovering
+    int sector = 0;
+    history::Reception reception;
+};
+
 // The map's drawing, and where its stations and rings lie for hovering and tests.
 struct MapScene : Scene {
-    std::vector<StationMark> marks;  // in the order of dx::HeardStations::stations()
-    std::vector<int> rings_km;       // the range rings drawn, innermost first
-    double outer_radius = 0;         // of the outer ring, in pixels
+    std::vector<StationMark> marks;          // in the order of dx::HeardStations::stations()
+    std::vector<int> rings_km;               // the range rings drawn, innermost first
+    double outer_radius = 0;                 // of the outer ring, in pixels
+    std::vector<SectorFarPoint> far_points;  // of the coverage outline, clockwise from north
 };
 
 // From distance and bearing to pixels, centred in the square.
@@ -90,7 +99,15 @@ MapScene build_map_scene(const dx::HeardStations& stations, int size_px, int ran
 // The marks within `radius` pixels of (x, y), nearest first, as indices into scene.marks.
 std::vector<std::size_t> marks_near(const MapScene& scene, double x, double y, double radius);
 
-// What hovering a mark tells: callsign, locator, distance, bearing, last heard.
+// What hovering a mark tells: callsign, locator, distance, bearing, when heard there, how often.
 std::string mark_description(const StationMark& mark);
+
+// What hovering a sector's far point tells: callsign, sector, locator, distance, bearing, when.
+std::string far_point_description(const SectorFarPoint& point);
+
+// What hovering at (x, y) tells, nearest first: the marks and the sector far points within
+// `radius` pixels. A far point that is a mark's own reception adds its sector to the mark's text.
+std::vector<std::string> hover_descriptions(const MapScene& scene, double x, double y,
+                                            double radius);
 
 }  // namespace quorvane::draw

@@ -98,29 +98,31 @@ void MapWindow::open_openings() {
     openings_window_->open_beside(*this, bar_->period());
 }
 
-// The coverage of the chosen period, read again when the history or the period changed.
-const draw::CoverageOutline* MapWindow::coverage() {
+// What the history holds of the chosen period, read again when the history or the period
+// changed; the stations heard now join it at each drawing.
+const draw::HistoryMap* MapWindow::history_map() {
     if (!history_.available())
         return nullptr;
     if (coverage_stale_) {
         const HistoryPeriod period = bar_->period();
-        const auto sectors =
-            history_.recorder->store().coverage(period_range(period, history_.clock->now()));
-        bar_->set_status(sectors.ok() ? QString() : display_text(sectors.failure()));
-        if (sectors.ok())
-            coverage_ = draw::CoverageOutline{sectors.value(), period_words(period), ""};
-        else
-            coverage_.reset();
+        history_map_ = draw::HistoryMap::read(history_.recorder->store(),
+                                              period_range(period, history_.clock->now()),
+                                              period_words(period));
+        const auto& failure = history_map_->failure();
+        bar_->set_status(failure ? display_text(*failure) : QString());
         coverage_stale_ = false;
     }
-    return coverage_ ? &*coverage_ : nullptr;
+    return &*history_map_;
 }
 
 const draw::MapScene& MapWindow::scene() {
     const int size = static_cast<int>(square_below(this->size(), bar_height()).width());
     if (stale_ || coverage_stale_ || drawn_locator_ != own_locator_ || scene_.size != size) {
         drawn_locator_ = own_locator_;
-        scene_ = draw::build_map_scene(stations_, size, range_km(), drawn_locator_, coverage());
+        if (const draw::HistoryMap* period = history_map())
+            scene_ = period->scene(stations_, size, range_km(), drawn_locator_);
+        else
+            scene_ = draw::build_map_scene(stations_, size, range_km(), drawn_locator_);
         stale_ = false;
     }
     return scene_;
@@ -134,10 +136,11 @@ QPointF MapWindow::map_origin() const {
 QString MapWindow::description_at(const QPoint& point) {
     const draw::MapScene& drawn = scene();
     const QPointF at = QPointF(point) - map_origin();
-    const std::vector<std::size_t> near = draw::marks_near(drawn, at.x(), at.y(), kHoverReachPx);
+    const std::vector<std::string> near =
+        draw::hover_descriptions(drawn, at.x(), at.y(), kHoverReachPx);
     QStringList parts;
     for (std::size_t i = 0; i < near.size() && i < kMostDescribed; ++i)
-        parts << display_text(draw::mark_description(drawn.marks[near[i]]));
+        parts << display_text(near[i]);
     if (near.size() > kMostDescribed)
         parts << QStringLiteral("and %1 more here").arg(near.size() - kMostDescribed);
     return parts.join(QStringLiteral("\n\n"));

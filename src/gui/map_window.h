@@ -1,6 +1,6 @@
 // The receptions map in a window of its own: follows the stations heard as they arrive and
-// tells about the station under the pointer. Given the history, it draws the coverage outline
-// of a chosen period too, and opens the band openings chart.
+// tells about the station under the pointer. Given the history, it draws the stations and the
+// coverage outline of a chosen period, and opens the band openings chart.
 #pragma once
 
 #include <QComboBox>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/options.h"
+#include "draw/history_map.h"
 #include "draw/map_scene.h"
 #include "dx/heard_stations.h"
 #include "gui/history_bar.h"
@@ -34,7 +35,8 @@ class MapWindow : public QWidget {
     MapWindow(dx::HeardStations& stations, const std::string& own_locator,
               QWidget* parent = nullptr, HistorySource history = {});
 
-    // What hovering at `point` (window coordinates) shows; empty where no station is.
+    // What hovering at `point` (window coordinates) shows; empty where no station and no
+    // sector's far point is.
     QString description_at(const QPoint& point);
     // The scene as drawn now.
     const draw::MapScene& scene();
@@ -65,7 +67,7 @@ class MapWindow : public QWidget {
     int bar_height() const;
     void stations_changed();
     void history_changed();
-    const draw::CoverageOutline* coverage();
+    const draw::HistoryMap* history_map();
 
     dx::HeardStations& stations_;
     const std::string& own_locator_;
@@ -80,7 +82,7 @@ class MapWindow : public QWidget {
     Options* kept_choices_ = nullptr;  // where the choices are kept between runs
     std::function<void()> save_choices_;
     OpeningsWindow* openings_window_ = nullptr;
-    std::optional<draw::CoverageOutline> coverage_;
+    std::optional<draw::HistoryMap> history_map_;
     bool coverage_stale_;  // read again at the next drawing (never without a history)
 };
 

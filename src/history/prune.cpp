@@ -31,6 +31,10 @@ std::int64_t prune_receptions(Database& db, std::int64_t before) {
     delete_rollups_before(db, end_of_day);
     RollupStore rollups(db);
     rebuild_rollups(db, rollups, {before, end_of_day});
+    // Whole blocks before it are gone too; the block it falls in is made again from its days.
+    const std::int64_t block = floor_div(floor_div(before, kSecondsPerDay), kDaysPerBlock);
+    Statement(db, "DELETE FROM block_stations WHERE block < ?1").bind(1, block).run();
+    rebuild_block_stations(db, block, block + 1);
     return removed;
 }
 

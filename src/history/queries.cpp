@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "history/local_time.h"
@@ -112,30 +114,44 @@ std::map<std::int64_t, HourSummary> hour_summaries(Database& db, const Window& w
     return hours;
 }
 
-std::map<std::int64_t, Rollup::StationFacts> station_summaries(Database& db, const Window& window) {
-    const SplitRange split = split_range(window, kSecondsPerDay);
-    std::map<std::int64_t, Rollup::StationFacts> stations;
-    auto merge = [&stations](std::int64_t callsign_id, const Rollup::StationFacts& facts) {
-        const auto [it, added] = stations.try_emplace(callsign_id, facts);
-        if (!added) {
-            keep_farthest(it->second.farthest, facts.farthest);
-            it->second.receptions += facts.receptions;
-        }
-    };
-    Statement whole(db,
-                    "SELECT callsign_id, receptions, km, time, reception_id FROM day_stations "
-                    "WHERE day >= ?1 AND day < ?2 AND " +
-                        sql_between("km", 0, kMostKm) + " AND " +
-                        sql_between("receptions", 1, kMostCount));
-    whole.bind(1, split.first_unit).bind(2, split.end_unit);
+using StationSummaries = std::map<std::int64_t, Rollup::StationFacts>;  // by callsign id
+
+void merge_station(StationSummaries& stations, std::int64_t callsign_id,
+                   const Rollup::StationFacts& facts) {
+    const auto [it, added] = stations.try_emplace(callsign_id, facts);
+    if (!added) {
+        keep_farthest(it->second.farthest, facts.farthest);
+        it->second.receptions += facts.receptions;
+    }
+}
+
+// Adds the summaries of the whole units [first, end) that `table` (by `unit`) keeps.
+void merge_whole_units(Database& db, StationSummaries& stations, std::string_view table,
+                       std::string_view unit, std::int64_t first, std::int64_t end) {
+    Statement whole(db, "SELECT callsign_id, receptions, km, time, reception_id FROM " +
+                            std::string(table) + " WHERE " + std::string(unit) + " >= ?1 AND " +
+                            std::string(unit) + " < ?2 AND " + sql_between("km", 0, kMostKm) +
+                            " AND " + sql_between("receptions", 1, kMostCount));
+    whole.bind(1, first).bind(2, end);
     while (whole.step()) {
         const Farthest farthest{static_cast<int>(whole.integer(2)), whole.integer(3),
                                 whole.integer(4)};
-        merge(whole.integer(0), {farthest, whole.integer(1)});
+        merge_station(stations, whole.integer(0), {farthest, whole.integer(1)});
     }
-    const Rollup edges = rollup_of_edges(db, split.edges);
-    for (const auto& [key, facts] : edges.day_stations())
-        merge(key.second, facts);
+}
+
+// Whole blocks of days, then the whole days at their edges, then the receptions at theirs.
+StationSummaries station_summaries(Database& db, const Window& window) {
+    StationSummaries stations;
+    const SplitRange blocks = split_range(window, kDaysPerBlock * kSecondsPerDay);
+    merge_whole_units(db, stations, "block_stations", "block", blocks.first_unit, blocks.end_unit);
+    for (const Window& outside_blocks : blocks.edges) {
+        const SplitRange days = split_range(outside_blocks, kSecondsPerDay);
+        merge_whole_units(db, stations, "day_stations", "day", days.first_unit, days.end_unit);
+        const Rollup edges = rollup_of_edges(db, days.edges);
+        for (const auto& [key, facts] : edges.day_stations())
+            merge_station(stations, key.second, facts);
+    }
     return stations;
 }
 

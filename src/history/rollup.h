@@ -9,6 +9,10 @@
 
 namespace quorvane::history {
 
+// The stations' summaries of whole days are summarised again in blocks of days, numbered from
+// 1970-01-01, so that a range of months reads one row per block and station, not per day.
+inline constexpr std::int64_t kDaysPerBlock = 16;
+
 // A stored reception as the summaries see it.
 struct RowFacts {
     std::int64_t id = 0;    // the reception's row

@@ -2,7 +2,11 @@
 #include "history/reception_id.h"
 #include "history/usable_rows.h"
 
+#include <map>
+#include <optional>
 #include <string>
+
+#include "history/time_split.h"
 
 namespace quorvane::history {
 namespace {
@@ -44,6 +48,21 @@ std::string upsert_day_station_sql() {
            take_farther("day_stations");
 }
 
+std::string upsert_block_station_sql() {
+    return "INSERT INTO block_stations(block, callsign_id, receptions, km, time, reception_id) "
+           "VALUES(?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT(block, callsign_id) DO UPDATE SET "
+           "receptions = block_stations.receptions + excluded.receptions, " +
+           take_farther("block_stations");
+}
+
+// Adds one day's (or block's) summary of a station to its block.
+void upsert_station(Statement& upsert, std::int64_t unit, std::int64_t callsign_id,
+                    const Rollup::StationFacts& facts) {
+    upsert.bind(1, unit).bind(2, callsign_id).bind(3, facts.receptions);
+    upsert.bind(4, facts.farthest.km).bind(5, facts.farthest.time);
+    upsert.bind(6, facts.farthest.id).run();
+}
+
 constexpr std::string_view kInsertHourDx =
     "INSERT OR IGNORE INTO hour_dx(hour, callsign_id) VALUES(?1, ?2)";
 
@@ -62,7 +81,8 @@ RollupStore::RollupStore(Database& db)
     : upsert_sector_(db, upsert_sector_sql()),
       insert_hour_dx_(db, kInsertHourDx),
       upsert_hour_(db, upsert_hour_sql()),
-      upsert_day_station_(db, upsert_day_station_sql()) {}
+      upsert_day_station_(db, upsert_day_station_sql()),
+      upsert_block_station_(db, upsert_block_station_sql()) {}
 
 void RollupStore::merge(const Rollup& rollup) {
     for (const auto& [key, farthest] : rollup.hour_sectors()) {
@@ -72,9 +92,9 @@ void RollupStore::merge(const Rollup& rollup) {
     for (const auto& [hour, facts] : rollup.hours())
         merge_hour(hour, facts);
     for (const auto& [key, facts] : rollup.day_stations()) {
-        upsert_day_station_.bind(1, key.first).bind(2, key.second).bind(3, facts.receptions);
-        upsert_day_station_.bind(4, facts.farthest.km).bind(5, facts.farthest.time);
-        upsert_day_station_.bind(6, facts.farthest.id).run();
+        upsert_station(upsert_day_station_, key.first, key.second, facts);
+        upsert_station(upsert_block_station_, floor_div(key.first, kDaysPerBlock), key.second,
+                       facts);
     }
 }
 
@@ -97,6 +117,42 @@ void scan_rows(Database& db, const Window& window,
         visit(RowFacts{scan.integer(0), scan.integer(1), scan.integer(2),
                        static_cast<int>(scan.integer(3)), static_cast<int>(scan.integer(4))});
     }
+}
+
+void rebuild_block_stations(Database& db, std::int64_t first_block, std::int64_t end_block) {
+    Statement(db, "DELETE FROM block_stations WHERE block >= ?1 AND block < ?2")
+        .bind(1, first_block)
+        .bind(2, end_block)
+        .run();
+    // Days of usable values only, as the queries read them.
+    Statement days(db,
+                   "SELECT day, callsign_id, receptions, km, time, reception_id FROM day_stations "
+                   "WHERE day >= ?1 AND day < ?2 AND " +
+                       sql_between("km", 0, kMostKm) + " AND " +
+                       sql_between("receptions", 1, kMostCount) + " ORDER BY day");
+    days.bind(1, first_block * kDaysPerBlock).bind(2, end_block * kDaysPerBlock);
+    Statement upsert(db, upsert_block_station_sql());
+    std::map<Rollup::DayStation, Rollup::StationFacts> blocks;  // block, callsign id
+    const auto flush = [&] {
+        for (const auto& [key, facts] : blocks)
+            upsert_station(upsert, key.first, key.second, facts);
+        blocks.clear();
+    };
+    std::optional<std::int64_t> block;
+    while (days.step()) {
+        const std::int64_t day_block = floor_div(days.integer(0), kDaysPerBlock);
+        if (block && *block != day_block)
+            flush();  // one block at a time: bounded memory
+        block = day_block;
+        const Farthest farthest{static_cast<int>(days.integer(3)), days.integer(4),
+                                days.integer(5)};
+        const auto [it, added] =
+            blocks.try_emplace({day_block, days.integer(1)}, Rollup::StationFacts{farthest, 0});
+        if (!added)
+            keep_farthest(it->second.farthest, farthest);
+        it->second.receptions += days.integer(2);
+    }
+    flush();
 }
 
 void rebuild_rollups(Database& db, RollupStore& store, const Window& window) {

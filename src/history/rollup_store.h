@@ -24,7 +24,11 @@ class RollupStore {
     Statement insert_hour_dx_;
     Statement upsert_hour_;
     Statement upsert_day_station_;
+    Statement upsert_block_station_;
 };
+
+// Makes the block summaries of blocks [first_block, end_block) again from their days' summaries.
+void rebuild_block_stations(Database& db, std::int64_t first_block, std::int64_t end_block);
 
 // Every stored reception in `window`, in time order.
 void scan_rows(Database& db, const Window& window,

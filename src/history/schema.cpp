@@ -78,7 +78,22 @@ CREATE TABLE last_spots(
 CREATE INDEX last_spots_by_time ON last_spots(spot_time, spot_id, near_id);
 )sql";
 
+// Version 5 summarises the stations' days again by blocks of kDaysPerBlock days (see rollup.h):
+// the farthest reception of a station over months reads one row per block, not per day. Made
+// where a migration from version 1 made the roll-ups already.
+constexpr std::string_view kCreateBlockStations = R"sql(
+CREATE TABLE IF NOT EXISTS block_stations(
+    block INTEGER NOT NULL,
+    callsign_id INTEGER NOT NULL,
+    receptions INTEGER NOT NULL,
+    km INTEGER NOT NULL,
+    time INTEGER NOT NULL,
+    reception_id INTEGER NOT NULL,
+    PRIMARY KEY(block, callsign_id)) WITHOUT ROWID;
+)sql";
+
 constexpr int kVersion3 = 3;
+constexpr int kVersion4 = 4;
 
 // Version 1 kept one wide row per reception, time as text ("2026-12-15 10:16:00", local),
 // callsign and locator spelled out, a DX flag, and no spot flag:
@@ -162,6 +177,8 @@ LayoutFound inspect_layout(Database& db) {
             return {Layout::kVersion2, version};
         if (version == kVersion3)
             return {Layout::kVersion3, version};
+        if (version == kVersion4)
+            return {Layout::kVersion4, version};
         return {version == kSchemaVersion ? Layout::kCurrent : Layout::kForeign, version};
     }
     if (version == 0 && objects == 0)
@@ -176,6 +193,7 @@ void create_layout(Database& db) {
     db.execute(kCreateLayout);
     db.execute(kCreateReceptions);
     db.execute(kCreateLastSpots);
+    db.execute(kCreateBlockStations);
     db.execute(stamp_version(kSchemaVersion));
     transaction.commit();
 }
@@ -186,6 +204,7 @@ void migrate_from_version1(Database& db) {
     db.execute(kCreateLayout);
     db.execute(kCreateReceptions);
     db.execute(kCopyVersion1Rows);
+    db.execute(kCreateBlockStations);
     RollupStore rollups(db);
     rebuild_rollups(db, rollups, {kEarliestSecond, kLatestSecond});
     db.execute(stamp_version(kVersion3));
@@ -207,6 +226,16 @@ void migrate_from_version3(Database& db) {
     Transaction transaction(db);
     db.execute(kCreateLastSpots);
     fill_last_spots(db);
+    db.execute(stamp_version(kVersion4));
+    transaction.commit();
+    migrate_from_version4(db);
+}
+
+void migrate_from_version4(Database& db) {
+    Transaction transaction(db);
+    db.execute(kCreateBlockStations);
+    rebuild_block_stations(db, floor_div(kEarliestSecond / kSecondsPerDay, kDaysPerBlock),
+                           floor_div(kLatestSecond / kSecondsPerDay, kDaysPerBlock) + 1);
     db.execute(stamp_version(kSchemaVersion));
     transaction.commit();
 }
@@ -218,6 +247,8 @@ void migrate_to_current(Database& db, Layout layout) {
         migrate_from_version2(db);
     else if (layout == Layout::kVersion3)
         migrate_from_version3(db);
+    else if (layout == Layout::kVersion4)
+        migrate_from_version4(db);
 }
 
 }  // namespace quorvane::history

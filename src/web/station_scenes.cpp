@@ -3,6 +3,7 @@
 #include <QJsonArray>
 
 #include "app/history_recorder.h"
+#include "draw/history_map.h"
 #include "draw/openings_chart.h"
 #include "history/local_time.h"
 #include "web/json_text.h"
@@ -28,15 +29,14 @@ StationScenes::StationScenes(app::Station& station, QObject* parent)
 }
 
 draw::MapScene StationScenes::map(history::HistoryPeriod period, int size_px) const {
-    std::optional<draw::CoverageOutline> coverage;
-    if (const app::HistoryRecorder* history = station_.history()) {
-        const auto sectors =
-            history->store().coverage(history::period_range(period, station_.clock().now()));
-        if (sectors.ok())
-            coverage = draw::CoverageOutline{sectors.value(), history::period_words(period), ""};
-    }
-    return draw::build_map_scene(heard_, size_px, 0, station_.options().locator,
-                                 coverage ? &*coverage : nullptr);
+    const std::string& locator = station_.options().locator;
+    const app::HistoryRecorder* history = station_.history();
+    if (history == nullptr)
+        return draw::build_map_scene(heard_, size_px, 0, locator);
+    const draw::HistoryMap drawn = draw::HistoryMap::read(
+        history->store(), history::period_range(period, station_.clock().now()),
+        history::period_words(period));
+    return drawn.scene(heard_, size_px, 0, locator);
 }
 
 draw::Scene StationScenes::openings(history::HistoryPeriod period, int size_px) const {

@@ -1,6 +1,5 @@
-// What the page draws from: the receptions map of the stations heard this run with the coverage
-// of a period from the history, the openings chart and the best-DX tables of the history. The
-// one place to swap for scenes drawn from the history alone.
+// What the page draws from: the receptions map of a period from the history with the stations
+// heard this run joining it, the openings chart and the best-DX tables of the history.
 #pragma once
 
 #include <QJsonObject>
@@ -24,7 +23,9 @@ class StationScenes : public QObject {
     // the rest. The station must outlive this.
     explicit StationScenes(app::Station& station, QObject* parent = nullptr);
 
-    // The window's map: the stations heard this run and the coverage outline of `period`.
+    // The window's map: each station at its farthest reception of `period`, the stations heard
+    // this run joining them, and the coverage outline; the stations heard this run alone
+    // without a history.
     draw::MapScene map(history::HistoryPeriod period, int size_px) const;
     // The openings chart of `period`, up to the hour of now. Empty hours without a history.
     draw::Scene openings(history::HistoryPeriod period, int size_px) const;

@@ -1,5 +1,5 @@
-// The coverage outline on the receptions map: its shape, the rings it needs, its legend, the
-// stations it marks, and how the SVG writer draws it.
+// The coverage outline on the receptions map: its shape, the rings it needs, its legend, and
+// how the SVG writer draws it.
 #include "draw/coverage_outline.h"
 
 #include <gtest/gtest.h>
@@ -115,25 +115,6 @@ TEST(CoverageMap, NothingHeardInThePeriodIsSaidInTheLegend) {
     EXPECT_EQ(scene.rings_km, (std::vector<int>{100, 200, 400}));
     // Without a coverage the map is as it always was.
     EXPECT_TRUE(indices_of<Polygon>(build_map_scene(dx::HeardStations{}, 600)).empty());
-}
-
-TEST(CoverageMap, FarthestReceptionsBecomeOneStationPerCallsignWithTheirOwnBearings) {
-    history::Coverage coverage{};
-    coverage[3] = farthest("DL1ABC", 520, 35, 30);
-    coverage[4] = farthest("DL1ABC", 610, 47, 10);  // the same callsign farther in the next
-    coverage[20] = farthest("EA4XYZ", 1870, 231, 20);
-    coverage[27] = farthest("G4FAR", 1870, 275, 40);  // as far, but later: not the best
-    const dx::HeardStations stations = coverage_stations(coverage);
-    ASSERT_EQ(stations.stations().size(), 3u);
-    EXPECT_EQ(stations.stations()[0].callsign, "DL1ABC");  // in the order heard
-    EXPECT_EQ(stations.stations()[0].km, 610);
-    EXPECT_EQ(stations.stations()[0].bearing, 47);
-    EXPECT_EQ(stations.stations()[1].callsign, "EA4XYZ");
-    EXPECT_EQ(stations.stations()[1].bearing, 231);
-    EXPECT_EQ(stations.stations()[2].callsign, "G4FAR");
-    ASSERT_NE(stations.best(), nullptr);
-    EXPECT_EQ(stations.best()->callsign, "EA4XYZ");
-    EXPECT_TRUE(coverage_stations(history::Coverage{}).stations().empty());
 }
 
 TEST(MapSvg, PolygonsAreSvgPolygonsFilledOrNot) {

@@ -490,11 +490,11 @@ TEST_F(MapSceneFixture, DescriptionTellsWhatHoveringShows) {
     const StationMark& mark = mark_of(scene, "SR9NSK");
     EXPECT_EQ(mark_description(mark), "SR9NSK\nLocator KO00AA\n120 km, bearing " +
                                           std::to_string(mark.station.bearing) +
-                                          " degrees\nLast heard 15/Dec/2026 10:00:00, 2 times");
+                                          " degrees\nHeard 15/Dec/2026 10:00:00, 2 times");
     EXPECT_EQ(mark_description(mark_of(scene, "DL1ABC")),
               "DL1ABC (best DX)\nLocator JO60AA\n520 km, bearing " +
                   std::to_string(mark_of(scene, "DL1ABC").station.bearing) +
-                  " degrees\nLast heard 15/Dec/2026 10:00:00, once");
+                  " degrees\nHeard 15/Dec/2026 10:00:00, once");
 }
 
 }  // namespace

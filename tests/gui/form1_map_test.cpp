@@ -88,8 +88,30 @@ TEST_F(Form1MapTest, MapShowsWhatWasHeardAndFollowsNewReceptions) {
                       map->map_origin().toPoint();
     EXPECT_TRUE(map->description_at(at).startsWith(QStringLiteral("SP2FAR (best DX)\n")));
 
-    // The same window on the next click; the best DX goes with the reset button.
+    // The same window on the next click. Its best DX is its period's, which the reset button
+    // leaves as it is.
     EXPECT_EQ(open_map(), map);
+    QTest::mouseClick(control<QPushButton>("CBResetDx"), Qt::LeftButton);
+    for (const draw::StationMark& mark : map->scene().marks)
+        EXPECT_EQ(mark.best, mark.station.callsign == "SP2FAR") << mark.station.callsign;
+}
+
+// Without a history the map holds what this run heard: its best DX goes with the reset button.
+class Form1MapWithoutHistoryTest : public Form1MapTest {
+  protected:
+    void SetUp() override {
+        config.keep_history = false;
+        Form1MapTest::SetUp();
+    }
+};
+
+TEST_F(Form1MapWithoutHistoryTest, BestDxGoesWithTheResetButton) {
+    station->processor().process_message("OK1XYZ-9>APRS,WIDE1-1:!5005.00N/01425.00E-Prague");
+    station->processor().process_message("SP2FAR>APRS,WIDE1-1:!5422.00N/01839.00E-Gdansk");
+    MapWindow* map = open_map();
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->scene().marks.size(), 2u);
+    EXPECT_TRUE(map->scene().marks[1].best);
     QTest::mouseClick(control<QPushButton>("CBResetDx"), Qt::LeftButton);
     for (const draw::StationMark& mark : map->scene().marks)
         EXPECT_FALSE(mark.best) << mark.station.callsign;

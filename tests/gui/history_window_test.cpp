@@ -143,6 +143,58 @@ TEST_F(HistoryWindowTest, CoverageFollowsThePeriodChosenAndWhatIsHeard) {
     EXPECT_TRUE(outline_drawn);
 }
 
+// After a restart the map marks each station the history holds of its period, once, at its
+// farthest; hovering tells the marks and the outline's far points; what is heard now joins them.
+TEST_F(HistoryWindowTest, AfterARestartTheMapMarksTheStationsOfItsPeriod) {
+    seed({{"NEARDAY", 300, 95, 2},
+          {"NEARDAY", 200, 100, 1},
+          {"WEEKDX", 600, 10, 2 * 24},
+          {"WEEKDX", 900, 185, 3 * 24},
+          {"OLDDX", 2500, 5, 60 * 24}});
+    open_window();
+    MapWindow* map = open_map();
+    ASSERT_NE(map, nullptr);
+    const auto callsigns = [&] {
+        std::vector<std::string> marked;
+        for (const draw::StationMark& mark : map->scene().marks)
+            marked.push_back(mark.station.callsign);
+        std::sort(marked.begin(), marked.end());
+        return marked;
+    };
+    EXPECT_EQ(callsigns(), std::vector<std::string>{"NEARDAY"});
+    EXPECT_TRUE(has_text(map->scene(), "up to 400 km: 1"));
+    EXPECT_TRUE(has_text(map->scene(), "beyond 400 km: 0"));
+    choose(map->period_box(), "Last 7 days");
+    EXPECT_EQ(callsigns(), (std::vector<std::string>{"NEARDAY", "WEEKDX"}));
+    EXPECT_TRUE(has_text(map->scene(), "beyond 400 km: 1"));
+    EXPECT_TRUE(has_text(map->scene(), "Best DX: WEEKDX in JN03AA, 900 km"));
+    choose(map->period_box(), "All receptions");
+    EXPECT_EQ(callsigns(), (std::vector<std::string>{"NEARDAY", "OLDDX", "WEEKDX"}));
+
+    choose(map->period_box(), "Last 7 days");
+    const draw::MapScene& scene = map->scene();
+    const auto at = [&](double x, double y) {
+        return (map->map_origin() + QPointF(x, y)).toPoint();
+    };
+    const auto mark = std::find_if(scene.marks.begin(), scene.marks.end(),
+                                   [](const auto& m) { return m.station.callsign == "WEEKDX"; });
+    ASSERT_NE(mark, scene.marks.end());
+    EXPECT_TRUE(map->description_at(at(mark->x, mark->y))
+                    .startsWith(QStringLiteral("WEEKDX (best DX)\nLocator JN03AA\n900 km, "
+                                               "bearing 185 degrees\nHeard ")));
+    const auto north = std::find_if(scene.far_points.begin(), scene.far_points.end(),
+                                    [](const auto& point) { return point.sector == 1; });
+    ASSERT_NE(north, scene.far_points.end());
+    EXPECT_TRUE(map->description_at(at(north->x, north->y))
+                    .startsWith(QStringLiteral("WEEKDX\nFarthest in the sector 10-20 degrees\n"
+                                               "Locator JN03AA\n600 km, bearing 10 degrees\n"
+                                               "Heard ")));
+
+    // Heard now: marked at once, before the history holds it.
+    station->processor().process_message("SP2FAR>APRS,WIDE1-1:!5422.00N/01839.00E-Gdansk");
+    EXPECT_EQ(callsigns(), (std::vector<std::string>{"NEARDAY", "SP2FAR", "WEEKDX"}));
+}
+
 TEST_F(HistoryWindowTest, OpeningsChartOpensBesideTheMapForItsOwnPeriod) {
     seed({{"NEARDAY", 300, 95, 2}, {"WEEKDX", 900, 185, 3 * 24}, {"MONTHDX", 1500, 275, 20 * 24}});
     open_window();

@@ -183,7 +183,7 @@ TEST_F(TwoStationsMap, WindowFollowsReceptionsAndDescribesTheMarkUnderThePointer
     const QString north = window.description_at(expected_pixel(222, 0) + QPoint(2, 1));
     EXPECT_TRUE(
         north.startsWith(QStringLiteral("SP1NRT\nLocator JO64QM\n222 km, bearing 0 "
-                                        "degrees\nLast heard 15/Dec/2026 10:00:00")))
+                                        "degrees\nHeard 15/Dec/2026 10:00:00")))
         << north.toStdString();
     EXPECT_TRUE(window.description_at(expected_pixel(1112, 180))
                     .startsWith(QStringLiteral("OK1STH (best DX)\n")));

@@ -99,11 +99,12 @@ Expected answered(History& history, const TimeRange& range) {
 
 class Agreement : public HistoryFixture {
   protected:
-    // Three days of receptions from 30 stations, ties in distance made likely, and one in twenty
-    // heard again (the same second, callsign and locator), which is not kept twice.
+    // `days` of receptions (three unless said) from 30 stations, ties in distance made likely,
+    // and one in twenty heard again (the same second, callsign and locator), which is not kept
+    // twice.
     void record_random(std::mt19937& random) {
         const std::int64_t start = seconds_count(at(14, 0));
-        std::uniform_int_distribution<std::int64_t> second(0, 3 * kSecondsPerDay - 1);
+        std::uniform_int_distribution<std::int64_t> second(0, days * kSecondsPerDay - 1);
         std::uniform_int_distribution<int> station(0, 29), km(0, 40), bearing(0, 359);
         std::uniform_int_distribution<std::size_t> batch_size(1, 400);
         std::bernoulli_distribution heard_again(0.05);
@@ -142,7 +143,7 @@ class Agreement : public HistoryFixture {
     TimeRange random_range(std::mt19937& random) {
         const std::int64_t start = seconds_count(at(14, 0));
         std::uniform_int_distribution<std::int64_t> second(-kSecondsPerHour,
-                                                           3 * kSecondsPerDay + kSecondsPerHour);
+                                                           days * kSecondsPerDay + kSecondsPerHour);
         std::uniform_int_distribution<int> kind(0, 4);
         auto bound = [&]() -> std::optional<LocalDateTime> {
             std::int64_t at_second = start + second(random);
@@ -177,6 +178,7 @@ class Agreement : public HistoryFixture {
     }
 
     History history{path(), problems.observer()};
+    std::int64_t days = 3;
     std::vector<Stored> all;
     std::set<std::tuple<std::int64_t, std::string, std::string>> kept;
 };
@@ -186,6 +188,25 @@ TEST_F(Agreement, RangeQueriesAnswerWhatEveryReceptionSays) {
     record_random(random);
     expect_agreement({});
     for (int i = 0; i < 60; ++i)
+        expect_agreement(random_range(random));
+}
+
+// Over months the stations' summaries of whole blocks of days answer with those of days and of
+// single receptions at their edges, before a prune in the middle of a block and after it.
+TEST_F(Agreement, OverMonthsBlocksOfDaysAnswerWhatEveryReceptionSays) {
+    days = 70;
+    std::mt19937 random(1600);
+    record_random(random);
+    expect_agreement({});
+    for (int i = 0; i < 40; ++i)
+        expect_agreement(random_range(random));
+    // Six days into a block.
+    const LocalDateTime cut =
+        from_seconds_count(seconds_count(at(14, 5, 6, 7)) + 37 * kSecondsPerDay);
+    ASSERT_TRUE(history.prune_before(cut).ok());
+    std::erase_if(all, [&](const Stored& row) { return row.seconds < seconds_count(cut); });
+    expect_agreement({});
+    for (int i = 0; i < 40; ++i)
         expect_agreement(random_range(random));
 }
 

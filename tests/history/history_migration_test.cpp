@@ -4,10 +4,12 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "history/history.h"
 #include "history/history_fixture.h"
+#include "history/local_time.h"
 #include "history/old_layouts.h"
 #include "history/reception_id.h"
 #include "history/schema.h"
@@ -246,6 +248,79 @@ TEST_F(ThirdLayout, ADamagedReceptionIsNotTakenForAStationsLastMarks) {
     for (const StationSpot& spot : spots.value())
         spotted.push_back(spot.callsign);
     EXPECT_EQ(spotted, (std::vector<std::string>{"X1", "X2"}));
+}
+
+class FourthLayout : public EarlierLayout {
+  protected:
+    void SetUp() override { make(kVersion4File); }
+};
+
+// Its stations' days become the summaries of their block; its last spots stay as they were.
+TEST_F(FourthLayout, ItsStationsAreSummarisedByBlocksOfDays) {
+    History history(path(), problems.observer());
+    ASSERT_TRUE(history.working()) << problems.told.at(0).text;
+    {
+        OtherConnection other(path());
+        EXPECT_EQ(other.integer("PRAGMA user_version"), kSchemaVersion);
+        EXPECT_EQ(other.integer("SELECT count(*) FROM block_stations WHERE block = 20802 / 16"), 3);
+        EXPECT_EQ(other.integer("SELECT receptions FROM block_stations WHERE callsign_id = 2"), 2);
+        EXPECT_EQ(other.integer("SELECT km FROM block_stations WHERE callsign_id = 1"), 520);
+    }
+    const auto stations = history.best_per_station();
+    ASSERT_EQ(stations.value().size(), 3u);
+    EXPECT_EQ(stations.value()[0].farthest.callsign, "X2");
+    EXPECT_EQ(stations.value()[0].farthest.km, 600);
+    EXPECT_EQ(stations.value()[0].receptions, 2);
+    EXPECT_EQ(history.recent_spots({at(15, 9, 50), std::nullopt}, 100).value().size(), 1u);
+}
+
+// A file of the fourth layout, which summarised the stations by day only: its days are
+// summarised by blocks once, and every answer stays what it was.
+TEST_F(EarlierLayout, AFourthLayoutFileHasItsStationsSummarisedByBlocksOfDays) {
+    const std::int64_t start = seconds_count(at(1, 0));
+    const auto bests = [](const History& history, const TimeRange& range) {
+        std::vector<std::pair<Reception, std::int64_t>> rows;
+        for (const StationBest& station : history.best_per_station(range).value())
+            rows.emplace_back(station.farthest, station.receptions);
+        return rows;
+    };
+    const std::vector<TimeRange> ranges{{},
+                                        {from_seconds_count(start + 5 * kSecondsPerDay + 999),
+                                         from_seconds_count(start + 50 * kSecondsPerDay + 7)}};
+    std::vector<std::vector<std::pair<Reception, std::int64_t>>> before;
+    {
+        History history(path(), problems.observer());
+        for (std::int64_t day = 0; day < 60; ++day) {
+            for (int station = 0; station < 3; ++station) {
+                const LocalDateTime time = from_seconds_count(start + day * kSecondsPerDay +
+                                                              station * 600 + day % 7 * 3600);
+                const int km = static_cast<int>((day * 37 + station * 101) % 900);
+                ASSERT_FALSE(history.add({time, "S" + std::to_string(station), "JN03AA", km,
+                                          static_cast<int>(day * 5 % 360), false}));
+            }
+        }
+        ASSERT_TRUE(history.commit());
+        for (const TimeRange& range : ranges)
+            before.push_back(bests(history, range));
+        ASSERT_EQ(before[0].size(), 3u);
+    }
+    {
+        OtherConnection other(path());
+        ASSERT_TRUE(other.execute("DROP TABLE block_stations; PRAGMA user_version = 4"))
+            << other.last_error();
+    }
+    History history(path(), problems.observer());
+    ASSERT_TRUE(history.working()) << problems.told.at(0).text;
+    {
+        OtherConnection other(path());
+        EXPECT_EQ(other.integer("PRAGMA user_version"), kSchemaVersion);
+        EXPECT_EQ(other.integer("SELECT count(*) FROM block_stations"),
+                  other.integer("SELECT count(*) FROM (SELECT DISTINCT day / 16, callsign_id "
+                                "FROM day_stations)"));
+        EXPECT_EQ(other.integer("SELECT sum(receptions) FROM block_stations"), 180);
+    }
+    for (std::size_t i = 0; i < ranges.size(); ++i)
+        EXPECT_EQ(bests(history, ranges[i]), before[i]) << i;
 }
 
 }  // namespace

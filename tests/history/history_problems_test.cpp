@@ -257,10 +257,10 @@ TEST_F(HistoryProblems, FilesThisProgramMustNotWriteAreToldAtOpeningAndLeftUntou
     };
     const Case cases[] = {
         {"newer layout",
-         with_sql("PRAGMA application_id = 1364611656; PRAGMA user_version = 5; "
+         with_sql("PRAGMA application_id = 1364611656; PRAGMA user_version = 6; "
                   "CREATE TABLE receptions(x);"),
          ProblemKind::kTooNew,
-         " was written by a newer version of Quorvane (layout 5; this version knows up to 4) "
+         " was written by a newer version of Quorvane (layout 6; this version knows up to 5) "
          "and is left untouched."},
         {"another program's database", with_sql("CREATE TABLE notes(text TEXT);"),
          ProblemKind::kNotAHistory, " is not a Quorvane reception history."},
@@ -378,8 +378,10 @@ TEST_F(HistoryProblems, ValuesNoReceptionCanHaveAreLeftOutOfEveryAnswerThatReads
         {"hour's distance beyond any",
          "UPDATE hours SET km = 99999 WHERE km = 900",
          {"openings", "best per day"}},
+        // Its days' summary and its block's: a range of whole blocks reads the latter alone.
         {"station's count beyond any",
-         "UPDATE day_stations SET receptions = 9223372036854775807 WHERE callsign_id = " + a_id,
+         on_a_in("day_stations", "receptions = 9223372036854775807") + "; " +
+             on_a_in("block_stations", "receptions = 9223372036854775807"),
          {"best per station"}},
     };
     for (const auto& c : cases) {

@@ -61,6 +61,7 @@ TEST_F(HistoryReading, EveryLayoutIsAnsweredAndTheFileIsLeftAsItWas) {
         {"first layout", [&] { make_with(kVersion1File); }, 5},
         {"second layout", [&] { make_with(kVersion2File); }, 3},
         {"third layout", [&] { make_with(kVersion3File); }, 5},
+        {"fourth layout", [&] { make_with(kVersion4File); }, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,7 +130,7 @@ TEST_F(HistoryReading, WhatCannotBeReadIsToldWithoutWordsOfRecording) {
                  "CREATE TABLE receptions(x);");
          },
          ProblemKind::kTooNew,
-         " was written by a newer version of Quorvane (layout 99; this version knows up to 4) "
+         " was written by a newer version of Quorvane (layout 99; this version knows up to 5) "
          "and is left untouched."},
         {"another program's database", [&] { make_with("CREATE TABLE notes(text TEXT);"); },
          ProblemKind::kNotAHistory, " is not a Quorvane reception history."},

@@ -95,4 +95,17 @@ INSERT INTO day_stations VALUES(20802, 1, 2, 520, 1797328860, 1797328860 * 10485
     (20802, 3, 1, 100, 1797329040, 1797329040 * 1048576);
 )sql";
 
+// As the fourth layout wrote it: the third's receptions with the stations' last spots (X1 last
+// spotted at 10:00, X2 at 10:02 and heard within 400 km at 10:03), and the stations summarised
+// by day only.
+inline const std::string kVersion4File = std::string(kVersion3File) + R"sql(
+PRAGMA user_version = 4;
+CREATE TABLE last_spots(
+    callsign_id INTEGER PRIMARY KEY REFERENCES callsigns(id),
+    spot_time INTEGER, spot_id INTEGER, near_id INTEGER);
+CREATE INDEX last_spots_by_time ON last_spots(spot_time, spot_id, near_id);
+INSERT INTO last_spots VALUES(1, 1797328800, 1797328800 * 1048576, NULL),
+    (2, 1797328920, 1797328920 * 1048576, 1797328980 * 1048576);
+)sql";
+
 }  // namespace quorvane::history::test

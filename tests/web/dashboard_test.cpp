@@ -11,8 +11,10 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "app/history_recorder.h"
 #include "app/station_fixture.h"
 #include "common/dx_distance.h"
 #include "common/utf8_text.h"
@@ -185,6 +187,33 @@ TEST_F(DashboardTest, ServesThePagesOwnFilesAndNothingElse) {
     }
     // The page runs no script of its own inline: the policy would refuse it.
     EXPECT_EQ(body(answer("/")).find("<script>"), std::string::npos);
+}
+
+// The map of a period marks what the history holds of it, one mark per callsign at its
+// farthest, with the stations heard since the start joining them.
+TEST_F(DashboardTest, TheMapOfAPeriodMarksTheStationsOfTheHistory) {
+    ASSERT_NE(station->history(), nullptr);
+    history::History& store = station->history()->store();
+    for (const auto& [callsign, km, day] :
+         {std::tuple{"DL1AAA", 120, 15}, {"DL1AAA", 180, 14}, {"F5DX", 870, 10}})
+        ASSERT_FALSE(store.add({{2026, 12, day, 9, 0, 0}, callsign, "JN03AA", km, 45, false}));
+    ASSERT_TRUE(store.commit());
+    station->processor().process_message(kMadrid);
+    const struct {
+        const char* period;
+        const char* near;
+        const char* dx;
+        const char* best;
+    } cases[] = {
+        {"day", ">up to 400 km: 1<", ">beyond 400 km: 1<", ">Best DX: EA4ABC in IN80"},
+        {"week", ">up to 400 km: 1<", ">beyond 400 km: 2<", ">Best DX: EA4ABC in IN80"},
+    };
+    for (const auto& c : cases) {
+        const std::string svg = body(answer(std::string("/map.svg?period=") + c.period));
+        EXPECT_NE(svg.find(c.near), std::string::npos) << c.period << svg;
+        EXPECT_NE(svg.find(c.dx), std::string::npos) << c.period;
+        EXPECT_NE(svg.find(c.best), std::string::npos) << c.period;
+    }
 }
 
 TEST_F(DashboardTest, ManyClientsAskingForTheMapAtOnceCostOneDrawing) {
