@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "common/text.h"
 #include "common/version.h"
@@ -143,17 +144,9 @@ struct Monitor::Impl {
         mode = options.kiss     ? LinkMode::kKiss
                : options.server ? LinkMode::kServer
                                 : LinkMode::kClient;
-        // A KISS field that does not read is refused before anything is said to be connecting.
         std::optional<KissTarget> kiss_target;
-        if (mode == LinkMode::kKiss) {
-            KissTargetReading reading = kiss_target_from(options);
-            if (!reading.target) {
-                trace.write_trace("** " + reading.problem + " **");
-                prompt.error(reading.problem, kKissTitle);
-                return;
-            }
-            kiss_target = std::move(reading.target);
-        }
+        if (mode == LinkMode::kKiss && !(kiss_target = kiss_target_or_refusal()))
+            return;
         // A frequency in no amateur band is most likely a slip: the user decides.
         if (!own_frequency_accepted(options, trace, prompt))
             return;
@@ -175,6 +168,17 @@ struct Monitor::Impl {
             return;
         enter(server_mode() ? LinkState::kListening : LinkState::kConnecting);
         trace.write_trace("Monitoring started");
+    }
+
+    // The KISS TNC the fields name; nothing after refusing a field that does not read, before
+    // anything is said to be connecting.
+    std::optional<KissTarget> kiss_target_or_refusal() {
+        KissTargetReading reading = kiss_target_from(options);
+        if (!reading.target) {
+            trace.write_trace("** " + reading.problem + " **");
+            prompt.error(reading.problem, kKissTitle);
+        }
+        return std::move(reading.target);
     }
 
     void start_kiss(const KissTarget& target) {
