@@ -211,7 +211,8 @@ int run_replay(app::StationConfig config, const ReplayRequest& request, ReplayMa
     }
     if (request.send_spots) {
         std::fflush(stdout);
-        link::own_frequency_accepted(station.options(), station.trace(), prompt);  // goes on
+        // Headless, a doubt is a warning and the replay goes on.
+        link::own_frequency_accepted(station.options(), station.trace(), prompt);
     }
     // The history was asked for by name: a replay that cannot keep it is not started.
     if (app::HistoryRecorder* history = station.history(); history && !history->recording()) {

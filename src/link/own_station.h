@@ -33,7 +33,7 @@ inline constexpr std::string_view kOutsideBandsQuestion = "Start monitoring on t
 std::string own_frequency_doubt(const Options& options);
 
 // True when the frequency lies in an amateur band, or the user, asked through `prompt`, goes on
-// with it all the same; the doubt is traced either way.
+// with it all the same; a doubt is traced whatever the answer.
 bool own_frequency_accepted(const Options& options, log::Trace& trace, Prompt& prompt);
 
 // The start button's refusal (callsign, locator, then frequency), or empty when it goes on.
