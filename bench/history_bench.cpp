@@ -2,7 +2,8 @@
 // commit(), the cost of the per-second commit of a busy station, and the range queries over a
 // year of receptions (10 million by default; HISTORY_BENCH_RECEPTIONS=N for another count).
 // Goals: 200,000 receptions/s written; coverage and openings over 10 million in under 1 s
-// each; under 64 bytes of file per reception; the commit of 100 receptions well under 5 ms.
+// each, the openings chart drawn from them in under 300 ms; under 64 bytes of file per
+// reception; the commit of 100 receptions well under 5 ms.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/openings_chart.h"
 #include "history/history.h"
 #include "history/local_time.h"
 
@@ -260,6 +262,16 @@ void BM_Openings(benchmark::State& state) {
     run_query(state, [](History& h, const TimeRange& r) { return h.openings(r); });
 }
 BENCHMARK(BM_Openings)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the openings window does on each refresh: the query, then the chart of 640 px.
+void BM_OpeningsChart(benchmark::State& state) {
+    run_query(state, [](History& h, const TimeRange& r) {
+        auto answer = h.openings(r);
+        benchmark::DoNotOptimize(draw::build_openings_chart(answer.rows, 640, r));
+        return answer;
+    });
+}
+BENCHMARK(BM_OpeningsChart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BestPerDay(benchmark::State& state) {
     run_query(state, [](History& h, const TimeRange& r) { return h.best_per_day(r); });

@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "history/local_time.h"
 
@@ -39,8 +41,11 @@ struct ChartLayout {
 
 // One bar: the hours it stands for, merged.
 struct Column {
-    int km = -1;  // -1: no reception
-    int dx_stations = 0;
+    const history::Reception* farthest = nullptr;  // none: no reception
+    std::vector<std::int64_t> dx_callsigns;        // of each hour, until counted
+    int dx_stations = 0;                           // the distinct ones of them
+
+    int km() const { return farthest != nullptr ? farthest->km : -1; }
 };
 
 // Hours since 1970 of the hour that holds `time`, or of the first that ends at or after it.
@@ -86,6 +91,41 @@ std::string minute_text(const LocalDateTime& time) {
     return history::iso_time_text(time).substr(0, 16);
 }
 
+// "14/Dec/2026 20:00", the pane's form to the minute.
+std::string pane_minute_text(const LocalDateTime& time) {
+    std::string text = pane_time_text(time);
+    text.resize(text.size() - 3);  // ":ss"
+    return text;
+}
+
+// "14/Dec/2026 20:00 to 21:00", or with several hours "... to 15/Dec/2026 02:00, 6 hours".
+std::string hours_text(const OpeningsBar& bar) {
+    const std::int64_t start = history::seconds_count(bar.first_hour);
+    const std::string end =
+        pane_minute_text(history::from_seconds_count(start + bar.hours * kSecondsPerHour));
+    if (bar.hours == 1)
+        return pane_minute_text(bar.first_hour) + " to " + end.substr(end.size() - 5);
+    return pane_minute_text(bar.first_hour) + " to " + end + ", " + std::to_string(bar.hours) +
+           " hours";
+}
+
+// Counts the column's DX callsigns, each once, and lets them go.
+void count_distinct(Column& column) {
+    std::vector<std::int64_t>& callsigns = column.dx_callsigns;
+    std::sort(callsigns.begin(), callsigns.end());
+    column.dx_stations =
+        static_cast<int>(std::unique(callsigns.begin(), callsigns.end()) - callsigns.begin());
+    callsigns = {};
+}
+
+// What the legend shows beside its words.
+enum class Swatch { kBars, kDxStationsLine, kDxLimit };
+
+struct LegendEntry {
+    Swatch swatch;
+    std::string words;
+};
+
 class ChartBuilder {
   public:
     ChartBuilder(const std::vector<history::HourOpening>& hours, int size_px,
@@ -94,7 +134,7 @@ class ChartBuilder {
         span(range);
     }
 
-    Scene build();
+    OpeningsChart build();
 
   private:
     void span(const history::TimeRange& range);
@@ -104,6 +144,7 @@ class ChartBuilder {
     double y_of_count(double count) const;
     void add_grid();
     void add_bars();
+    Text dx_limit_label() const;
     void add_dx_reference();
     void add_dx_stations_line();
     void add_time_axis();
@@ -111,6 +152,8 @@ class ChartBuilder {
     void add_hour_ticks(double pixels_per_day);
     void add_titles();
     void add_legend();
+    double swatch_width(Swatch swatch) const;
+    void add_swatch(Swatch swatch, double x, double y);
     void line(double x1, double y1, double x2, double y2, Colour colour, double width) {
         scene_.primitives.push_back(Line{x1, y1, x2, y2, colour, width});
     }
@@ -130,7 +173,7 @@ class ChartBuilder {
     std::vector<Column> columns_;
     int km_top_ = kKmScaleTops.front();
     int count_top_ = 5;
-    Scene scene_;
+    OpeningsChart scene_;
 };
 
 void ChartBuilder::span(const history::TimeRange& range) {
@@ -152,15 +195,21 @@ void ChartBuilder::fill_columns() {
     const std::int64_t span = end_hour_ - first_hour_;
     columns_.assign(static_cast<std::size_t>((span + hours_per_column_ - 1) / hours_per_column_),
                     Column{});
-    int farthest = 0, most = 0;
     for (const history::HourOpening& hour : hours_) {
         const std::int64_t offset = hour_number(hour.hour) - first_hour_;
         if (offset < 0 || offset >= span)
             continue;
         Column& column = columns_[static_cast<std::size_t>(offset / hours_per_column_)];
-        column.km = std::max(column.km, hour.farthest.km);
-        column.dx_stations = std::max(column.dx_stations, hour.dx_stations);
-        farthest = std::max(farthest, column.km);
+        // Of equal distances, the earlier hour's.
+        if (hour.farthest.km > column.km())
+            column.farthest = &hour.farthest;
+        column.dx_callsigns.insert(column.dx_callsigns.end(), hour.dx_callsigns.begin(),
+                                   hour.dx_callsigns.end());
+    }
+    int farthest = 0, most = 0;
+    for (Column& column : columns_) {
+        count_distinct(column);
+        farthest = std::max(farthest, column.km());
         most = std::max(most, column.dx_stations);
     }
     km_top_ = km_scale_top(farthest);
@@ -180,8 +229,10 @@ double ChartBuilder::y_of_count(double count) const {
     return layout_.bottom - count / count_top_ * layout_.height();
 }
 
-Scene ChartBuilder::build() {
+OpeningsChart ChartBuilder::build() {
     scene_.size = static_cast<int>(layout_.size);
+    scene_.plot_top = layout_.top;
+    scene_.plot_bottom = layout_.bottom;
     fill_columns();
     add_grid();
     add_bars();
@@ -193,14 +244,23 @@ Scene ChartBuilder::build() {
     return std::move(scene_);
 }
 
-// Horizontal lines with km on the left and DX stations on the right.
+// Horizontal lines with km on the left and DX stations on the right. The DX limit's label has
+// its place on the km scale: a number it would cover is left out.
 void ChartBuilder::add_grid() {
+    const Box dx_limit = text_box(dx_limit_label());
     for (int i = 0; i <= kKmGridLines; ++i) {
         const double y = layout_.bottom - layout_.height() * i / kKmGridLines;
         if (i > 0)
             line(layout_.left, y, layout_.right, y, chart_colours::kGrid, 1);
-        text(layout_.left - 4, y, std::to_string(km_top_ * i / kKmGridLines), layout_.small_font,
-             false, TextAnchor::kEnd);
+        Text km{layout_.left - 4,
+                y,
+                std::to_string(km_top_ * i / kKmGridLines),
+                map_colours::kText,
+                layout_.small_font,
+                false,
+                TextAnchor::kEnd};
+        if (!text_box(km).intersects(dx_limit))
+            scene_.primitives.push_back(std::move(km));
         text(layout_.right + 4, y, std::to_string(count_top_ * i / kKmGridLines),
              layout_.small_font, false, TextAnchor::kStart);
     }
@@ -217,27 +277,34 @@ void ChartBuilder::add_bars() {
     const double bar_width = column_width >= 4 ? column_width * 0.8 : column_width;
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         const Column& column = columns_[i];
-        if (column.km < 0)
+        if (column.farthest == nullptr)
             continue;
-        const double top = std::min(y_of_km(column.km), layout_.bottom - 1);
-        const double x = layout_.left + i * column_width + (column_width - bar_width) / 2;
+        const double top = std::min(y_of_km(column.km()), layout_.bottom - 1);
+        const double place = layout_.left + i * column_width;
+        const double x = place + (column_width - bar_width) / 2;
         scene_.primitives.push_back(
             Rect{x, top, bar_width, layout_.bottom - top,
-                 column.km > kDxAboveKm ? chart_colours::kDxBar : chart_colours::kNearBar});
+                 column.km() > kDxAboveKm ? chart_colours::kDxBar : chart_colours::kNearBar});
+        const std::int64_t first = first_hour_ + static_cast<std::int64_t>(i) * hours_per_column_;
+        scene_.bars.push_back({place, place + column_width,
+                               history::from_seconds_count(first * kSecondsPerHour),
+                               static_cast<int>(std::min(hours_per_column_, end_hour_ - first)),
+                               *column.farthest, column.dx_stations});
     }
 }
 
-// Over the bars and the DX line, its label on a patch of background so it can be read.
+// Left of the plot, on the km scale at the DX line's height: never over a bar.
+Text ChartBuilder::dx_limit_label() const {
+    return {layout_.left - 4,   y_of_km(kDxAboveKm), dx_limit_text(),
+            map_colours::kText, layout_.small_font,  true,
+            TextAnchor::kEnd};
+}
+
+// Over the bars and the DX stations line.
 void ChartBuilder::add_dx_reference() {
     const double y = y_of_km(kDxAboveKm);
     line(layout_.left, y, layout_.right, y, chart_colours::kDxReference, 1.5);
-    const double label_y = y - layout_.small_font * 0.9;
-    const Box room = text_box(Text{layout_.left + 4, label_y, dx_limit_text(), map_colours::kText,
-                                   layout_.small_font, true, TextAnchor::kStart});
-    scene_.primitives.push_back(Rect{room.left - 2, label_y - layout_.small_font * 0.6,
-                                     room.right - room.left + 4, layout_.small_font * 1.2,
-                                     map_colours::kBackground});
-    text(layout_.left + 4, label_y, dx_limit_text(), layout_.small_font, true, TextAnchor::kStart);
+    scene_.primitives.push_back(dx_limit_label());
 }
 
 // A point at the middle of each bar's place, hours without receptions at 0; thin where the
@@ -342,32 +409,102 @@ void ChartBuilder::add_titles() {
     }
 }
 
+double ChartBuilder::swatch_width(Swatch swatch) const {
+    return layout_.small_font * (swatch == Swatch::kBars ? 1 : 1.5);
+}
+
+void ChartBuilder::add_swatch(Swatch swatch, double x, double y) {
+    const double size = layout_.small_font;
+    switch (swatch) {
+        case Swatch::kBars:
+            scene_.primitives.push_back(
+                Rect{x, y - size / 2, size / 2, size, chart_colours::kNearBar});
+            scene_.primitives.push_back(
+                Rect{x + size / 2, y - size / 2, size / 2, size, chart_colours::kDxBar});
+            break;
+        case Swatch::kDxStationsLine:
+            line(x, y, x + swatch_width(swatch), y, chart_colours::kDxStationsLine, 2);
+            break;
+        case Swatch::kDxLimit:
+            line(x, y, x + swatch_width(swatch), y, chart_colours::kDxReference, 1.5);
+            break;
+    }
+}
+
+// Above the plot; in rows going up when one row would pass the plot's right side.
 void ChartBuilder::add_legend() {
-    const double y = layout_.top - layout_.font * 1.2;
-    const double swatch = layout_.small_font;
-    double x = layout_.left + 24;
-    auto label = [&](const std::string& words) {
-        x = text(x, y, words, layout_.small_font, false, TextAnchor::kStart).right + 16;
+    const std::vector<LegendEntry> entries = {
+        {Swatch::kBars, "farthest km (red: DX)"},
+        {Swatch::kDxStationsLine,
+         hours_per_column_ > 1 ? "distinct DX stations a bar" : "DX stations"},
+        {Swatch::kDxLimit, dx_limit_text()},
     };
-    scene_.primitives.push_back(
-        Rect{x, y - swatch / 2, swatch / 2, swatch, chart_colours::kNearBar});
-    scene_.primitives.push_back(
-        Rect{x + swatch / 2, y - swatch / 2, swatch / 2, swatch, chart_colours::kDxBar});
-    x += swatch + 4;
-    label("farthest km (red: DX)");
-    line(x, y, x + swatch * 1.5, y, chart_colours::kDxStationsLine, 2);
-    x += swatch * 1.5 + 4;
-    label("DX stations");
-    line(x, y, x + swatch * 1.5, y, chart_colours::kDxReference, 1.5);
-    x += swatch * 1.5 + 4;
-    label(dx_limit_text());
+    constexpr double kGap = 16, kSwatchGap = 4;
+    const double start = layout_.left + 24;
+    auto width_of = [&](const LegendEntry& entry) {
+        const Box words = text_box(Text{0, 0, entry.words, map_colours::kText, layout_.small_font});
+        return swatch_width(entry.swatch) + kSwatchGap + words.right;
+    };
+    // The row of each entry.
+    std::vector<int> rows;
+    double x = start;
+    for (const LegendEntry& entry : entries) {
+        const double width = width_of(entry);
+        if (x > start && x + width > layout_.right) {
+            rows.push_back(rows.back() + 1);
+            x = start;
+        } else {
+            rows.push_back(rows.empty() ? 0 : rows.back());
+        }
+        x += width + kGap;
+    }
+    const double lowest = layout_.top - layout_.font * 1.2;
+    x = start;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0 && rows[i] != rows[i - 1])
+            x = start;
+        const double y = lowest - (rows.back() - rows[i]) * layout_.small_font * 1.5;
+        add_swatch(entries[i].swatch, x, y);
+        x += swatch_width(entries[i].swatch) + kSwatchGap;
+        x = text(x, y, entries[i].words, layout_.small_font, false, TextAnchor::kStart).right +
+            kGap;
+    }
 }
 
 }  // namespace
 
-Scene build_openings_chart(const std::vector<history::HourOpening>& hours, int size_px,
-                           const history::TimeRange& range) {
+OpeningsChart build_openings_chart(const std::vector<history::HourOpening>& hours, int size_px,
+                                   const history::TimeRange& range) {
     return ChartBuilder(hours, size_px, range).build();
+}
+
+const OpeningsBar* bar_at(const OpeningsChart& chart, double x, double y) {
+    if (y < chart.plot_top || y > chart.plot_bottom)
+        return nullptr;
+    const auto after =
+        std::upper_bound(chart.bars.begin(), chart.bars.end(), x,
+                         [](double at, const OpeningsBar& bar) { return at < bar.left; });
+    if (after == chart.bars.begin() || x >= std::prev(after)->right)
+        return nullptr;
+    return &*std::prev(after);
+}
+
+std::string bar_description(const OpeningsBar& bar) {
+    std::string text = hours_text(bar);
+    text += "\nFarthest: ";
+    text += bar.farthest.callsign;
+    text += ", ";
+    text += std::to_string(bar.farthest.km);
+    text += " km, heard ";
+    text += pane_time_text(bar.farthest.time);
+    text += "\n";
+    text += std::to_string(bar.dx_stations);
+    if (bar.hours > 1)
+        text += " distinct";
+    text += bar.dx_stations == 1 ? " DX station" : " DX stations";
+    text += " beyond ";
+    text += dx_limit_text();
+    return text;
 }
 
 }  // namespace quorvane::draw

@@ -58,9 +58,7 @@ void MapWindow::open_openings() {
         return;
     if (openings_window_ == nullptr)
         openings_window_ = new OpeningsWindow(history_, this);
-    openings_window_->show();
-    openings_window_->raise();
-    openings_window_->activateWindow();
+    openings_window_->open_beside(*this, bar_->period());
 }
 
 // The coverage of the chosen period, read again when the history or the period changed.

@@ -42,7 +42,8 @@ class MapWindow : public QWidget {
     // The coverage bar's controls; none without a history.
     QComboBox* period_box() const { return bar_ ? bar_->period_box() : nullptr; }
     QString history_status() const { return bar_ ? bar_->status() : QString(); }
-    // CBOpenings: the band openings chart (made on the first click, then raised).
+    // CBOpenings: the band openings chart of the map's period beside the map (made on the
+    // first click, then shown again).
     void open_openings();
     OpeningsWindow* openings_window() const { return openings_window_; }
 

@@ -2,11 +2,14 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <algorithm>
 
 #include "draw/openings_chart.h"
 #include "gui/display_text.h"
+#include "gui/hover_tip.h"
 #include "gui/map_painter.h"
+#include "gui/window_placement.h"
 
 namespace quorvane::gui {
 
@@ -30,7 +33,24 @@ int OpeningsWindow::chart_size() const {
     return static_cast<int>(square_below(size(), bar_height()).width());
 }
 
-const draw::Scene& OpeningsWindow::chart() {
+// Placed every time: shown again, a window keeps its last place, which may be over the map.
+// Before the first showing its frame is not known yet: the map's is taken for it.
+void OpeningsWindow::open_beside(const QWidget& map, HistoryPeriod period) {
+    QComboBox* box = period_box();
+    box->setCurrentIndex(box->findData(static_cast<int>(period)));
+    const QSize map_frame = map.frameGeometry().size() - map.size();
+    const QSize frame =
+        testAttribute(Qt::WA_WState_ExplicitShowHide) ? frameGeometry().size() - size() : map_frame;
+    const QRect placed = place_beside(map.frameGeometry(), size() + frame, minimumSize() + frame,
+                                      map.screen()->availableGeometry());
+    resize(placed.size() - frame);
+    move(placed.topLeft());
+    show();
+    raise();
+    activateWindow();
+}
+
+const draw::OpeningsChart& OpeningsWindow::chart() {
     if (stale_) {
         const LocalDateTime now = source_.clock->now();
         const history::TimeRange read = period_range(bar_->period(), now);
@@ -49,6 +69,19 @@ const draw::Scene& OpeningsWindow::chart() {
 
 QPointF OpeningsWindow::chart_origin() const {
     return square_below(size(), bar_height()).topLeft();
+}
+
+QString OpeningsWindow::description_at(const QPoint& point) {
+    const draw::OpeningsChart& drawn = chart();
+    const QPointF at = QPointF(point) - chart_origin();
+    const draw::OpeningsBar* bar = draw::bar_at(drawn, at.x(), at.y());
+    return bar != nullptr ? display_text(draw::bar_description(*bar)) : QString();
+}
+
+bool OpeningsWindow::event(QEvent* event) {
+    if (answer_tooltip(*this, event, [this](const QPoint& at) { return description_at(at); }))
+        return true;
+    return QWidget::event(event);
 }
 
 void OpeningsWindow::paintEvent(QPaintEvent*) {

@@ -1,5 +1,6 @@
 // The band openings chart in a window of its own: hour by hour over a chosen period, the
-// farthest reception and the number of DX stations, read from the reception history.
+// farthest reception and the number of DX stations, read from the reception history; hovering
+// a bar tells its hours exactly.
 #pragma once
 
 #include <QComboBox>
@@ -7,7 +8,7 @@
 
 #include <vector>
 
-#include "draw/scene.h"
+#include "draw/openings_chart.h"
 #include "gui/history_bar.h"
 #include "gui/history_source.h"
 
@@ -23,8 +24,13 @@ class OpeningsWindow : public QWidget {
     // `source` must be available and outlive the window.
     explicit OpeningsWindow(HistorySource source, QWidget* parent = nullptr);
 
+    // Shows the chart of `period` beside `map` (the window it was opened from), raised.
+    void open_beside(const QWidget& map, HistoryPeriod period);
+
     // The chart as drawn now (read from the history again when it may have changed).
-    const draw::Scene& chart();
+    const draw::OpeningsChart& chart();
+    // What hovering at `point` (window coordinates) shows; empty where no bar is.
+    QString description_at(const QPoint& point);
     // Where the chart's top left corner sits in the window.
     QPointF chart_origin() const;
     QComboBox* period_box() const { return bar_->period_box(); }
@@ -32,6 +38,7 @@ class OpeningsWindow : public QWidget {
     QString status() const { return bar_->status(); }
 
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -45,7 +52,7 @@ class OpeningsWindow : public QWidget {
     // What was read at the last refresh: a resize draws it again without reading the file.
     std::vector<history::HourOpening> hours_;
     history::TimeRange range_;
-    draw::Scene chart_;
+    draw::OpeningsChart chart_;
     bool stale_ = true;
 };
 

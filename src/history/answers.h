@@ -47,6 +47,9 @@ struct HourOpening {
     LocalDateTime hour;  // its start, hh:00:00
     Reception farthest;
     int dx_stations = 0;  // distinct callsigns heard beyond kDxAboveKm in the hour
+    // Those callsigns by the history's numbers for them, ascending: the same number in two
+    // hours of one answer is the same station, so that several hours can be counted together.
+    std::vector<std::int64_t> dx_callsigns;
 };
 
 // One day that has receptions.

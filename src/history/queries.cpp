@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "history/local_time.h"
 #include "history/rollup.h"
@@ -61,10 +62,30 @@ void keep(std::optional<Farthest>& best, const Farthest& candidate) {
 struct HourSummary {
     Farthest farthest;
     int dx_stations = 0;
+    std::vector<std::int64_t> dx_callsigns;  // when asked for
 };
 
-// Each hour of the window that has receptions, in order.
-std::map<std::int64_t, HourSummary> hour_summaries(Database& db, const Window& window) {
+// Adds the DX callsigns of the whole hours of `split` to those of `hours` summarised. The rows
+// come in hour order, so each hour is looked up once.
+void add_dx_callsigns(Database& db, const SplitRange& split,
+                      std::map<std::int64_t, HourSummary>& hours) {
+    Statement dx(db,
+                 "SELECT hour, callsign_id FROM hour_dx WHERE hour >= ?1 AND hour < ?2 "
+                 "ORDER BY hour, callsign_id");
+    dx.bind(1, split.first_unit).bind(2, split.end_unit);
+    auto hour = hours.end();
+    while (dx.step()) {
+        const std::int64_t number = dx.integer(0);
+        if (hour == hours.end() || hour->first != number)
+            hour = hours.find(number);
+        if (hour != hours.end())
+            hour->second.dx_callsigns.push_back(dx.integer(1));
+    }
+}
+
+// Each hour of the window that has receptions, in order; with its DX callsigns if asked.
+std::map<std::int64_t, HourSummary> hour_summaries(Database& db, const Window& window,
+                                                   bool with_dx_callsigns = false) {
     const SplitRange split = split_range(window, kSecondsPerHour);
     std::map<std::int64_t, HourSummary> hours;
     Statement whole(db,
@@ -76,12 +97,18 @@ std::map<std::int64_t, HourSummary> hour_summaries(Database& db, const Window& w
     while (whole.step()) {
         const Farthest farthest{static_cast<int>(whole.integer(1)), whole.integer(2),
                                 whole.integer(3)};
-        hours[whole.integer(0)] = {farthest, static_cast<int>(whole.integer(4))};
+        hours[whole.integer(0)] = {farthest, static_cast<int>(whole.integer(4)), {}};
     }
+    if (with_dx_callsigns)
+        add_dx_callsigns(db, split, hours);
     // Edge hours are never whole hours: their summaries stand alone.
     const Rollup edges = rollup_of_edges(db, split.edges);
-    for (const auto& [hour, facts] : edges.hours())
-        hours[hour] = {facts.farthest, static_cast<int>(facts.dx_callsigns.size())};
+    for (const auto& [hour, facts] : edges.hours()) {
+        HourSummary& summary = hours[hour];
+        summary = {facts.farthest, static_cast<int>(facts.dx_callsigns.size()), {}};
+        if (with_dx_callsigns)
+            summary.dx_callsigns.assign(facts.dx_callsigns.begin(), facts.dx_callsigns.end());
+    }
     return hours;
 }
 
@@ -144,10 +171,10 @@ Coverage query_coverage(Database& db, const Window& window) {
 std::vector<HourOpening> query_openings(Database& db, const Window& window) {
     ReceptionLoader loader(db);
     std::vector<HourOpening> openings;
-    for (const auto& [hour, summary] : hour_summaries(db, window)) {
+    for (auto& [hour, summary] : hour_summaries(db, window, true)) {
         if (std::optional<Reception> farthest = loader.load(summary.farthest.id)) {
             openings.push_back({from_seconds_count(hour * kSecondsPerHour), std::move(*farthest),
-                                summary.dx_stations});
+                                summary.dx_stations, std::move(summary.dx_callsigns)});
         }
     }
     return openings;

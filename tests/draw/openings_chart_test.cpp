@@ -15,14 +15,21 @@ namespace {
 
 using history::HourOpening;
 
-HourOpening hour_of(std::int64_t hour, int km, int dx_stations) {
+// An hour whose DX stations are numbered `first_dx` on, unless they are named.
+HourOpening hour_of(std::int64_t hour, int km, int dx_stations,
+                    std::vector<std::int64_t> dx_callsigns = {}) {
     const LocalDateTime start = history::from_seconds_count(hour * history::kSecondsPerHour);
     HourOpening opening;
     opening.hour = start;
     opening.farthest.time = start;
     opening.farthest.callsign = "ST" + std::to_string(hour);
     opening.farthest.km = km;
-    opening.dx_stations = dx_stations;
+    if (dx_callsigns.empty()) {
+        for (int i = 0; i < dx_stations; ++i)
+            dx_callsigns.push_back(hour * 1000 + i);
+    }
+    opening.dx_stations = static_cast<int>(dx_callsigns.size());
+    opening.dx_callsigns = std::move(dx_callsigns);
     return opening;
 }
 
@@ -70,33 +77,42 @@ bool has_text(const Scene& scene, const std::string& wanted) {
     return std::any_of(texts.begin(), texts.end(), [&](const Text& t) { return t.text == wanted; });
 }
 
-// The DX limit's label sits on its patch of background, measured as every text of the drawings
-// is, at any size; the legend's entries stand apart, each clear of the next entry's swatch.
-TEST(OpeningsChart, LabelsKeepToTheRoomTheirTextsTake) {
-    for (const int size : {360, 800, 1200}) {
-        const Scene scene = build_openings_chart(two_days_with_an_opening(), size);
-        const std::vector<Text> texts = shapes<Text>(scene);
-        const auto limit = std::find_if(texts.begin(), texts.end(),
-                                        [](const Text& t) { return t.text == "400 km" && t.bold; });
-        ASSERT_NE(limit, texts.end()) << size;
-        const Box room = text_box(*limit);
-        const std::vector<Rect> patches = shapes<Rect>(scene);
-        EXPECT_TRUE(std::any_of(patches.begin(), patches.end(), [&](const Rect& r) {
-            return r.fill == map_colours::kBackground && r.x <= room.left &&
-                   r.x + r.width >= room.right;
-        })) << size;
-        for (const std::string& entry : {"farthest km (red: DX)", "DX stations"}) {
-            const auto text = std::find_if(texts.begin(), texts.end(),
-                                           [&](const Text& t) { return t.text == entry; });
-            ASSERT_NE(text, texts.end()) << entry;
-            const Box box = text_box(*text);
-            const std::vector<Line> lines = shapes<Line>(scene);
-            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                                    [&](const Line& l) {
-                                        return l.y1 == text->y && l.y2 == text->y &&
-                                               l.x1 >= box.right;
-                                    }))
-                << entry << " at " << size;
+// A month with one hour 19,000 km away: several hours a bar, and the DX limit close to the
+// time axis.
+std::vector<HourOpening> a_month_with_a_far_hour() {
+    std::vector<HourOpening> hours;
+    for (int h = 0; h < 30 * 24; ++h)
+        hours.push_back(hour_of(kFirstHour + h, h == 400 ? 19000 : 100 + h % 700, h % 5));
+    return hours;
+}
+
+// The DX limit's label has a place of its own, left of the plot, at the DX line's height; no
+// text overlaps anything else drawn (the legend takes a second row when one is too narrow), at
+// sizes from below the smallest the window allows, with one hour and with several hours a bar.
+TEST(OpeningsChart, NoTextOverlapsAnythingAtAnySize) {
+    for (const auto& hours : {two_days_with_an_opening(), a_month_with_a_far_hour()}) {
+        for (const int size : {340, 360, 480, 640, 800, 1200}) {
+            SCOPED_TRACE(testing::Message() << size << " px, " << hours.size() << " hours");
+            const OpeningsChart chart = build_openings_chart(hours, size);
+            const std::vector<Text> texts = shapes<Text>(chart);
+            const auto limit = std::find_if(texts.begin(), texts.end(), [](const Text& t) {
+                return t.text == "400 km" && t.bold;
+            });
+            ASSERT_NE(limit, texts.end());
+            const Box label = text_box(*limit);
+            EXPECT_LT(label.right, chart.bars.front().left);
+            std::vector<Line> reference = shapes<Line>(chart);
+            std::erase_if(reference, [](const Line& l) {
+                return l.colour != chart_colours::kDxReference || l.x2 - l.x1 < 100;
+            });
+            ASSERT_EQ(reference.size(), 1u);
+            EXPECT_NEAR((label.top + label.bottom) / 2, reference[0].y1, 0.01);
+            for (const Text& text : texts) {
+                for (const Primitive& other : steps_over(chart, text)) {
+                    ADD_FAILURE() << "\"" << text.text << "\" overlaps step " << other.index()
+                                  << " at " << box_of(other).left << "," << box_of(other).top;
+                }
+            }
         }
     }
 }
@@ -184,6 +200,72 @@ TEST(OpeningsChart, ManyHoursShareABarAndTheOpeningStillStandsOut) {
     EXPECT_EQ(std::count_if(found.begin(), found.end(),
                             [](const Rect& r) { return r.fill == chart_colours::kDxBar; }),
               1);
+}
+
+// Hovering tells a bar's hour, its farthest station and its DX stations; between bars, outside
+// the plot and over an hour without receptions, nothing.
+TEST(OpeningsChart, HoveringABarOfOneHourTellsItsHourFarthestAndDxStations) {
+    const OpeningsChart chart = build_openings_chart(two_days_with_an_opening(), 800);
+    ASSERT_EQ(chart.bars.size(), 47u);
+    const OpeningsBar& opening = chart.bars[22];
+    const double middle = (opening.left + opening.right) / 2;
+    ASSERT_EQ(bar_at(chart, middle, chart.plot_bottom - 1), &opening);
+    EXPECT_EQ(bar_at(chart, middle, chart.plot_top + 1), &opening);  // high over the bar too
+    EXPECT_EQ(bar_description(opening),
+              "14/Dec/2026 22:00 to 23:00\n"
+              "Farthest: ST" +
+                  std::to_string(kFirstHour + 22) +
+                  ", 1800 km, heard 14/Dec/2026 22:00:00\n"
+                  "9 DX stations beyond 400 km");
+    EXPECT_EQ(bar_at(chart, middle, chart.plot_top - 2), nullptr);
+    EXPECT_EQ(bar_at(chart, middle, chart.plot_bottom + 2), nullptr);
+    EXPECT_EQ(bar_at(chart, chart.bars.front().left - 1, chart.plot_bottom - 1), nullptr);
+    // 06:00 of the second day had nothing: between bars 29 and 30.
+    EXPECT_EQ(
+        bar_at(chart, (chart.bars[29].right + chart.bars[30].left) / 2, chart.plot_bottom - 1),
+        nullptr);
+    EXPECT_EQ(bar_description(chart.bars[0]).substr(0, 27), "14/Dec/2026 00:00 to 01:00\n");
+}
+
+// Three hours a bar: the DX line counts each station once in the bar, not the busiest hour (3)
+// nor their sum (7); the legend and the hover say so.
+TEST(OpeningsChart, ABarOfSeveralHoursCountsItsDistinctDxStations) {
+    enum : std::int64_t { kA = 1, kB, kC, kD, kE };
+    std::vector<HourOpening> hours = {
+        hour_of(kFirstHour + 3, 900, 0, {kA, kB}),
+        hour_of(kFirstHour + 4, 500, 0, {kA, kC}),
+        hour_of(kFirstHour + 5, 300, 0, {kA, kD, kE}),
+        hour_of(kFirstHour + 9, 950, 0, {kB}),
+    };
+    hours[2].farthest.time =
+        history::from_seconds_count((kFirstHour + 5) * history::kSecondsPerHour + 17 * 60 + 4);
+    const history::TimeRange month{history::from_seconds_count(kFirstHour * 3600),
+                                   history::from_seconds_count((kFirstHour + 720) * 3600)};
+    const OpeningsChart chart = build_openings_chart(hours, 360, month);  // 280 px of plot
+    ASSERT_EQ(chart.bars.size(), 2u);
+    const OpeningsBar& bar = chart.bars[0];
+    EXPECT_EQ(bar.hours, 3);
+    EXPECT_EQ(bar.first_hour, (LocalDateTime{2026, 12, 14, 3}));
+    EXPECT_EQ(bar.dx_stations, 5);
+    EXPECT_EQ(chart.bars[1].dx_stations, 1);
+    EXPECT_EQ(bar_description(bar),
+              "14/Dec/2026 03:00 to 14/Dec/2026 06:00, 3 hours\n"
+              "Farthest: ST" +
+                  std::to_string(kFirstHour + 3) +
+                  ", 900 km, heard 14/Dec/2026 03:00:00\n"
+                  "5 distinct DX stations beyond 400 km");
+    EXPECT_TRUE(has_text(chart, "distinct DX stations a bar"));
+    EXPECT_FALSE(has_text(chart, "DX stations"));
+    EXPECT_TRUE(has_text(chart, "5"));  // the DX scale's top holds the bar's 5
+
+    // The DX line's point over the bar stands at 5 on that scale: the top of the plot.
+    const double middle = (bar.left + bar.right) / 2;
+    bool at_five = false;
+    for (const Line& line : shapes<Line>(chart)) {
+        if (line.colour == chart_colours::kDxStationsLine && std::abs(line.x1 - middle) < 0.01)
+            at_five = std::abs(line.y1 - chart.plot_top) < 0.01;
+    }
+    EXPECT_TRUE(at_five);
 }
 
 TEST(OpeningsChart, ARangeWithoutReceptionsSaysSo) {

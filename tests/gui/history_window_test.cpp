@@ -1,9 +1,13 @@
 // The reception history in the window, offscreen: the map's coverage outline over the chosen
 // period, the band openings chart beside it, and what they say when the history is unreadable.
+#include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QToolTip>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -11,6 +15,7 @@
 
 #include "draw/map_scene.h"
 #include "draw/openings_chart.h"
+#include "draw/scene_shapes.h"
 #include "gui/map_window.h"
 #include "gui/openings_window.h"
 #include "history/history.h"
@@ -144,6 +149,7 @@ TEST_F(HistoryWindowTest, OpeningsChartOpensBesideTheMapForItsOwnPeriod) {
     MapWindow* map = open_map();
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->openings_window(), nullptr);  // made on demand
+    choose(map->period_box(), "Last 7 days");
     QTest::mouseClick(map->findChild<QPushButton*>(QStringLiteral("CBOpenings")), Qt::LeftButton);
     OpeningsWindow* openings = map->openings_window();
     ASSERT_NE(openings, nullptr);
@@ -167,9 +173,93 @@ TEST_F(HistoryWindowTest, OpeningsChartOpensBesideTheMapForItsOwnPeriod) {
     const QImage drawn = openings->grab().toImage();
     const QPointF corner = openings->chart_origin();
     EXPECT_EQ(drawn.pixelColor(corner.toPoint() + QPoint(2, 2)), QColor(Qt::white));
-    // The same window on the next click.
+    // The same window on the next click, on the map's period again.
+    choose(map->period_box(), "All receptions");
     QTest::mouseClick(map->findChild<QPushButton*>(QStringLiteral("CBOpenings")), Qt::LeftButton);
     EXPECT_EQ(map->openings_window(), openings);
+    EXPECT_EQ(openings->period_box()->currentText(), QStringLiteral("All receptions"));
+}
+
+// The chart never covers the map: beside it on the right where there is room, on the left
+// otherwise, the first time and each time it is opened again after being closed, wherever it
+// was when closed.
+TEST_F(HistoryWindowTest, OpeningsChartOpensBesideTheMapEveryTime) {
+    open_window();
+    MapWindow* map = open_map();
+    ASSERT_NE(map, nullptr);
+    const QRect screen = map->screen()->availableGeometry();
+    ASSERT_GE(screen.width(), 320 + 360) << "no room beside the map on this screen";
+    auto* button = map->findChild<QPushButton*>(QStringLiteral("CBOpenings"));
+    const struct {
+        const char* where;
+        QPoint map_at;
+        bool chart_right;
+    } cases[] = {
+        {"map at the left edge", screen.topLeft(), true},
+        {"map at the right edge", QPoint(screen.right() + 1 - 320, screen.top() + 20), false},
+        {"map at the left edge again", screen.topLeft() + QPoint(0, 10), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        map->setGeometry(QRect(c.map_at, QSize(320, 360)));
+        QTest::mouseClick(button, Qt::LeftButton);
+        OpeningsWindow* openings = map->openings_window();
+        ASSERT_NE(openings, nullptr);
+        ASSERT_TRUE(openings->isVisible());
+        const QRect chart = openings->frameGeometry();
+        EXPECT_FALSE(chart.intersects(map->frameGeometry()))
+            << chart.x() << "," << chart.y() << " " << chart.width() << "x" << chart.height();
+        EXPECT_TRUE(screen.contains(chart));
+        EXPECT_EQ(chart.left() > map->frameGeometry().left(), c.chart_right);
+        // Closed where it covers the map, as a window shown again would come back.
+        openings->move(map->pos());
+        openings->close();
+        ASSERT_FALSE(openings->isVisible());
+    }
+}
+
+// Hovering a bar tells its hour, its farthest station and its DX stations as a tooltip.
+TEST_F(HistoryWindowTest, HoveringTheChartTellsTheBarUnderThePointer) {
+    seed({{"NEARDAY", 300, 95, 2}, {"SP2DX", 900, 185, 5}});
+    open_window();
+    MapWindow* map = open_map();
+    ASSERT_NE(map, nullptr);
+    map->open_openings();
+    OpeningsWindow* openings = map->openings_window();
+    ASSERT_NE(openings, nullptr);
+    const draw::OpeningsChart& chart = openings->chart();
+    const auto dx = std::find_if(chart.bars.begin(), chart.bars.end(),
+                                 [](const draw::OpeningsBar& bar) { return bar.dx_stations == 1; });
+    ASSERT_NE(dx, chart.bars.end());
+    const QString expected = QString::fromStdString(draw::bar_description(*dx));
+    EXPECT_NE(expected.indexOf(QStringLiteral("Farthest: SP2DX, 900 km")), -1)
+        << expected.toStdString();
+    const QPoint over =
+        (openings->chart_origin() +
+         QPointF((dx->left + dx->right) / 2, (chart.plot_top + chart.plot_bottom) / 2))
+            .toPoint();
+    EXPECT_EQ(openings->description_at(over), expected);
+    EXPECT_TRUE(openings->description_at(QPoint(over.x(), 2)).isEmpty());  // on the period bar
+
+    QHelpEvent hover(QEvent::ToolTip, over, openings->mapToGlobal(over));
+    QApplication::sendEvent(openings, &hover);
+    EXPECT_EQ(QToolTip::text(), expected);
+    QToolTip::hideText();
+
+    // At the smallest size the window allows, the DX limit's label is there and no text
+    // overlaps anything.
+    openings->resize(openings->minimumSize());
+    const draw::OpeningsChart& smallest = openings->chart();
+    EXPECT_EQ(smallest.size,
+              std::min(openings->width(),
+                       openings->height() - static_cast<int>(openings->chart_origin().y())));
+    const std::vector<draw::Text> texts = draw::shapes<draw::Text>(smallest);
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                            [](const draw::Text& t) { return t.text == "400 km" && t.bold; }),
+              1);
+    for (const draw::Text& text : texts)
+        EXPECT_TRUE(draw::steps_over(smallest, text).empty())
+            << text.text << " at " << smallest.size;
 }
 
 TEST_F(HistoryWindowTest, UnreadableHistoryIsToldInTheBarsAndTheMapStillDraws) {

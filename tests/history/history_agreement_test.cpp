@@ -85,6 +85,10 @@ Expected answered(History& history, const TimeRange& range) {
     }
     for (const HourOpening& hour : history.openings(range).rows) {
         got.hours[seconds_count(hour.hour) / kSecondsPerHour] = {hour.farthest, hour.dx_stations};
+        // The callsigns counted, each once.
+        EXPECT_EQ(std::set<std::int64_t>(hour.dx_callsigns.begin(), hour.dx_callsigns.end()).size(),
+                  static_cast<std::size_t>(hour.dx_stations))
+            << iso_time_text(hour.hour);
     }
     for (const StationBest& station : history.best_per_station(range).rows)
         got.stations[station.farthest.callsign] = {station.farthest, station.receptions};

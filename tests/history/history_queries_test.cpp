@@ -114,8 +114,27 @@ TEST_F(HistoryQueries, OpeningsGiveEachHoursFarthestAndItsDistinctDxStations) {
             EXPECT_EQ(found[i].farthest, c.hours[i].farthest) << iso_time_text(found[i].hour);
             EXPECT_EQ(found[i].km, c.hours[i].km) << iso_time_text(found[i].hour);
             EXPECT_EQ(found[i].dx_stations, c.hours[i].dx_stations) << iso_time_text(found[i].hour);
+            EXPECT_EQ(openings.rows[i].dx_callsigns.size(),
+                      static_cast<std::size_t>(c.hours[i].dx_stations))
+                << iso_time_text(found[i].hour);
         }
     }
+
+    // The DX callsigns go by number, the same in a whole hour as in an edge one: X1 was heard
+    // at 10:05 and 10:50 (an edge of this range), X2 at 10:59:59, X1 again at 12:00 (whole).
+    const auto edged = history.openings({at(15, 10, 30), at(15, 13)});
+    const auto whole = history.openings();
+    ASSERT_EQ(edged.rows.size(), 3u);
+    ASSERT_EQ(whole.rows.size(), 4u);
+    const std::vector<std::int64_t>& ten = edged.rows[0].dx_callsigns;
+    ASSERT_EQ(ten.size(), 2u);
+    EXPECT_LT(ten[0], ten[1]);
+    EXPECT_EQ(whole.rows[0].dx_callsigns, ten);
+    EXPECT_TRUE(edged.rows[1].dx_callsigns.empty());
+    ASSERT_EQ(edged.rows[2].dx_callsigns.size(), 1u);
+    EXPECT_EQ(std::count(ten.begin(), ten.end(), edged.rows[2].dx_callsigns[0]), 1);
+    EXPECT_EQ(whole.rows[3].dx_callsigns.size(), 1u);  // X4
+    EXPECT_EQ(std::count(ten.begin(), ten.end(), whole.rows[3].dx_callsigns[0]), 0);
 }
 
 TEST_F(HistoryQueries, BestPerDayAndPerStationAreTheirFarthestReceptions) {
