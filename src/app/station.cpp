@@ -282,6 +282,11 @@ void Station::trace_clicked() {
     }
 }
 
+void Station::map_choice_made() {
+    save_option(&Options::map_period);
+    save_option(&Options::map_range);
+}
+
 void Station::help_callsign() {
     prompt_.inform(kHelpCallsignText);
 }

@@ -116,6 +116,8 @@ class Station : public QObject {
     void kiss_baud_left();
     void auto_mon_clicked();
     void trace_clicked();
+    // The map window's period or range was chosen (options() holds both): kept for the next run.
+    void map_choice_made();
     void help_callsign();
     void help_qrg();
     void help_locator();

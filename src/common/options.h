@@ -39,6 +39,11 @@ struct Options {
     // The monitor's browser dashboard: "[ADDRESS:]PORT" it serves on; empty: none. Not a field
     // of the window.
     std::string http_listen;
+    // The map window's choices, kept for the next run: the period its coverage is drawn over
+    // ("day", "week", "month", "all"; empty: the last 24 hours) and how far it reaches
+    // (kilometres; empty or "0": as far as the farthest station).
+    std::string map_period;
+    std::string map_range;
 };
 
 // The UDP port of the spot collector, unless a setting names another.
@@ -73,7 +78,7 @@ struct OptionKey {
 
 // Every key, the first run's in the order it writes them. Adding an option: a row here and its
 // field in Options.
-inline constexpr std::array<OptionKey, 17> kOptionKeys{{
+inline constexpr std::array<OptionKey, 19> kOptionKeys{{
     {"Server", "0", "?", &Options::server},
     {"IpAddress", "127.0.0.1", "?", &Options::ip_address},
     {"IpPort", "1448", "?", &Options::port},
@@ -95,6 +100,9 @@ inline constexpr std::array<OptionKey, 17> kOptionKeys{{
     {"KissBaud", std::nullopt, kDefaultKissBaud, &Options::kiss_baud},
     // The monitor's dashboard, "[ADDRESS:]PORT"; empty: none.
     {"HttpListen", std::nullopt, "", &Options::http_listen},
+    // The map window's period and range, as last chosen; empty: the last 24 hours, automatic.
+    {"MapPeriod", std::nullopt, "", &Options::map_period},
+    {"MapRange", std::nullopt, "", &Options::map_range},
 }};
 
 // The row of a key, matched without regard to case; none for a key not in the table.

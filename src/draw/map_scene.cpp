@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <optional>
 #include <string_view>
 
 #include "draw/coverage_outline.h"
@@ -16,7 +17,11 @@ namespace {
 constexpr int kInnermostRingKm = 100;
 constexpr double kSmallestRingPx = 5;
 constexpr double kDxRingWidth = 2;
-constexpr double kLabelGap = 2;  // between a ring label and what it keeps clear of
+constexpr double kLabelGap = 2;   // between a label and what it keeps clear of
+constexpr double kCornerPad = 8;  // between the square's edge and the title and legend
+constexpr double kRowStepEm = 1.4;
+constexpr double kSmallestTextPx = 6;  // a corner text too wide for the square shrinks to this
+constexpr double kSmallestRadius = 20;
 
 struct Compass {
     std::string_view label;
@@ -52,7 +57,53 @@ struct Layout {
           font(std::max(9.0, size_px / 64.0)),
           small_font(font * 0.85),
           mark(std::max(3.0, size_px / 180.0)) {}
+
+    // How far past its ring a mark reaches: the best DX's, hollow on the edge, is the largest.
+    double mark_reach() const { return mark * 1.5 + 1.5; }
 };
+
+// The distance along (dx, dy) from the centre at which a box of this half size first keeps
+// `clearance` from the centre.
+double distance_clearing(double half_width, double half_height, double dx, double dy,
+                         double clearance) {
+    double low = 0, high = clearance + half_width + half_height;
+    for (int step = 0; step < 40; ++step) {
+        const double middle = (low + high) / 2;
+        const Box box{dx * middle - half_width, dy * middle - half_height, dx * middle + half_width,
+                      dy * middle + half_height};
+        (box.nearest_from(0, 0) < clearance ? low : high) = middle;
+    }
+    return high;
+}
+
+// Moves `text` (anchored in its middle) along `bearing` from (cx, cy) until its box keeps
+// `clearance` from there.
+void push_out(Text& text, double cx, double cy, int bearing, double clearance) {
+    const Box size = text_box(text);
+    const double angle = bearing * std::numbers::pi / 180;
+    const double dx = std::sin(angle), dy = -std::cos(angle);
+    const double distance = distance_clearing((size.right - size.left) / 2,
+                                              (size.bottom - size.top) / 2, dx, dy, clearance);
+    text.x = cx + dx * distance;
+    text.y = cy + dy * distance;
+}
+
+// The box lies `edge` inside a square of `size` and keeps a label's gap from each of `others`.
+bool within_and_clear(const Box& box, double size, double edge, const std::vector<Box>& others) {
+    if (box.left < edge || box.top < edge || box.right > size - edge || box.bottom > size - edge)
+        return false;
+    const Box padded = box.grown(kLabelGap);
+    return std::none_of(others.begin(), others.end(),
+                        [&](const Box& other) { return padded.intersects(other); });
+}
+
+// A corner text no wider than `width`: a long one on a small map is set smaller.
+void fit_width(Text& text, double width) {
+    const Box box = text_box(text);
+    const double needed = box.right - box.left;
+    if (needed > width)
+        text.size = std::max(kSmallestTextPx, std::floor(text.size * width / needed));
+}
 
 class SceneBuilder {
   public:
@@ -70,14 +121,27 @@ class SceneBuilder {
   private:
     void add_compass_lines();
     void add_coverage();
-    void add_coverage_legend(double y);
     void add_compass_labels();
     void add_rings(const std::vector<int>& rings_km);
     void add_own_station();
     void place_marks();
+    void project_marks();
     void add_marks(bool dx);
     void add_best_label(const StationMark& mark);
-    void add_title_and_legend();
+    bool best_label_fits(const Text& label) const;
+    bool clear_of_taken(const Box& box) const;
+    // The title at the top left, the legend at the bottom left and the best DX line at the
+    // bottom right, each on its own row when the best DX line does not fit beside the legend.
+    void place_corner_texts();
+    std::vector<std::pair<Dot, std::string>> legend_rows() const;
+    std::string coverage_words() const;
+    Text legend_words(double y, std::string words) const;
+    void add_coverage_swatch(double y);
+    void corner_text(Text text);
+    std::vector<Text> compass_texts(double radius) const;
+    // The largest outer ring whose map and compass letters keep off the corner texts.
+    double fitted_radius() const;
+    bool corners_clear_of(double radius) const;
     void add_ring_labels();
     bool place_ring_label(Text& label, double radius, bool clear_of_marks) const;
     bool is_free(const Box& box, bool clear_of_marks) const;
@@ -111,6 +175,7 @@ class SceneBuilder {
     MapScene scene_;
     std::vector<Primitive> overlay_;
     std::vector<Box> taken_;          // what a ring label must not cover
+    std::vector<Box> corner_boxes_;   // of the title, the legend and the best DX line
     std::vector<double> ring_radii_;  // of the rings drawn
 };
 
@@ -133,18 +198,22 @@ MapScene SceneBuilder::build() {
         reach = std::min(reach, range_km_);
     const std::vector<int> rings = range_rings_km(reach);
     outer_ring_km_ = rings.back();
-    projection_ = map_projection(scene_.size, outer_ring_km_);
+    // The title and the legend take their corners first; the map shrinks to keep off them.
+    place_marks();
+    place_corner_texts();
+    layout_.radius = fitted_radius();
+    scene_.outer_radius = layout_.radius;
+    projection_ = MapProjection(layout_.centre, layout_.centre, layout_.radius / outer_ring_km_);
+    project_marks();
     add_compass_lines();
     add_coverage();
     add_rings(rings);
     add_own_station();
-    place_marks();
     add_compass_labels();
     for (const StationMark& mark : scene_.marks) {
         if (mark.best)
             add_best_label(mark);
     }
-    add_title_and_legend();
     add_ring_labels();
     add_marks(false);
     add_marks(true);
@@ -175,37 +244,53 @@ void SceneBuilder::add_coverage() {
                                         map_colours::kCoverage, map_colours::kCoverageFillOpacity});
 }
 
-// A swatch and the period, centred on `y`.
-void SceneBuilder::add_coverage_legend(double y) {
-    const double side = layout_.mark * 2;
-    const double left = 8;
-    const double top = y - side / 2;
-    Polygon swatch{{{left, top}, {left + side, top}, {left + side, top + side}, {left, top + side}},
-                   map_colours::kCoverage,
-                   1.5,
-                   map_colours::kCoverage,
-                   map_colours::kCoverageFillOpacity};
-    taken_.push_back({left - 1, top - 1, left + side + 1, top + side + 1});
-    overlay_.push_back(std::move(swatch));
-    std::string words = "farthest in each 10\xc2\xb0 sector";
-    if (!coverage_->period.empty())
-        words += ", " + coverage_->period;
-    if (std::none_of(coverage_->sectors.begin(), coverage_->sectors.end(),
-                     [](const auto& sector) { return sector.has_value(); }))
-        words += ": nothing heard";
-    overlay_text(left + side + 5, y, std::move(words), map_colours::kText, layout_.small_font,
-                 false, TextAnchor::kStart);
+// Just outside the outer ring, clear of the marks on it.
+std::vector<Text> SceneBuilder::compass_texts(double radius) const {
+    std::vector<Text> texts;
+    const double clearance = radius + layout_.mark_reach() + kLabelGap;
+    for (const Compass& point : kCompass) {
+        Text text{0,
+                  0,
+                  std::string(point.label),
+                  map_colours::kText,
+                  layout_.font,
+                  true,
+                  TextAnchor::kMiddle};
+        push_out(text, layout_.centre, layout_.centre, point.bearing, clearance);
+        texts.push_back(std::move(text));
+    }
+    return texts;
 }
 
 void SceneBuilder::add_compass_labels() {
-    const double c = layout_.centre;
-    const double label_radius = layout_.radius + layout_.font;
-    for (const Compass& point : kCompass) {
-        const double angle = point.bearing * std::numbers::pi / 180;
-        overlay_text(c + std::sin(angle) * label_radius, c - std::cos(angle) * label_radius,
-                     std::string(point.label), map_colours::kText, layout_.font, true,
-                     TextAnchor::kMiddle);
+    for (Text& text : compass_texts(layout_.radius)) {
+        taken_.push_back(text_box(text));
+        overlay_.push_back(std::move(text));
     }
+}
+
+// The compass letters stay on the square, and they and the map (with the marks on its edge)
+// keep off the corner texts.
+bool SceneBuilder::corners_clear_of(double radius) const {
+    const double c = layout_.centre;
+    const double map_reach = radius + layout_.mark_reach() + kLabelGap;
+    for (const Box& corner : corner_boxes_) {
+        if (corner.nearest_from(c, c) < map_reach)
+            return false;
+    }
+    const std::vector<Text> compass = compass_texts(radius);
+    return std::all_of(compass.begin(), compass.end(), [this](const Text& text) {
+        return within_and_clear(text_box(text), layout_.size, 0, corner_boxes_);
+    });
+}
+
+// The map keeps its full size unless the corner texts need the room: a small window.
+double SceneBuilder::fitted_radius() const {
+    for (double radius = layout_.radius; radius > kSmallestRadius; radius -= 1) {
+        if (corners_clear_of(radius))
+            return radius;
+    }
+    return kSmallestRadius;
 }
 
 // Rings too small to see are left out.
@@ -234,19 +319,25 @@ void SceneBuilder::add_own_station() {
     taken_.push_back({c - reach, c - reach, c + reach, c + reach});
 }
 
+// What each mark is; where it lies follows once the map's size is known (project_marks).
 void SceneBuilder::place_marks() {
     const dx::HeardStation* best = stations_.best();
     for (const dx::HeardStation& station : stations_.stations()) {
         StationMark mark;
         mark.beyond = station.km > outer_ring_km_;
-        const int shown_km = mark.beyond ? outer_ring_km_ : station.km;
-        mark.x = projection_.x(shown_km, station.bearing);
-        mark.y = projection_.y(shown_km, station.bearing);
         mark.dx = station.km > kDxRingKm;
         mark.best = &station == best;
         mark.radius = mark.best ? layout_.mark * 1.5 : layout_.mark;
         mark.station = station;
         scene_.marks.push_back(std::move(mark));
+    }
+}
+
+void SceneBuilder::project_marks() {
+    for (StationMark& mark : scene_.marks) {
+        const int shown_km = mark.beyond ? outer_ring_km_ : mark.station.km;
+        mark.x = projection_.x(shown_km, mark.station.bearing);
+        mark.y = projection_.y(shown_km, mark.station.bearing);
     }
 }
 
@@ -272,15 +363,77 @@ void SceneBuilder::add_marks(bool dx) {
     }
 }
 
-// Beside the mark, on the side towards the centre when the mark lies near the right edge.
+// Beside the mark where it covers no text and no other mark: first on the side towards the
+// centre, then the other side, then on the rows above or below. Left out where there is no such
+// place (a crowd on a small map): the legend's best DX line still names the station.
 void SceneBuilder::add_best_label(const StationMark& mark) {
-    const double gap = mark.radius + 4;
-    const bool left = mark.x > layout_.centre + layout_.radius * 0.4;
-    const double y = std::clamp(mark.y, layout_.font, layout_.size - layout_.font);
-    overlay_text(left ? mark.x - gap : mark.x + gap, y,
-                 mark.station.callsign + " " + std::to_string(mark.station.km) + " km",
-                 map_colours::kText, layout_.font, true,
-                 left ? TextAnchor::kEnd : TextAnchor::kStart);
+    const Text sample{0,
+                      0,
+                      mark.station.callsign + " " + std::to_string(mark.station.km) + " km",
+                      map_colours::kText,
+                      layout_.font,
+                      true,
+                      TextAnchor::kMiddle};
+    const Box size = text_box(sample);
+    const double half_width = (size.right - size.left) / 2;
+    const double half_height = (size.bottom - size.top) / 2;
+    const double side = mark.x > layout_.centre + layout_.radius * 0.4 ? -1 : 1;
+    std::vector<std::pair<double, double>> offsets;  // of the label's middle from the mark
+    const double beside = mark.radius + 4 + half_width;
+    offsets.push_back({side * beside, 0});
+    offsets.push_back({-side * beside, 0});
+    // Then on the rows above and below it, from the nearest out, from centred to beside it.
+    for (const int rows : {1, 2, 3}) {
+        const double over = mark.radius + 2 + half_height + (rows - 1) * (2 * half_height + 2);
+        for (const double dy : {-over, over}) {
+            offsets.push_back({0, dy});
+            for (int step = 1; step <= 6; ++step) {
+                offsets.push_back({side * step * half_width / 4, dy});
+                offsets.push_back({-side * step * half_width / 4, dy});
+            }
+        }
+    }
+    std::optional<Text> chosen;
+    for (const auto& [dx, dy] : offsets) {
+        Text label = sample;
+        label.x = mark.x + dx;
+        label.y = mark.y + dy;
+        if (best_label_fits(label)) {
+            chosen = std::move(label);
+            break;
+        }
+    }
+    if (chosen) {
+        // Anchored at the end nearest the mark, as a label beside it reads.
+        const Box box = text_box(*chosen);
+        if (box.left > mark.x) {
+            chosen->anchor = TextAnchor::kStart;
+            chosen->x = box.left;
+        } else if (box.right < mark.x) {
+            chosen->anchor = TextAnchor::kEnd;
+            chosen->x = box.right;
+        }
+        taken_.push_back(text_box(*chosen));
+        overlay_.push_back(std::move(*chosen));
+    }
+}
+
+// Within the square, a little off its edge, and off everything placed for good so far.
+bool SceneBuilder::clear_of_taken(const Box& box) const {
+    return within_and_clear(box, layout_.size, 1, taken_);
+}
+
+// The label stays on the square, off every mark and off what has a place of its own (texts,
+// legend dots, the own station's cross).
+bool SceneBuilder::best_label_fits(const Text& label) const {
+    const Box box = text_box(label);
+    if (!clear_of_taken(box))
+        return false;
+    const Box padded = box.grown(kLabelGap);
+    return std::none_of(scene_.marks.begin(), scene_.marks.end(), [&](const StationMark& mark) {
+        const double reach = mark.radius + 1.5;
+        return padded.intersects({mark.x - reach, mark.y - reach, mark.x + reach, mark.y + reach});
+    });
 }
 
 std::string SceneBuilder::title() const {
@@ -296,49 +449,108 @@ std::string SceneBuilder::title() const {
     return words;
 }
 
-void SceneBuilder::add_title_and_legend() {
-    const double pad = 8;
+void SceneBuilder::place_corner_texts() {
     const double font = layout_.font;
-    overlay_text(pad, pad + font / 2, title(), map_colours::kText, font, true, TextAnchor::kStart);
+    const double row_step = font * kRowStepEm;
+    Text title_text{kCornerPad, kCornerPad + font / 2, title(), map_colours::kText, font,
+                    true,       TextAnchor::kStart};
+    fit_width(title_text, layout_.size - 2 * kCornerPad);
+    corner_text(std::move(title_text));
 
-    std::size_t dx_count = 0;
-    for (const StationMark& mark : scene_.marks)
-        dx_count += mark.dx ? 1 : 0;
-    const std::size_t near_count = scene_.marks.size() - dx_count;
-    const double dot_x = pad + layout_.mark;
-    const double text_x = dot_x + layout_.mark + 5;
-    const double dx_y = layout_.size - pad - font / 2;
-    const double near_y = dx_y - font * 1.4;
-    overlay_dot(
-        Dot{dot_x, near_y, layout_.mark, map_colours::kNearStation, map_colours::kMarkOutline, 1});
-    overlay_text(text_x, near_y, "up to " + dx_limit_text() + ": " + std::to_string(near_count),
-                 map_colours::kText, layout_.small_font, false, TextAnchor::kStart);
-    overlay_dot(
-        Dot{dot_x, dx_y, layout_.mark, map_colours::kDxStation, map_colours::kMarkOutline, 1});
-    overlay_text(text_x, dx_y, "beyond " + dx_limit_text() + ": " + std::to_string(dx_count),
-                 map_colours::kText, layout_.small_font, false, TextAnchor::kStart);
-
-    std::size_t beyond_count = 0;
-    for (const StationMark& mark : scene_.marks)
-        beyond_count += mark.beyond ? 1 : 0;
-    if (beyond_count > 0) {
-        const double beyond_y = near_y - font * 1.4;
-        overlay_dot(Dot{dot_x, beyond_y, layout_.mark, map_colours::kBackground,
-                        map_colours::kDxStation, 2});
-        overlay_text(text_x, beyond_y,
-                     "on the edge, farther than " + std::to_string(outer_ring_km_) +
-                         " km: " + std::to_string(beyond_count),
-                     map_colours::kText, layout_.small_font, false, TextAnchor::kStart);
-    }
-    if (coverage_ != nullptr)
-        add_coverage_legend((beyond_count > 0 ? near_y - font * 1.4 : near_y) - font * 1.4);
-
+    std::vector<std::pair<Dot, std::string>> rows = legend_rows();
+    const double bottom_y = layout_.size - kCornerPad - font / 2;
+    double legend_y = bottom_y;
     if (const dx::HeardStation* best = stations_.best()) {
-        overlay_text(layout_.size - pad, dx_y,
-                     "Best DX: " + best->callsign + " in " + best->locator + ", " +
-                         std::to_string(best->km) + " km",
-                     map_colours::kText, layout_.small_font, true, TextAnchor::kEnd);
+        Text line{layout_.size - kCornerPad,
+                  bottom_y,
+                  "Best DX: " + best->callsign + " in " + best->locator + ", " +
+                      std::to_string(best->km) + " km",
+                  map_colours::kText,
+                  layout_.small_font,
+                  true,
+                  TextAnchor::kEnd};
+        fit_width(line, layout_.size - 2 * kCornerPad);
+        // Beside the legend's bottom row when both fit, else on a row of its own below it.
+        const Box beside = text_box(legend_words(bottom_y, rows.front().second));
+        if (text_box(line).left < beside.right + 4 * kLabelGap)
+            legend_y -= row_step;
+        corner_text(std::move(line));
     }
+    for (auto& [dot, words] : rows) {
+        dot.cy = legend_y;
+        corner_boxes_.push_back(dot_box(dot));
+        overlay_dot(dot);
+        corner_text(legend_words(legend_y, std::move(words)));
+        legend_y -= row_step;
+    }
+    if (coverage_ != nullptr) {
+        add_coverage_swatch(legend_y);
+        corner_text(legend_words(legend_y, coverage_words()));
+    }
+}
+
+// From the bottom up: a dot of each kind of mark and how many there are.
+std::vector<std::pair<Dot, std::string>> SceneBuilder::legend_rows() const {
+    std::size_t dx_count = 0, beyond_count = 0;
+    for (const StationMark& mark : scene_.marks) {
+        dx_count += mark.dx ? 1 : 0;
+        beyond_count += mark.beyond ? 1 : 0;
+    }
+    const std::size_t near_count = scene_.marks.size() - dx_count;
+    const double x = kCornerPad + layout_.mark;
+    const double r = layout_.mark;
+    std::vector<std::pair<Dot, std::string>> rows;
+    rows.push_back({Dot{x, 0, r, map_colours::kDxStation, map_colours::kMarkOutline, 1},
+                    "beyond " + dx_limit_text() + ": " + std::to_string(dx_count)});
+    rows.push_back({Dot{x, 0, r, map_colours::kNearStation, map_colours::kMarkOutline, 1},
+                    "up to " + dx_limit_text() + ": " + std::to_string(near_count)});
+    if (beyond_count > 0) {
+        rows.push_back({Dot{x, 0, r, map_colours::kBackground, map_colours::kDxStation, 2},
+                        "on the edge, farther than " + std::to_string(outer_ring_km_) +
+                            " km: " + std::to_string(beyond_count)});
+    }
+    return rows;
+}
+
+std::string SceneBuilder::coverage_words() const {
+    std::string words = "farthest in each 10\xc2\xb0 sector";
+    if (!coverage_->period.empty())
+        words += ", " + coverage_->period;
+    if (std::none_of(coverage_->sectors.begin(), coverage_->sectors.end(),
+                     [](const auto& sector) { return sector.has_value(); }))
+        words += ": nothing heard";
+    return words;
+}
+
+// A legend row's words centred on `y`, beside its dot or swatch.
+Text SceneBuilder::legend_words(double y, std::string words) const {
+    const double x = kCornerPad + layout_.mark * 2 + 5;
+    Text text{
+        x, y, std::move(words), map_colours::kText, layout_.small_font, false, TextAnchor::kStart};
+    fit_width(text, layout_.size - kCornerPad - x);
+    return text;
+}
+
+// The coverage's swatch, centred on `y`.
+void SceneBuilder::add_coverage_swatch(double y) {
+    const double side = layout_.mark * 2;
+    const double left = kCornerPad;
+    const double top = y - side / 2;
+    Polygon swatch{{{left, top}, {left + side, top}, {left + side, top + side}, {left, top + side}},
+                   map_colours::kCoverage,
+                   1.5,
+                   map_colours::kCoverage,
+                   map_colours::kCoverageFillOpacity};
+    const Box box{left - 1, top - 1, left + side + 1, top + side + 1};
+    taken_.push_back(box);
+    corner_boxes_.push_back(box);
+    overlay_.push_back(std::move(swatch));
+}
+
+void SceneBuilder::corner_text(Text text) {
+    corner_boxes_.push_back(text_box(text));
+    overlay_text(text.x, text.y, std::move(text.text), text.colour, text.size, text.bold,
+                 text.anchor);
 }
 
 // Each ring's label sits just outside it, where it covers no other text, no ring, not the own
@@ -380,16 +592,9 @@ bool SceneBuilder::place_ring_label(Text& label, double radius, bool clear_of_ma
     for (const int bearing : kLabelBearings) {
         const double angle = bearing * std::numbers::pi / 180;
         const double dx = std::sin(angle), dy = -std::cos(angle);
-        // The box's nearest point to the centre grows with its distance: halve to the clearance.
-        double low = 0, high = layout_.size;
-        for (int step = 0; step < 40; ++step) {
-            const double middle = (low + high) / 2;
-            const Box box{dx * middle - half_width, dy * middle - half_height,
-                          dx * middle + half_width, dy * middle + half_height};
-            (box.nearest_from(0, 0) < clearance ? low : high) = middle;
-        }
-        label.x = layout_.centre + dx * high;
-        label.y = layout_.centre + dy * high;
+        const double distance = distance_clearing(half_width, half_height, dx, dy, clearance);
+        label.x = layout_.centre + dx * distance;
+        label.y = layout_.centre + dy * distance;
         if (is_free(text_box(label), clear_of_marks))
             return true;
     }
@@ -397,15 +602,9 @@ bool SceneBuilder::place_ring_label(Text& label, double radius, bool clear_of_ma
 }
 
 bool SceneBuilder::is_free(const Box& box, bool clear_of_marks) const {
-    const double edge = 1;
-    if (box.left < edge || box.top < edge || box.right > layout_.size - edge ||
-        box.bottom > layout_.size - edge)
+    if (!clear_of_taken(box))
         return false;
     const Box padded = box.grown(kLabelGap);
-    for (const Box& other : taken_) {
-        if (padded.intersects(other))
-            return false;
-    }
     const double c = layout_.centre;
     const double near = box.nearest_from(c, c), far = box.farthest_from(c, c);
     for (const double radius : ring_radii_) {

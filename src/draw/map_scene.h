@@ -42,6 +42,7 @@ struct StationMark {
 struct MapScene : Scene {
     std::vector<StationMark> marks;  // in the order of dx::HeardStations::stations()
     std::vector<int> rings_km;       // the range rings drawn, innermost first
+    double outer_radius = 0;         // of the outer ring, in pixels
 };
 
 // From distance and bearing to pixels, centred in the square.
@@ -65,7 +66,8 @@ std::string dx_limit_text();
 // 100, 200, 400 and on, doubling until a ring holds `farthest_km`; never fewer than up to 400.
 std::vector<int> range_rings_km(int farthest_km);
 
-// The projection of a map of `size_px` whose outer ring is `outer_ring_km`.
+// The projection of a map of `size_px` whose outer ring is `outer_ring_km`, at its full size: a
+// small map whose title and legend need the room draws its rings smaller (MapScene::outer_radius).
 MapProjection map_projection(int size_px, int outer_ring_km);
 
 // What the map draws of the reception history: the farthest reception of each 10-degree sector

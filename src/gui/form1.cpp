@@ -79,9 +79,11 @@ Form1::Form1(app::Station& station, QWidget* parent)
 }
 
 void Form1::open_map() {
-    if (map_window_ == nullptr)
+    if (map_window_ == nullptr) {
         map_window_ = new MapWindow(heard_stations_, station_.options().locator, this,
                                     HistorySource{station_.history(), &station_.clock()});
+        map_window_->keep_choices_in(station_.options(), [this] { station_.map_choice_made(); });
+    }
     map_window_->show();
     map_window_->raise();
     map_window_->activateWindow();

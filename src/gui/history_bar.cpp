@@ -7,8 +7,12 @@ namespace quorvane::gui {
 HistoryBar::HistoryBar(const QString& label, const char* period_box_name, const char* status_name,
                        HistoryPeriod initial, HistorySource source, QWidget* parent)
     : QWidget(parent) {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(8, 6, 8, 6);
+    rows_ = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    rows_->setContentsMargins(8, 6, 8, 6);
+    auto* layout = new QHBoxLayout;
+    own_controls_ = new QHBoxLayout;
+    rows_->addLayout(layout, 1);
+    rows_->addLayout(own_controls_);
     auto* caption = new QLabel(label, this);
     period_box_ = make_period_box(period_box_name, initial, this);
     caption->setBuddy(period_box_);
@@ -26,7 +30,14 @@ HistoryBar::HistoryBar(const QString& label, const char* period_box_name, const 
 }
 
 void HistoryBar::add_control(QWidget* control) {
-    layout()->addWidget(control);
+    own_controls_->addWidget(control);
+}
+
+void HistoryBar::fit_to_width(int width) {
+    const QMargins margins = rows_->contentsMargins();
+    const int one_row = margins.left() + rows_->itemAt(0)->sizeHint().width() + rows_->spacing() +
+                        own_controls_->sizeHint().width() + margins.right();
+    rows_->setDirection(width < one_row ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
 }
 
 void HistoryBar::showEvent(QShowEvent* event) {

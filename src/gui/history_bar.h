@@ -2,6 +2,7 @@
 // be read, and when to read again.
 #pragma once
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
 #include <QTimer>
@@ -31,6 +32,9 @@ class HistoryBar : public QWidget {
     void set_status(const QString& text) { status_->setText(text); }
     // Puts a window's own control at the end of the bar.
     void add_control(QWidget* control);
+    // Lays the window's own controls out beside the period, or on a row below it when the bar
+    // is narrower than one row needs. Called before the bar's height is asked for.
+    void fit_to_width(int width);
 
   signals:
     void changed();
@@ -40,6 +44,8 @@ class HistoryBar : public QWidget {
     void hideEvent(QHideEvent* event) override;
 
   private:
+    QBoxLayout* rows_ = nullptr;
+    QHBoxLayout* own_controls_ = nullptr;
     QComboBox* period_box_ = nullptr;
     QLabel* status_ = nullptr;
     QTimer refresh_;

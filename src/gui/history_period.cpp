@@ -10,12 +10,16 @@ QComboBox* make_period_box(const char* object_name, HistoryPeriod initial, QWidg
         text[0] = text[0].toUpper();
         box->addItem(text, static_cast<int>(period));
     }
-    box->setCurrentIndex(box->findData(static_cast<int>(initial)));
+    show_period(*box, initial);
     return box;
 }
 
 HistoryPeriod period_of(const QComboBox& box) {
     return static_cast<HistoryPeriod>(box.currentData().toInt());
+}
+
+void show_period(QComboBox& box, HistoryPeriod period) {
+    box.setCurrentIndex(box.findData(static_cast<int>(period)));
 }
 
 }  // namespace quorvane::gui

@@ -17,4 +17,7 @@ QComboBox* make_period_box(const char* object_name, HistoryPeriod initial, QWidg
 // The period the box shows.
 HistoryPeriod period_of(const QComboBox& box);
 
+// Makes the box show `period`.
+void show_period(QComboBox& box, HistoryPeriod period);
+
 }  // namespace quorvane::gui

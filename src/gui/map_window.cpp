@@ -8,8 +8,10 @@
 #include <QToolTip>
 #include <algorithm>
 
+#include "common/whole_number.h"
 #include "gui/display_text.h"
 #include "gui/map_painter.h"
+#include "gui/map_range.h"
 #include "gui/openings_window.h"
 
 namespace quorvane::gui {
@@ -37,16 +39,51 @@ MapWindow::MapWindow(dx::HeardStations& stations, const std::string& own_locator
     station_changes_ = stations_.observe_changes([this] { stations_changed(); });
 }
 
-// Above the map: the coverage period, why there is none, and the way to the openings chart.
+// Above the map: the coverage period, the map's reach, why there is no coverage, and the way to
+// the openings chart.
 void MapWindow::build_history_bar() {
     bar_ = new HistoryBar(QStringLiteral("Coverage:"), "CBCoveragePeriod", "LCoverageStatus",
                           kInitialPeriod, history_, this);
+    range_box_ = make_range_box("CBMapRange", bar_);
+    range_box_->setToolTip(
+        QStringLiteral("How far the map reaches; stations farther out sit on its edge"));
+    bar_->add_control(range_box_);
     auto* openings_button = new QPushButton(QStringLiteral("Band openings"), bar_);
     openings_button->setObjectName(QStringLiteral("CBOpenings"));
     openings_button->setAutoDefault(false);
     bar_->add_control(openings_button);
     connect(bar_, &HistoryBar::changed, this, &MapWindow::history_changed);
+    connect(bar_->period_box(), &QComboBox::currentIndexChanged, this, &MapWindow::choice_made);
+    connect(range_box_, &QComboBox::currentIndexChanged, this, [this] {
+        stale_ = true;
+        update();
+        choice_made();
+    });
     connect(openings_button, &QPushButton::clicked, this, &MapWindow::open_openings);
+}
+
+void MapWindow::keep_choices_in(Options& options, std::function<void()> save) {
+    if (bar_ == nullptr)
+        return;
+    // Shown before they are kept: showing what was kept saves nothing.
+    show_period(*bar_->period_box(),
+                history::period_named(options.map_period).value_or(kInitialPeriod));
+    show_range(*range_box_, parse_whole_number<int>(options.map_range).value_or(0));
+    kept_choices_ = &options;
+    save_choices_ = std::move(save);
+}
+
+void MapWindow::choice_made() {
+    if (kept_choices_ == nullptr)
+        return;
+    kept_choices_->map_period = std::string(history::period_token(bar_->period()));
+    kept_choices_->map_range = std::to_string(range_km());
+    save_choices_();
+}
+
+// In kilometres; 0: as far as the farthest station.
+int MapWindow::range_km() const {
+    return range_box_ ? range_of(*range_box_) : 0;
 }
 
 int MapWindow::bar_height() const {
@@ -83,7 +120,7 @@ const draw::MapScene& MapWindow::scene() {
     const int size = static_cast<int>(square_below(this->size(), bar_height()).width());
     if (stale_ || coverage_stale_ || drawn_locator_ != own_locator_ || scene_.size != size) {
         drawn_locator_ = own_locator_;
-        scene_ = draw::build_map_scene(stations_, size, 0, drawn_locator_, coverage());
+        scene_ = draw::build_map_scene(stations_, size, range_km(), drawn_locator_, coverage());
         stale_ = false;
     }
     return scene_;
@@ -130,8 +167,10 @@ void MapWindow::paintEvent(QPaintEvent*) {
 }
 
 void MapWindow::resizeEvent(QResizeEvent* event) {
-    if (bar_ != nullptr)
+    if (bar_ != nullptr) {
+        bar_->fit_to_width(width());
         bar_->setGeometry(0, 0, width(), bar_height());
+    }
     stale_ = true;
     QWidget::resizeEvent(event);
 }

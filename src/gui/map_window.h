@@ -6,9 +6,11 @@
 #include <QComboBox>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "common/options.h"
 #include "draw/map_scene.h"
 #include "dx/heard_stations.h"
 #include "gui/history_bar.h"
@@ -41,6 +43,10 @@ class MapWindow : public QWidget {
 
     // The coverage bar's controls; none without a history.
     QComboBox* period_box() const { return bar_ ? bar_->period_box() : nullptr; }
+    QComboBox* range_box() const { return range_box_; }
+    // Shows the period and the range `options` holds (an unknown one as the first choice) and
+    // keeps each new choice there, calling `save` after it. `options` must outlive the window.
+    void keep_choices_in(Options& options, std::function<void()> save);
     QString history_status() const { return bar_ ? bar_->status() : QString(); }
     // CBOpenings: the band openings chart of the map's period beside the map (made on the
     // first click, then shown again).
@@ -54,6 +60,8 @@ class MapWindow : public QWidget {
 
   private:
     void build_history_bar();
+    void choice_made();
+    int range_km() const;
     int bar_height() const;
     void stations_changed();
     void history_changed();
@@ -68,6 +76,9 @@ class MapWindow : public QWidget {
     Subscription station_changes_;
 
     HistoryBar* bar_ = nullptr;
+    QComboBox* range_box_ = nullptr;
+    Options* kept_choices_ = nullptr;  // where the choices are kept between runs
+    std::function<void()> save_choices_;
     OpeningsWindow* openings_window_ = nullptr;
     std::optional<draw::CoverageOutline> coverage_;
     bool coverage_stale_;  // read again at the next drawing (never without a history)

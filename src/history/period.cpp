@@ -10,14 +10,15 @@ namespace {
 struct PeriodChoice {
     HistoryPeriod period;
     const char* words;
+    std::string_view token;
     std::optional<std::chrono::hours> length;  // none: all
 };
 
 constexpr std::array<PeriodChoice, 4> kChoices{{
-    {HistoryPeriod::kDay, "last 24 hours", std::chrono::hours(24)},
-    {HistoryPeriod::kWeek, "last 7 days", std::chrono::hours(24 * 7)},
-    {HistoryPeriod::kMonth, "last 30 days", std::chrono::hours(24 * 30)},
-    {HistoryPeriod::kAll, "all receptions", std::nullopt},
+    {HistoryPeriod::kDay, "last 24 hours", "day", std::chrono::hours(24)},
+    {HistoryPeriod::kWeek, "last 7 days", "week", std::chrono::hours(24 * 7)},
+    {HistoryPeriod::kMonth, "last 30 days", "month", std::chrono::hours(24 * 30)},
+    {HistoryPeriod::kAll, "all receptions", "all", std::nullopt},
 }};
 
 const PeriodChoice& choice_of(HistoryPeriod period) {
@@ -40,6 +41,18 @@ TimeRange period_range(HistoryPeriod period, const LocalDateTime& now) {
 
 std::string period_words(HistoryPeriod period) {
     return choice_of(period).words;
+}
+
+std::string_view period_token(HistoryPeriod period) {
+    return choice_of(period).token;
+}
+
+std::optional<HistoryPeriod> period_named(std::string_view token) {
+    for (const PeriodChoice& choice : kChoices) {
+        if (choice.token == token)
+            return choice.period;
+    }
+    return std::nullopt;
 }
 
 }  // namespace quorvane::history

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "draw/svg.h"
+#include "history/period.h"
 #include "web/page_files.h"
 
 namespace quorvane::web {
@@ -18,34 +19,18 @@ constexpr int kNotFound = 404;
 // How soon a page that lost its stream tries again.
 constexpr char kRetryField[] = "retry: 3000\n\n";
 
-struct PeriodName {
-    std::string_view token;
-    history::HistoryPeriod period;
-};
-constexpr std::array<PeriodName, 4> kPeriodNames{{
-    {"day", history::HistoryPeriod::kDay},
-    {"week", history::HistoryPeriod::kWeek},
-    {"month", history::HistoryPeriod::kMonth},
-    {"all", history::HistoryPeriod::kAll},
-}};
-
 // The period a request names (the day when it names none); none for an unknown one.
-std::optional<PeriodName> period_of(const HttpRequest& request) {
-    const std::string_view token = request.query_value("period").value_or("day");
-    for (const PeriodName& name : kPeriodNames) {
-        if (name.token == token)
-            return name;
-    }
-    return std::nullopt;
+std::optional<history::HistoryPeriod> period_of(const HttpRequest& request) {
+    return history::period_named(request.query_value("period").value_or("day"));
 }
 
 QJsonArray period_choices() {
     QJsonArray choices;
-    for (const PeriodName& name : kPeriodNames) {
+    for (const history::HistoryPeriod period : history::kHistoryPeriods) {
+        const std::string_view token = history::period_token(period);
         choices.append(QJsonObject{
-            {"token",
-             QString::fromLatin1(name.token.data(), static_cast<qsizetype>(name.token.size()))},
-            {"words", QString::fromStdString(history::period_words(name.period))}});
+            {"token", QString::fromLatin1(token.data(), static_cast<qsizetype>(token.size()))},
+            {"words", QString::fromStdString(history::period_words(period))}});
     }
     return choices;
 }
@@ -117,17 +102,17 @@ HttpResponse Dashboard::event_stream() {
 }
 
 HttpResponse Dashboard::shared(const HttpRequest& request, const char* kind) {
-    const std::optional<PeriodName> period = period_of(request);
+    const std::optional<history::HistoryPeriod> period = period_of(request);
     if (!period)
         return status_response(kBadRequest);
-    const std::string key = std::string(kind) + ":" + std::string(period->token);
+    const std::string key = std::string(kind) + ":" + std::string(history::period_token(*period));
     const std::string_view what = kind;
     return answers_.get(key, [&]() -> HttpResponse {
         if (what == "map")
-            return svg_response(scenes_.map(period->period, kSceneSizePx));
+            return svg_response(scenes_.map(*period, kSceneSizePx));
         if (what == "openings")
-            return svg_response(scenes_.openings(period->period, kSceneSizePx));
-        return json_response(scenes_.best(period->period, kMostStationsListed));
+            return svg_response(scenes_.openings(*period, kSceneSizePx));
+        return json_response(scenes_.best(*period, kMostStationsListed));
     });
 }
 

@@ -74,6 +74,8 @@ TEST(Options, LaterKeysMissingLeaveTheFieldsAsTheyStart) {
         EXPECT_EQ(read.kiss_baud, fresh.kiss_baud);
         EXPECT_EQ(read.listen_address, fresh.listen_address);
         EXPECT_EQ(read.http_listen, fresh.http_listen);
+        EXPECT_EQ(read.map_period, fresh.map_period);
+        EXPECT_EQ(read.map_range, fresh.map_range);
         EXPECT_EQ(missing_value_of(k.key), k.missing_value);
     }
 }

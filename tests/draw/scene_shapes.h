@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -58,6 +59,52 @@ inline std::vector<Primitive> steps_over(const Scene& scene, const Primitive& st
             found.push_back(other);
     }
     return found;
+}
+
+// "100 km", "400 km DX": digits, then the unit (and the DX mark).
+inline bool is_ring_label(const Text& text) {
+    const std::size_t digits = text.text.find_first_not_of("0123456789");
+    if (digits == 0 || digits == std::string::npos)
+        return false;
+    const std::string rest = text.text.substr(digits);
+    return rest == " km" || rest == " km DX";
+}
+
+// What overlaps on a map: a text over another, over a dot (a station or a legend dot) or off the
+// square, and a corner text (title, legend) over the outer ring. Ring labels are left aside:
+// the stations are drawn over them, and their own test keeps them off the rest. Empty when
+// nothing does.
+inline std::vector<std::string> layout_faults(const MapScene& scene) {
+    std::vector<Text> texts;
+    for (const Text& text : shapes<Text>(scene)) {
+        if (!is_ring_label(text))
+            texts.push_back(text);
+    }
+    const auto best = std::find_if(scene.marks.begin(), scene.marks.end(),
+                                   [](const StationMark& mark) { return mark.best; });
+    const double centre = scene.size / 2.0;
+    std::vector<std::string> faults;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const Box box = text_box(texts[i]);
+        const std::string what = "\"" + texts[i].text + "\"";
+        if (box.left < 0 || box.top < 0 || box.right > scene.size || box.bottom > scene.size)
+            faults.push_back(what + " leaves the square");
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+            if (box.intersects(text_box(texts[j])))
+                faults.push_back(what + " covers \"" + texts[j].text + "\"");
+        }
+        for (const Dot& dot : shapes<Dot>(scene)) {
+            if (box.intersects(box_of(dot))) {
+                faults.push_back(what + " covers the dot at " + std::to_string(dot.cx) + "," +
+                                 std::to_string(dot.cy));
+            }
+        }
+        const bool best_label =
+            best != scene.marks.end() && texts[i].text.starts_with(best->station.callsign + " ");
+        if (!best_label && box.nearest_from(centre, centre) <= scene.outer_radius)
+            faults.push_back(what + " lies within the outer ring");
+    }
+    return faults;
 }
 
 }  // namespace quorvane::draw

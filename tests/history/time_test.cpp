@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "history/local_time.h"
+#include "history/period.h"
 #include "history/time_split.h"
 
 namespace quorvane::history {
@@ -26,6 +27,20 @@ TEST(HistoryTime, LocalTimesAreSecondsCountedAsIfTheyWereUtc) {
         EXPECT_EQ(iso_time_text(c.time), c.iso);
     }
     EXPECT_EQ(seconds_count({2026, 12, 15, 10, 16, 0, 999}), 1797329760);  // milliseconds dropped
+}
+
+// Each period has one stored name and comes back from it; other names are no period.
+TEST(HistoryTime, PeriodsComeBackFromTheirNames) {
+    const std::pair<HistoryPeriod, const char*> names[] = {{HistoryPeriod::kDay, "day"},
+                                                           {HistoryPeriod::kWeek, "week"},
+                                                           {HistoryPeriod::kMonth, "month"},
+                                                           {HistoryPeriod::kAll, "all"}};
+    for (const auto& [period, name] : names) {
+        EXPECT_EQ(period_token(period), name);
+        EXPECT_EQ(period_named(name), period) << name;
+    }
+    for (const char* unknown : {"", "Day", "fortnight", "day "})
+        EXPECT_FALSE(period_named(unknown)) << unknown;
 }
 
 // Hours [10:00, 12:00) are whole; 09:30-10:00 and 12:00-12:15 are edges.
