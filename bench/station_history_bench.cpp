@@ -33,6 +33,9 @@ class SilentPrompt final : public Prompt {
         std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
     }
     bool ask_yes_no(std::string_view, std::string_view) override { return false; }
+    bool go_on_despite(std::string_view, std::string_view, std::string_view) override {
+        return true;
+    }
 };
 
 QCoreApplication& application() {

@@ -36,6 +36,11 @@ std::string folder_not_locked_text(const std::string& folder, const std::string&
            "the same spots.";
 }
 
+std::string config_not_saved_text(const std::string& path, std::string_view why) {
+    return "The options cannot be saved in " + path + " (" + std::string(why) +
+           "): what is changed holds for this run only.";
+}
+
 std::string cannot_open_page_text(const std::string& url) {
     return "Quorvane cannot open the map page here. Open this address in your web browser: " + url;
 }
@@ -79,6 +84,11 @@ Station::Station(StationConfig config, Prompt& prompt, const Clock& clock)
     save_learned_now_and_then();
     save_problems_ = settings_->observe_save_problems([this](std::string_view why) {
         trace_->write_trace("** config.ini not saved: " + std::string(why) + " **");
+        // With tracing off the pane is the only place the user can learn it.
+        if (!save_problem_shown_) {
+            save_problem_shown_ = true;
+            raw_pane_.append_line(config_not_saved_text(settings_->config_path(), why));
+        }
     });
 }
 
@@ -229,11 +239,8 @@ void Station::locator_left() {
 void Station::qrg_left() {
     clean_field(&Options::qrg);
     tell_fields_changed();
-    if (is_number_text(options_.qrg)) {
-        save_option(&Options::qrg);
-    } else {
-        prompt_.inform(kWrongFrequencyText);
-    }
+    save_checked(&Options::qrg,
+                 is_number_text(options_.qrg) ? std::string() : std::string(kWrongFrequencyText));
 }
 
 void Station::ip_address_left() {

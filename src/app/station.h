@@ -170,6 +170,8 @@ class Station : public QObject {
     void save_option(std::string Options::*field);
     void save_option(bool Options::*field);
     void save_option(const OptionKey& row);
+    // Saves the field when `problem` is empty, else tells it and saves nothing.
+    void save_checked(std::string Options::*field, const std::string& problem);
     // Cleans a typed text as leaving its field does.
     void clean_field(std::string Options::*field);
     void tell_fields_changed();
@@ -197,6 +199,7 @@ class Station : public QObject {
     std::unique_ptr<link::Monitor> monitor_;
     QTimer learned_save_timer_;
     Subscription save_problems_;
+    bool save_problem_shown_ = false;  // in the raw pane, once a run
     // After the tracker it listens to, so that it goes (and writes its last batch) first.
     std::unique_ptr<HistoryRecorder> history_;
     std::function<bool(const std::string&)> open_document_;

@@ -209,6 +209,11 @@ int run_replay(app::StationConfig config, const ReplayRequest& request, ReplayMa
         save_config(station);
         return app::kExitRefused;
     }
+    if (request.send_spots) {
+        std::fflush(stdout);
+        // Headless, a doubt is a warning and the replay goes on.
+        link::own_frequency_accepted(station.options(), station.trace(), prompt);
+    }
     // The history was asked for by name: a replay that cannot keep it is not started.
     if (app::HistoryRecorder* history = station.history(); history && !history->recording()) {
         std::fflush(stdout);

@@ -1,6 +1,7 @@
 #include "cli/stderr_prompt.h"
 
 #include <cstdio>
+#include <string>
 
 #include "common/text.h"
 
@@ -17,6 +18,11 @@ void StderrPrompt::error(std::string_view text, std::string_view title) {
 bool StderrPrompt::ask_yes_no(std::string_view text, std::string_view title) {
     write_line(title, text);
     return false;  // nobody to answer: the cautious choice
+}
+
+bool StderrPrompt::go_on_despite(std::string_view doubt, std::string_view, std::string_view title) {
+    write_line(title, "warning: " + std::string(doubt));
+    return true;
 }
 
 // "Title: text", the title telling which step a link error belongs to.

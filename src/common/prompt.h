@@ -18,6 +18,10 @@ class Prompt {
     virtual void error(std::string_view text, std::string_view title = kAppTitle) = 0;
     // A question with Yes and No; true for Yes.
     virtual bool ask_yes_no(std::string_view text, std::string_view title = kAppTitle) = 0;
+    // A doubt about a value the user gave: `doubt`, then `question` with Yes and No, No the
+    // default; true for Yes. A prompt nobody answers tells the doubt as a warning and goes on.
+    virtual bool go_on_despite(std::string_view doubt, std::string_view question,
+                               std::string_view title = kAppTitle) = 0;
 };
 
 }  // namespace quorvane

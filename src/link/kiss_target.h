@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "common/options.h"
-#include "common/socket_error.h"
 #include "link/byte_stream.h"
 
 namespace quorvane::link {
@@ -31,23 +30,20 @@ using KissEndpointFactory = std::function<std::unique_ptr<ByteStream>(const Kiss
 // A TcpEndpoint set to the host and port, or a SerialEndpoint on the device.
 std::unique_ptr<ByteStream> make_kiss_endpoint(const KissTarget& target);
 
-// The speed field's text as bits per second: a text that is not a number is a type mismatch; a
-// number below 1, or too large, an invalid property value. Fractions round halves to even.
-struct BaudConversion {
-    std::int32_t baud = 0;
-    std::optional<SocketError> error;
-};
-BaudConversion baud_from_text(std::string_view text);
+// What is wrong with the KISS TNC's port field, naming it: a port is a whole number from 1 to
+// 65535. Empty when it reads.
+std::string kiss_port_problem(std::string_view text);
 
-// The field of the KISS TNC that did not read.
-enum class KissField { kPort, kDevice, kSpeed };
+// What is wrong with the KISS TNC's speed field as typed, naming it: a standard serial speed,
+// one of those the serial port offers by name. Empty when it is one.
+std::string kiss_speed_typing_problem(std::string_view text);
 
-// The target the fields name, or the first field that does not read and why: a port that is
-// not 0 to 65535, an empty device, a speed that is no whole number above 0.
+// The target the fields name, or what is wrong with the first field that does not read: a port
+// that is not 1 to 65535, an empty device, a speed that is no whole number above 0 (a speed
+// that is not standard, set by hand in config.ini, is tried as it is).
 struct KissTargetReading {
     std::optional<KissTarget> target;
-    KissField failed_field = KissField::kPort;
-    SocketError error;
+    std::string problem;
 };
 KissTargetReading kiss_target_from(const Options& options);
 

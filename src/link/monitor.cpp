@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "common/text.h"
 #include "common/version.h"
@@ -30,21 +31,8 @@ constexpr LinkStep kRemotePortStep{" (Remote port)", "Remote port"};
 constexpr LinkStep kConnectStep{" (Connect)", "Connect"};
 constexpr LinkStep kLocalPortStep{" (Local port)", "Local port"};
 constexpr LinkStep kListenStep{" (Listen)", "Listen"};
-constexpr LinkStep kDeviceStep{" (Device)", "Device"};
-constexpr LinkStep kSpeedStep{" (Speed)", "Speed"};
-
-// The step under which a KISS TNC's field that does not read is reported.
-const LinkStep& step_of(KissField field) {
-    switch (field) {
-        case KissField::kDevice:
-            return kDeviceStep;
-        case KissField::kSpeed:
-            return kSpeedStep;
-        case KissField::kPort:
-            break;
-    }
-    return kRemotePortStep;
-}
+// The title of a refused KISS TNC field.
+constexpr std::string_view kKissTitle = "KISS TNC";
 
 // Where the packets come from: an APRS server, a device logged into ours, or a KISS TNC.
 enum class LinkMode { kClient, kServer, kKiss };
@@ -153,13 +141,19 @@ struct Monitor::Impl {
             prompt.inform(refusal);
             return;
         }
-        trace.write_trace("Start monitoring. Callsign=" + options.callsign +
-                          " Locator=" + options.locator + " QRG=" + options.qrg);
         mode = options.kiss     ? LinkMode::kKiss
                : options.server ? LinkMode::kServer
                                 : LinkMode::kClient;
-        if (mode == LinkMode::kKiss) {
-            start_kiss();
+        std::optional<KissTarget> kiss_target;
+        if (mode == LinkMode::kKiss && !(kiss_target = kiss_target_or_refusal()))
+            return;
+        // A frequency in no amateur band is most likely a slip: the user decides.
+        if (!own_frequency_accepted(options, trace, prompt))
+            return;
+        trace.write_trace("Start monitoring. Callsign=" + options.callsign +
+                          " Locator=" + options.locator + " QRG=" + options.qrg);
+        if (kiss_target) {
+            start_kiss(*kiss_target);
             return;
         }
         if (server_mode()) {
@@ -176,25 +170,33 @@ struct Monitor::Impl {
         trace.write_trace("Monitoring started");
     }
 
-    void start_kiss() {
+    // The KISS TNC the fields name; nothing after refusing a field that does not read, before
+    // anything is said to be connecting.
+    std::optional<KissTarget> kiss_target_or_refusal() {
+        KissTargetReading reading = kiss_target_from(options);
+        if (!reading.target) {
+            trace.write_trace("** " + reading.problem + " **");
+            prompt.error(reading.problem, kKissTitle);
+        }
+        return std::move(reading.target);
+    }
+
+    void start_kiss(const KissTarget& target) {
         const std::string connecting =
             std::string(options.kiss_serial ? "Opening" : "Connecting to") + " the KISS TNC " +
             kiss_target_text(options);
         raw_pane.append_line(connecting);
         trace.write_trace(connecting);
         spots_pane.append_line(kSpotDistanceNotice);
-        if (!open_kiss())
+        if (!open_kiss(target))
             return;
         enter(LinkState::kConnecting);
         trace.write_trace("Monitoring started");
     }
 
-    bool open_kiss() {
-        const KissTargetReading reading = kiss_target_from(options);
-        if (!reading.target)
-            return report_failed_step(step_of(reading.failed_field), reading.error);
+    bool open_kiss(const KissTarget& target) {
         kiss =
-            std::make_unique<KissSource>(kiss_endpoints(*reading.target), trace, raw_pane,
+            std::make_unique<KissSource>(kiss_endpoints(target), trace, raw_pane,
                                          [this](std::string_view line) { process_line(line, {}); });
         kiss->endpoint().set_events({
             .connect = [this] { on_kiss_connect(); },

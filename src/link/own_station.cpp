@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "common/amateur_bands.h"
 #include "common/text.h"
 #include "dx/locator.h"
+#include "dx/spot_sender.h"
 
 namespace quorvane::link {
 namespace {
@@ -44,6 +46,22 @@ std::string_view own_frequency_refusal(const Options& options) {
     if (!std::isfinite(mhz) || mhz <= 0)
         return kInvalidFrequencyText;
     return {};
+}
+
+std::string own_frequency_doubt(const Options& options) {
+    if (amateur_band_of(read_leading_number_with_exponent(options.qrg)) != nullptr)
+        return {};
+    return "The frequency " + std::string(trim_blanks(options.qrg)) +
+           " MHz is in no amateur band (from 1.8 MHz to 250 GHz): the spots would carry it as " +
+           dx::qrg_text(options.qrg) + " kHz.";
+}
+
+bool own_frequency_accepted(const Options& options, log::Trace& trace, Prompt& prompt) {
+    const std::string doubt = own_frequency_doubt(options);
+    if (doubt.empty())
+        return true;
+    trace.write_trace("** " + doubt + " **");
+    return prompt.go_on_despite(doubt, kOutsideBandsQuestion);
 }
 
 std::string_view own_station_refusal(const Options& options) {

@@ -62,12 +62,11 @@ TEST_P(TextFields, LeavingTheFieldCleansChecksAndSaves) {
 
     EXPECT_EQ(s.options().*field.value, c.shown);
     EXPECT_EQ(saved(c.key), c.saved.value_or(before));
-    if (c.frequency_message) {
+    if (!c.message.empty()) {
         ASSERT_EQ(prompt.shown.size(), 1u);
         EXPECT_EQ(prompt.shown[0].kind, "inform");
         EXPECT_EQ(prompt.shown[0].title, "Quorvane");
-        EXPECT_EQ(prompt.shown[0].text,
-                  "Wrong frequency format. Enter it as MHz dot kHz, like 144.800 or 144.390");
+        EXPECT_EQ(prompt.shown[0].text, c.message);
     } else {
         EXPECT_TRUE(prompt.shown.empty());
     }

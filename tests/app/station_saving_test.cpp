@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "app/station_fixture.h"
 #include "support/event_loop.h"
 
@@ -58,6 +60,33 @@ TEST_F(StationSaving, AnOptionIsSavedAtOnceAndAFailedSaveIsTracedOnce) {
     ASSERT_EQ(::chmod(config_path.c_str(), 0600), 0);
     s.callsign_left();
     EXPECT_TRUE(config_holds("MyStationId=N1CALL\r\n"));
+}
+
+// With tracing off the raw pane is where the user learns that config.ini refuses the changes:
+// once a run, however often saving fails again after a save that succeeded.
+TEST_F(StationSaving, AReadOnlyConfigIniIsToldOnceInTheRawPane) {
+    write_config(config_text({{"Trace", "0"}}));
+    app::Station& s = start();
+    const std::string notice = "The options cannot be saved in " + config_path +
+                               " (the file is read-only): what is changed holds for this run only.";
+    auto told = [&] {
+        std::size_t n = 0;
+        const std::string& pane = s.raw_pane().text();
+        for (auto at = pane.find(notice); at != std::string::npos; at = pane.find(notice, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(told(), 0u);
+    for (const mode_t mode : {0444, 0600, 0444}) {
+        ASSERT_EQ(::chmod(config_path.c_str(), mode), 0);
+        for (const char* callsign : {"n0call", "n1call"}) {
+            s.options().callsign = callsign;
+            s.callsign_left();
+        }
+    }
+    EXPECT_EQ(told(), 1u) << s.raw_pane().text();
+    EXPECT_FALSE(std::filesystem::exists(trace_path));
+    ASSERT_EQ(::chmod(config_path.c_str(), 0600), 0);
 }
 
 // A frozen config.ini (chmod 444) stays as it is; what the station learned still places later

@@ -241,6 +241,42 @@ TEST_F(MonitorProcess, RefusedStartEndsWithStatusTwo) {
     }
 }
 
+// A KISS port out of range in a hand-edited config.ini is refused by its name, before anything
+// says it is connecting.
+TEST_F(MonitorProcess, AKissPortOutOfRangeInConfigIniIsRefused) {
+    ASSERT_TRUE(write_file(folder + "/config.ini",
+                           kOwnConfig + "KissMode=1\r\nKissHost=127.0.0.1\r\nKissPort=70000\r\n"));
+    start({"--spot-host", "127.0.0.1:9"});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    collect(process, out, err);
+    EXPECT_EQ(process.exitCode(), 2) << out << err;
+    EXPECT_NE(err.find("KISS TNC: The KISS TNC port must be a whole number from 1 to 65535, not "
+                       "\"70000\"."),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(out.find("Connecting"), std::string::npos) << out;
+}
+
+// A frequency in no amateur band (kHz typed for MHz) is a warning on standard error and in the
+// trace; monitoring goes on with the frequency as given.
+TEST_F(MonitorProcess, AFrequencyInNoAmateurBandIsAWarningAndMonitoringGoesOn) {
+    std::string traced_config = kOwnConfig;
+    traced_config.replace(traced_config.find("Trace=0"), 7, "Trace=1");
+    ASSERT_TRUE(write_file(folder + "/config.ini", traced_config));
+    start({"--server", "--port", "0", "--qrg", "144800", "--spot-host", "127.0.0.1:9"});
+    ASSERT_NE(wait_for_told_port(process, out, err), 0) << out << err;
+    terminate();
+    const std::string doubt =
+        "The frequency 144800 MHz is in no amateur band (from 1.8 MHz to 250 GHz): the spots "
+        "would carry it as 144800000 kHz.";
+    EXPECT_NE(err.find("Quorvane: warning: " + doubt + "\n"), std::string::npos) << err;
+    const std::string trace = read_file(folder + "/Trace.txt");
+    EXPECT_NE(trace.find("** " + doubt + " **"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("Start monitoring. Callsign=OWN1 Locator=JN58TD QRG=144800"),
+              std::string::npos)
+        << trace;
+}
+
 TEST_F(MonitorProcess, LinkGivenUpEndsWithStatusOneForTheServiceManager) {
     // An empty server address is refused by the resolver at once: no packet leaves the machine.
     start({"--client", "--host", "", "--port", "1448", "--callsign", "N0CALL", "--locator",

@@ -181,6 +181,24 @@ TEST_F(ReplayProcess, SendSpotsSendsTheDatagramsToTheSpotHost) {
     EXPECT_EQ(datagrams, (std::vector<std::string>{spot, spot}));
 }
 
+// Spots that go out with a frequency in no amateur band: a warning, then the spots as given.
+TEST_F(ReplayProcess, SendSpotsWithAFrequencyInNoAmateurBandWarnsAndGoesOn) {
+    QUdpSocket collector;
+    ASSERT_TRUE(collector.bind(QHostAddress::LocalHost, 0));
+    const Finished run = run_cli(args({"--quiet", "--send-spots", "--qrg", "144800", "--spot-host",
+                                       "127.0.0.1:" + QString::number(collector.localPort()),
+                                       QString::fromStdString(log_path)}));
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(run.err.find("Quorvane: warning: The frequency 144800 MHz is in no amateur band "
+                           "(from 1.8 MHz to 250 GHz): the spots would carry it as 144800000 "
+                           "kHz.\n"),
+              std::string::npos)
+        << run.err;
+    ASSERT_TRUE(collector.waitForReadyRead(5000));
+    EXPECT_EQ(collector.receiveDatagram().data().toStdString(),
+              "APRS|OWN1|JN58TD|144800000|DL1AAA|FN39XB|" + app_version());
+}
+
 TEST_F(ReplayProcess, QuietPrintsNoTraceAndTracingOnWritesTheFile) {
     std::string config = kOwnConfig;
     config.replace(config.find("Trace=0"), 7, "Trace=1");

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "box_answerer.h"
+#include "gui/message_box_prompt.h"
 #include "gui/pane_view.h"
 #include "support/option_button_cases.h"
 #include "window_fixture.h"
@@ -126,6 +128,41 @@ TEST_P(Form1ResetCaseTest, EmptyWhatTheyResetAndKeepThePanes) {
 
 INSTANTIATE_TEST_SUITE_P(Buttons, Form1ResetCaseTest, testing::ValuesIn(kResetCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A frequency in no amateur band (kHz typed for MHz) is questioned in a real message box: Enter
+// takes the default No and nothing starts; Yes starts. The frequency stays as it was typed.
+TEST_F(WindowTest, AFrequencyInNoAmateurBandIsQuestionedWithNoAsTheDefault) {
+    write_config(
+        {"Server=1", "IpPort=0", "MyStationId=N0CALL", "MyLocator=JO62QM", "MyQRG=144800"});
+    MessageBoxPrompt boxes;
+    station_prompt = &boxes;
+    open_window();
+    boxes.set_parent(form.get());
+    auto* start = control<QPushButton>("CStart");
+    const QString doubt = QStringLiteral(
+        "The frequency 144800 MHz is in no amateur band (from 1.8 MHz to 250 GHz): the spots "
+        "would carry it as 144800000 kHz.");
+    {
+        BoxAnswerer answerer(QMessageBox::NoButton);
+        QTest::mouseClick(start, Qt::LeftButton);
+        settle();
+        EXPECT_EQ(answerer.boxes(), 1);
+        EXPECT_TRUE(answerer.seen().text.startsWith(doubt)) << answerer.seen().text.toStdString();
+        EXPECT_FALSE(station->monitor().monitoring());
+        EXPECT_EQ(start->text(), QStringLiteral("&Start monitoring"));
+    }
+    {
+        BoxAnswerer answerer(QMessageBox::Yes);
+        QTest::mouseClick(start, Qt::LeftButton);
+        settle();
+        EXPECT_EQ(answerer.boxes(), 1);
+        EXPECT_TRUE(station->monitor().monitoring());
+        EXPECT_EQ(start->text(), QStringLiteral("&Stop monitoring"));
+    }
+    EXPECT_EQ(control<QLineEdit>("TBQRG")->text(), QStringLiteral("144800"));
+    EXPECT_EQ(saved_option("MyQRG"), "144800");
+    QTest::mouseClick(start, Qt::LeftButton);
+}
 
 }  // namespace
 }  // namespace quorvane::gui::test

@@ -76,10 +76,9 @@ TEST_P(Form1FieldCaseTest, LeavingTheFieldCleansChecksAndSaves) {
     leave_with_tab(field);
     EXPECT_EQ(field->text(), QString::fromUtf8(c.shown));
     EXPECT_EQ(saved_option(c.key), c.saved.value_or(before));
-    if (c.frequency_message) {
+    if (!c.message.empty()) {
         ASSERT_EQ(prompt.shown.size(), 1u);
-        EXPECT_EQ(prompt.shown[0].text,
-                  "Wrong frequency format. Enter it as MHz dot kHz, like 144.800 or 144.390");
+        EXPECT_EQ(prompt.shown[0].text, c.message);
         EXPECT_EQ(prompt.shown[0].title, "Quorvane");
     } else {
         EXPECT_TRUE(prompt.shown.empty());

@@ -143,5 +143,23 @@ TEST_F(Form1KissTest, MonitoringATncLocksItsControlsAndShowsItsFrames) {
     EXPECT_TRUE(raw->toPlainText().endsWith(QStringLiteral("Disconnected from the KISS TNC.")));
 }
 
+// A port out of range in a hand-edited config.ini: Start refuses, naming the KISS port, and
+// nothing says it is connecting.
+TEST_F(Form1KissTest, StartRefusesAKissPortOutOfRangeFromConfigIni) {
+    write_config(with(kOwnStation, {"KissMode=1", "KissHost=127.0.0.1", "KissPort=70000"}));
+    open_window();
+    auto* start = control<QPushButton>("CStart");
+    QTest::mouseClick(start, Qt::LeftButton);
+    settle();
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].text,
+              "The KISS TNC port must be a whole number from 1 to 65535, not \"70000\".");
+    EXPECT_EQ(prompt.shown[0].title, "KISS TNC");
+    EXPECT_EQ(start->text(), QStringLiteral("&Start monitoring"));
+    EXPECT_FALSE(station->monitor().monitoring());
+    EXPECT_FALSE(control<PaneView>("TBLog")->toPlainText().contains(QStringLiteral("Connecting")));
+    expect_enabled(kKissControls, true);
+}
+
 }  // namespace
 }  // namespace quorvane::gui::test

@@ -2,45 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QMessageBox>
-#include <QTimer>
-#include <functional>
+#include "box_answerer.h"
 
 namespace quorvane::gui {
 namespace {
 
-// What the box looked like when it was up, and which button the test pressed.
-struct SeenBox {
-    QString title, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-    Qt::TextFormat format = Qt::AutoText;
-    Qt::TextInteractionFlags interaction;
-};
-
-// Waits for the next modal message box, notes it and presses `answer` on it.
-class BoxAnswerer {
-  public:
-    explicit BoxAnswerer(QMessageBox::StandardButton answer) {
-        QObject::connect(&timer_, &QTimer::timeout, [this, answer] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr)
-                return;
-            timer_.stop();
-            seen_ = SeenBox{box->windowTitle(),     box->text(),       box->icon(),
-                            box->standardButtons(), box->textFormat(), box->textInteractionFlags()};
-            box->button(answer)->click();
-        });
-        timer_.start(10);
-    }
-    const SeenBox& seen() const { return seen_; }
-
-  private:
-    QTimer timer_;
-    SeenBox seen_;
-};
+using test::BoxAnswerer;
 
 TEST(MessageBoxPrompt, InformHasNoIconAndAnOkButton) {
     MessageBoxPrompt prompt;
@@ -75,6 +42,23 @@ TEST(MessageBoxPrompt, AskYesNoTellsWhichButtonWasPressed) {
     {
         BoxAnswerer answerer(QMessageBox::No);
         EXPECT_FALSE(prompt.ask_yes_no("Would you like to calculate it?"));
+    }
+}
+
+// A doubt asks with the warning icon; Enter takes the cautious No.
+TEST(MessageBoxPrompt, GoOnDespiteWarnsAndEnterAnswersNo) {
+    MessageBoxPrompt prompt;
+    {
+        BoxAnswerer answerer(QMessageBox::NoButton);
+        EXPECT_FALSE(prompt.go_on_despite("The frequency is odd.", "Go on?"));
+        EXPECT_EQ(answerer.boxes(), 1);
+        EXPECT_EQ(answerer.seen().text, QStringLiteral("The frequency is odd.\n\nGo on?"));
+        EXPECT_EQ(answerer.seen().icon, QMessageBox::Warning);
+        EXPECT_EQ(answerer.seen().buttons, QMessageBox::Yes | QMessageBox::No);
+    }
+    {
+        BoxAnswerer answerer(QMessageBox::Yes);
+        EXPECT_TRUE(prompt.go_on_despite("The frequency is odd.", "Go on?"));
     }
 }
 

@@ -30,7 +30,7 @@ void WindowTest::write_config(const std::vector<std::string>& option_lines) {
 }
 
 void WindowTest::open_window() {
-    station = std::make_unique<app::Station>(config, prompt, clock);
+    station = std::make_unique<app::Station>(config, *station_prompt, clock);
     station->set_document_opener([this](const std::string& target) {
         opened.push_back(target);
         return desktop_opens;

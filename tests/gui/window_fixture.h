@@ -50,6 +50,7 @@ class WindowTest : public testing::Test {
     std::string data_folder;
     app::StationConfig config;
     RecordingPrompt prompt;
+    Prompt* station_prompt = &prompt;  // what the station asks through (real boxes, say)
     SystemClock clock;
     std::vector<std::string> opened;  // what the window asked the desktop to open
     bool desktop_opens = true;        // false: as without a browser or file manager

@@ -96,22 +96,26 @@ TEST_F(KissMonitorFixture, SerialStartOpensTheDeviceAtItsSpeed) {
     EXPECT_EQ(monitor->state(), LinkState::kConnecting);
 }
 
-TEST_F(KissMonitorFixture, AFieldThatDoesNotReadFailsItsNamedStep) {
+// A field that does not read is refused, naming the KISS field, before anything is said to be
+// connecting (a port of 70000 in a hand-edited config.ini once said "Connecting" for ever).
+TEST_F(KissMonitorFixture, AFieldThatDoesNotReadIsRefusedByItsName) {
     const struct {
         const char* name;
         bool serial;
-        std::string port, device, baud, error, suffix, title;
+        std::string port, device, baud, problem;
     } cases[] = {
-        {"port_no_number", false, "kiss", "/dev/ttyUSB0", "9600", "Error 13 - Type mismatch",
-         " (Remote port)", "Remote port"},
-        {"port_too_large", false, "65536", "/dev/ttyUSB0", "9600",
-         "Error 380 - Invalid property value", " (Remote port)", "Remote port"},
-        {"no_device", true, "8001", "", "9600", "Error 8002 - Serial device not found", " (Device)",
-         "Device"},
-        {"speed_no_number", true, "8001", "/dev/ttyUSB0", "fast", "Error 13 - Type mismatch",
-         " (Speed)", "Speed"},
-        {"speed_zero", true, "8001", "/dev/ttyUSB0", "0", "Error 380 - Invalid property value",
-         " (Speed)", "Speed"},
+        {"port_no_number", false, "kiss", "/dev/ttyUSB0", "9600",
+         "The KISS TNC port must be a whole number from 1 to 65535, not \"kiss\"."},
+        {"port_zero", false, "0", "/dev/ttyUSB0", "9600",
+         "The KISS TNC port must be a whole number from 1 to 65535, not \"0\"."},
+        {"port_too_large", false, "70000", "/dev/ttyUSB0", "9600",
+         "The KISS TNC port must be a whole number from 1 to 65535, not \"70000\"."},
+        {"no_device", true, "8001", "", "9600",
+         "The KISS TNC device must be named, such as /dev/ttyUSB0."},
+        {"speed_no_number", true, "8001", "/dev/ttyUSB0", "fast",
+         "The KISS TNC speed must be a whole number of baud above 0, not \"fast\"."},
+        {"speed_zero", true, "8001", "/dev/ttyUSB0", "0",
+         "The KISS TNC speed must be a whole number of baud above 0, not \"0\"."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,13 +127,24 @@ TEST_F(KissMonitorFixture, AFieldThatDoesNotReadFailsItsNamedStep) {
         monitor->toggle_monitoring();
         ASSERT_EQ(prompt.shown.size(), 1u);
         EXPECT_EQ(prompt.shown[0].kind, "error");
-        EXPECT_EQ(prompt.shown[0].text, c.error);
-        EXPECT_EQ(prompt.shown[0].title, c.title);
-        EXPECT_EQ(traced.lines.back(), c.error + c.suffix);
+        EXPECT_EQ(prompt.shown[0].text, c.problem);
+        EXPECT_EQ(prompt.shown[0].title, "KISS TNC");
+        EXPECT_EQ(traced.lines.back(), "** " + c.problem + " **");
         EXPECT_FALSE(monitor->monitoring());
     }
     EXPECT_TRUE(targets.empty()) << "an endpoint was made for a target that does not read";
-    EXPECT_FALSE(traced.contains("Monitoring started"));
+    EXPECT_TRUE(raw_lines().empty()) << raw.text();
+    EXPECT_FALSE(traced.contains("Start monitoring. Callsign=N0CALL Locator=JN58TD QRG=144.800"));
+}
+
+// A speed the serial port does not name (set by hand in config.ini) is tried as it is.
+TEST_F(KissMonitorFixture, ANonStandardSpeedIsTriedAsItIs) {
+    options.kiss_serial = true;
+    options.kiss_baud = "14400";
+    monitor->toggle_monitoring();
+    ASSERT_EQ(targets.size(), 1u);
+    EXPECT_EQ(targets[0].baud, 14400);
+    EXPECT_TRUE(prompt.shown.empty());
 }
 
 // --- frames --------------------------------------------------------------------------------

@@ -184,6 +184,51 @@ TEST_F(MonitorFixture, PortableCallsignsAndFrequenciesWithAnExponentStart) {
     }
 }
 
+// A frequency in no amateur band (kHz typed for MHz, say) is questioned before anything starts:
+// No stops the start, Yes goes on; the value stays as typed either way.
+TEST_F(MonitorFixture, AFrequencyInNoAmateurBandIsQuestionedAndKeptAsTyped) {
+    const struct {
+        const char* qrg;
+        const char* spot_khz;  // nullptr: in a band, not questioned
+    } cases[] = {
+        {"144.800", nullptr},    {"1.8", nullptr},          {"1.448E2", nullptr},
+        {"144800", "144800000"}, {"1e3", "1000000"},        {"99999999", "99999999000"},
+        {"1.79", "1790"},        {"250000.5", "250000500"},
+    };
+    make_monitor();
+    options.server = true;
+    options.port = "0";
+    for (const auto& c : cases) {
+        for (const bool go_on : {false, true}) {
+            SCOPED_TRACE(std::string(c.qrg) + (go_on ? " yes" : " no"));
+            options.qrg = c.qrg;
+            prompt.answer_yes = go_on;
+            prompt.shown.clear();
+            traced.lines.clear();
+            monitor->toggle_monitoring();
+            EXPECT_EQ(options.qrg, c.qrg);
+            if (c.spot_khz == nullptr) {
+                EXPECT_TRUE(prompt.shown.empty());
+                EXPECT_TRUE(monitor->monitoring());
+            } else {
+                const std::string doubt = "The frequency " + std::string(c.qrg) +
+                                          " MHz is in no amateur band (from 1.8 MHz to 250 GHz): "
+                                          "the spots would carry it as " +
+                                          c.spot_khz + " kHz.";
+                ASSERT_EQ(prompt.shown.size(), 1u);
+                EXPECT_EQ(prompt.shown[0].kind, "go_on");
+                EXPECT_EQ(prompt.shown[0].text, doubt + "\nStart monitoring on this frequency?");
+                ASSERT_FALSE(traced.lines.empty());
+                EXPECT_EQ(traced.lines.front(), "** " + doubt + " **");
+                EXPECT_EQ(monitor->monitoring(), go_on);
+                EXPECT_EQ(traced.contains("Monitoring started"), go_on);
+            }
+            if (monitor->monitoring())
+                monitor->toggle_monitoring();
+        }
+    }
+}
+
 TEST_F(MonitorFixture, PortThatIsNoNumberOrOutOfRangeFailsTheNamedStep) {
     const struct {
         bool server;

@@ -13,7 +13,7 @@ namespace quorvane::test {
 class RecordingPrompt final : public Prompt {
   public:
     struct Shown {
-        std::string kind;  // "inform", "error" or "ask"
+        std::string kind;  // "inform", "error", "ask" or "go_on"
         std::string text;
         std::string title;
     };
@@ -28,6 +28,11 @@ class RecordingPrompt final : public Prompt {
     }
     bool ask_yes_no(std::string_view text, std::string_view title) override {
         record("ask", text, title);
+        return answer_yes;
+    }
+    bool go_on_despite(std::string_view doubt, std::string_view question,
+                       std::string_view title) override {
+        record("go_on", std::string(doubt) + "\n" + std::string(question), title);
         return answer_yes;
     }
 
