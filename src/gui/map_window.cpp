@@ -1,15 +1,14 @@
 #include "gui/map_window.h"
 
-#include <QHelpEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QStringList>
-#include <QToolTip>
 #include <algorithm>
 
 #include "common/whole_number.h"
 #include "gui/display_text.h"
+#include "gui/hover_tip.h"
 #include "gui/map_painter.h"
 #include "gui/map_range.h"
 #include "gui/openings_window.h"
@@ -147,17 +146,8 @@ QString MapWindow::description_at(const QPoint& point) {
 }
 
 bool MapWindow::event(QEvent* event) {
-    if (event->type() == QEvent::ToolTip) {
-        auto* help = static_cast<QHelpEvent*>(event);
-        const QString text = description_at(help->pos());
-        if (text.isEmpty()) {
-            QToolTip::hideText();
-            event->ignore();
-        } else {
-            QToolTip::showText(help->globalPos(), text, this);
-        }
+    if (answer_tooltip(*this, event, [this](const QPoint& at) { return description_at(at); }))
         return true;
-    }
     return QWidget::event(event);
 }
 
