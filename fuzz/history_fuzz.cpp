@@ -24,7 +24,7 @@
 
 #include <unistd.h>
 
-#include "draw/coverage_outline.h"
+#include "draw/history_map.h"
 #include "draw/map_scene.h"
 #include "draw/openings_chart.h"
 #include "fuzz_support.h"
@@ -230,8 +230,8 @@ void run_queries(const history::History& store, const history::TimeRange& range)
         if (sector)
             check_reception(*sector);
     }
-    const draw::CoverageOutline outline{coverage, "fuzz", "Coverage"};
-    draw::build_map_scene(draw::coverage_stations(coverage), kChartSizePx, 0, "JN58TD", &outline);
+    draw::HistoryMap::read(store, range, "fuzz", "Coverage")
+        .scene(dx::HeardStations{}, kChartSizePx, 0, "JN58TD");
 
     const auto openings = store.openings(range).value_or({});
     for (std::size_t i = 0; i < openings.size(); ++i) {
